@@ -1,0 +1,30 @@
+# Every third-party library the project uses, found once for all targets.
+find_package(Threads REQUIRED)
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_mixer CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+find_package(SDL2_image CONFIG REQUIRED)
+find_package(box2d CONFIG REQUIRED)
+find_package(nlohmann_json CONFIG REQUIRED)
+find_package(pugixml CONFIG REQUIRED)
+find_package(CURL REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(SQLite3 REQUIRED)
+find_package(Protobuf REQUIRED)
+find_package(CLI11 CONFIG QUIET)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(GTest REQUIRED)
+find_package(benchmark CONFIG REQUIRED)
+
+# Header-only libraries without CMake packages.
+add_library(tetherorb_asio INTERFACE)
+target_compile_definitions(tetherorb_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(tetherorb_asio INTERFACE Threads::Threads)
+
+add_library(tetherorb_concurrentqueue INTERFACE)
+target_include_directories(tetherorb_concurrentqueue SYSTEM INTERFACE /usr/include/concurrentqueue)
+
+if(NOT TARGET CLI11::CLI11)
+    add_library(CLI11::CLI11 INTERFACE IMPORTED)
+endif()
