@@ -1,0 +1,96 @@
+// The base of every behaviour attached to a game object, with the steps the engine calls.
+//
+// Order of the steps (the frame order is documented in Engine.h):
+//   Awake, OnEnable      when the component is created on an active object (or when its object first
+//                        becomes active); OnEnable again whenever it is re-enabled
+//   Start                once, at the beginning of the next Update phase, before any Update of it
+//   FixedUpdate          every fixed step (0.02 s), before the physics step
+//   Update, LateUpdate   every frame while enabled and active, in the order components were created
+//   OnDisable            when disabled, deactivated or destroyed
+//   OnDestroy            when destroyed (at the end of the frame that asked for it)
+// An exception that escapes a step is caught, logged with the object's name and the step, and the frame
+// goes on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Collider;
+class Engine;
+class GameObject;
+class Transform;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <typename T>
+    T* GetComponent() const;
+
+    // Routines hosted by this component: they run until they finish, are stopped, or the host is destroyed
+    // or its object deactivated. The routine runs at once up to its first wait.
+    Coroutine StartCoroutine(Routine routine);
+    void StopCoroutine(Coroutine routine);
+    void StopAllCoroutines();
+
+    std::shared_ptr<ObjectLife> LifeOf() const { return life_; }
+    Ref<Component> ref() { return Ref<Component>(this); }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnApplicationQuit() {}
+    virtual void OnGUI() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class ComponentSteps;
+
+    GameObject* gameObject_ = nullptr;
+    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool destroying_ = false;
+    bool isTransform_ = false;
+    int creationOrder_ = 0;
+};
+
+}  // namespace engine
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+template <typename T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+}  // namespace engine

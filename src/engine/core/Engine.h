@@ -1,0 +1,205 @@
+// The engine: owns every object, component, routine and system of a run, and runs the frame loop.
+//
+// One frame, in this order:
+//   1. platform events into the input state (systems' PollEvents)
+//   2. fixed steps of 0.02 s, as many as the accumulated game time asks: FixedUpdate of every component,
+//      then the systems' FixedStep (physics and its trigger contacts)
+//   3. UI events (systems' UIEvents)
+//   4. Start of components created since the last Update phase, then Update of every enabled component in
+//      creation order (components created during this phase get their first Update next frame)
+//   5. routines waiting for the next frame, for seconds or for a condition; systems' Animate (tweens);
+//      LateUpdate
+//   6. rendering (systems' Render), then OnGUI
+//   7. routines waiting for the end of the frame; destroyed objects removed (OnDisable, OnDestroy, their
+//      Refs turn empty); a requested scene load; systems' EndOfFrame
+//   8. real clock: wait for the frame cap. The clocks advance when the next frame begins.
+// An exception escaping any component step is caught and logged with the object's name and the step.
+//
+// Only one engine exists at a time; Engine::Current() is it. Process-wide instances of higher layers
+// register a shutdown hook so that every engine (every test) starts from a clean slate.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Prefabs.h"
+#include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class Transform;
+
+struct EngineOptions {
+    ClockMode clock = ClockMode::Fixed;  // headless runs and tests: fixed steps per frame
+    uint32_t seed = 0;                   // the random generator's seed
+    bool headless = true;                // no window, no GPU, no sound device
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* Current() { return current_; }
+    static Engine& Require();
+
+    const EngineOptions& options() const { return options_; }
+    bool headless() const { return options_.headless; }
+    GameClock& clock() { return clock_; }
+    RandomGenerator& random() { return random_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    void RunFrame();
+    // Runs frames until Quit() or until the count is reached (a negative count: until Quit()).
+    int Run(int frames);
+    void Quit(int exitCode = 0);
+    bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
+    int framesRun() const { return framesRun_; }
+    // Which step of the frame is running (1 to 8), 0 between frames.
+    int framePhase() const { return phase_; }
+
+    // Application pause and quit notifications to every component.
+    void SetApplicationPaused(bool paused);
+    // OnApplicationQuit, systems' Shutdown, every object destroyed, shutdown hooks. Run by the destructor.
+    void Shutdown();
+
+    template <typename S>
+    S& System() {
+        auto it = systemIndex_.find(typeid(S));
+        if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
+        auto system = std::make_unique<S>();
+        S& ref = *system;
+        systemIndex_[typeid(S)] = systems_.size();
+        systems_.push_back(std::move(system));
+        return ref;
+    }
+    template <typename S>
+    S* FindSystem() {
+        auto it = systemIndex_.find(typeid(S));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
+    }
+
+    // Called when the engine shuts down, newest first; higher layers clear their process-wide instances.
+    void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // Scenes and prefabs.
+    void RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
+    bool HasScene(const std::string& name) const { return sceneBuilders_.count(name) > 0; }
+    void LoadScene(const std::string& name);
+    AsyncOperation LoadSceneAsync(const std::string& name);
+    Scene& activeScene() { return *activeScene_; }
+    Scene& persistentScene() { return *persistentScene_; }
+    Event<void(Scene&)>& sceneLoaded() { return sceneLoaded_; }
+    void RegisterPrefab(const std::string& name, PrefabBuilder builder) { prefabs_[name] = std::move(builder); }
+    bool HasPrefab(const std::string& name) const { return prefabs_.count(name) > 0; }
+    GameObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
+
+    // Objects and components, for look-ups.
+    GameObject& CreateObject(std::string name);
+    GameObject* FindObject(std::string_view name) const;
+    // Live components in creation order (entries of destroyed ones are null until the end of the frame).
+    const std::vector<Component*>& components() const { return components_; }
+    std::vector<GameObject*> RootObjects(const Scene& scene) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    void Attach(GameObject& object, std::unique_ptr<Component> component);
+    void OnHierarchyActiveChanged(GameObject& object, bool wasActiveInHierarchy);
+    void OnReparented(GameObject& object, Transform* newParent);
+    int RootSiblingIndex(const GameObject& object) const;
+    void ActivateComponent(Component& c);
+    void DeactivateComponent(Component& c);
+    void SetComponentEnabled(Component& c, bool enabled);
+
+    void RunStarts();
+    void ProcessDestroyQueue();
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void PerformSceneLoad(const std::string& name);
+    void PaceFrame();
+    void CompactComponents();
+
+    static Engine* current_;
+
+    EngineOptions options_;
+    GameClock clock_;
+    RandomGenerator random_;
+    RoutineScheduler routines_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pendingStart_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    bool componentsDirty_ = false;
+    int nextCreationOrder_ = 0;
+
+    std::unique_ptr<Scene> persistentScene_;
+    std::unique_ptr<Scene> activeScene_;
+    Scene* buildingScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::map<std::string, SceneBuilder> sceneBuilders_;
+    std::map<std::string, PrefabBuilder> prefabs_;
+    Event<void(Scene&)> sceneLoaded_;
+    struct PendingLoad {
+        std::string name;
+        int frame = 0;  // the load runs at the end of this frame
+        std::vector<std::shared_ptr<AsyncOperation::State>> operations;
+    };
+    std::vector<PendingLoad> pendingLoads_;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::map<std::type_index, size_t> systemIndex_;
+    std::vector<std::function<void()>> shutdownHooks_;
+
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+    int exitCode_ = 0;
+    int framesRun_ = 0;
+    int phase_ = 0;
+    double lastFrameEnd_ = 0.0;
+};
+
+// Look-ups over every live component of the running engine, in creation order.
+template <typename T>
+T* FindObjectOfType() {
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    for (Component* c : engine->components())
+        if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) return t;
+    return nullptr;
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType() {
+    std::vector<T*> out;
+    if (Engine* engine = Engine::Current())
+        for (Component* c : engine->components())
+            if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"

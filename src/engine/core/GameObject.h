@@ -1,0 +1,115 @@
+// A named object in a scene: an active flag, one Transform and any number of components.
+//
+// Objects are created with GameObject::Create (in the active scene) or by instantiating a prefab, and are
+// owned by the engine; Destroy takes effect at the end of the frame. Keep Ref<GameObject> across frames.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+class Scene;
+class Transform;
+
+class GameObject final {
+public:
+    // A new object in the active scene (or, while a scene is being built, in that scene).
+    static GameObject& Create(std::string name = "GameObject");
+    // The first active object with this name, or null.
+    static GameObject* Find(std::string_view name);
+
+    ~GameObject();
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform& transform() const { return *transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    Scene& scene() const { return *scene_; }
+    Engine& engine() const { return *engine_; }
+    bool IsDestroyed() const { return destroyPending_ || !life_->alive; }
+
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) out.push_back(t);
+        return out;
+    }
+    // This object's components of the type, then its children's, depth first in sibling order.
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitHierarchy(includeInactive, [&](const GameObject& o) {
+            for (T* t : o.GetComponents<T>()) out.push_back(t);
+        });
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        auto all = GetComponentsInChildren<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+
+    std::shared_ptr<ObjectLife> LifeOf() const { return life_; }
+    Ref<GameObject> ref() { return Ref<GameObject>(this); }
+
+    std::string tag;
+    int layer = 0;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Component;
+
+    GameObject(Engine& engine, Scene& scene, std::string name);
+    void Attach(std::unique_ptr<Component> component);
+    static bool ComponentDestroyed(const Component& c);
+    void VisitHierarchy(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
+
+    Engine* engine_;
+    Scene* scene_;
+    std::string name_;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    bool activeSelf_ = true;
+    bool destroyPending_ = false;
+};
+
+// Destroys the object (with its children) or the component at the end of the frame.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// Keeps the object (a root; a child moves its root) alive across scene loads.
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace engine
