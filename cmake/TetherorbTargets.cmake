@@ -17,6 +17,13 @@ function(tetherorb_library)
     cmake_parse_arguments(ARG "" "NAME" "DEPS;PCH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
+    if(NOT sources)
+        # Header-only so far: an interface target with the same name and dependencies.
+        add_library(${ARG_NAME} INTERFACE)
+        target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
     add_library(${ARG_NAME} STATIC ${sources})
     target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
