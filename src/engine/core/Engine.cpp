@@ -272,12 +272,17 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
 
 // ---- scenes ----
 
+int Engine::CurrentFrameForRequests() const {
+    // Between frames, a request belongs to the frame that runs next.
+    return phase_ == 0 ? clock_.FrameCount() + 1 : clock_.FrameCount();
+}
+
 void Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {
         Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been registered");
         return;
     }
-    pendingLoads_.push_back(PendingLoad{name, clock_.FrameCount(), {}});
+    pendingLoads_.push_back(PendingLoad{name, CurrentFrameForRequests(), {}});
 }
 
 AsyncOperation Engine::LoadSceneAsync(const std::string& name) {
@@ -288,7 +293,7 @@ AsyncOperation Engine::LoadSceneAsync(const std::string& name) {
         return operation;
     }
     operation.state_->progress = 0.1f;
-    pendingLoads_.push_back(PendingLoad{name, clock_.FrameCount() + 1, {operation.state_}});
+    pendingLoads_.push_back(PendingLoad{name, CurrentFrameForRequests() + 1, {operation.state_}});
     return operation;
 }
 

@@ -137,6 +137,7 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void PerformSceneLoad(const std::string& name);
+    int CurrentFrameForRequests() const;
     void PaceFrame();
     void CompactComponents();
 

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+class Host : public Component {};
+
+Routine Steps(std::vector<int>& frames) {
+    frames.push_back(Time::frameCount());
+    co_await NextFrame();
+    frames.push_back(Time::frameCount());
+    co_await WaitForSeconds(0.5f);
+    frames.push_back(Time::frameCount());
+    co_await WaitForSecondsRealtime(0.25f);
+    frames.push_back(Time::frameCount());
+}
+
+Routine Child(std::vector<std::string>& log) {
+    log.push_back("child begins");
+    co_await NextFrame();
+    log.push_back("child ends");
+}
+
+Routine Parent(std::vector<std::string>& log) {
+    log.push_back("parent begins");
+    co_await Child(log);
+    log.push_back("parent resumes");
+}
+
+Routine Failing() {
+    co_await NextFrame();
+    throw std::runtime_error("routine failed");
+}
+
+Routine Forever(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await NextFrame();
+    }
+}
+
+}  // namespace
+
+TEST(Routines, WaitsResumeInLaterFramesAfterTheirTime) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    engine.RunFrame();  // frame 1
+    std::vector<int> frames;
+    host.StartCoroutine(Steps(frames));
+    ASSERT_EQ(frames, (std::vector<int>{1})) << "runs at once to its first wait";
+    engine.Run(60);
+    // next frame: 2; 0.5 s of game time after frame 2 (30 frames at 1/60): frame 32; 0.25 s later: frame 47
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 32, 47}));
+}
+
+TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    std::vector<std::string> log;
+    host.StartCoroutine(Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins"}));
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"parent begins", "child begins", "child ends", "parent resumes"}));
+}
+
+TEST(Routines, WaitUntilAndEndOfFrame) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool ready = false;
+    int phaseAtEnd = 0;
+    bool finished = false;
+    host.StartCoroutine([](bool& ready, int& phaseAtEnd, bool& finished) -> Routine {
+        co_await WaitUntil([&] { return ready; });
+        co_await WaitForEndOfFrame();
+        phaseAtEnd = Engine::Current()->framePhase();
+        finished = true;
+    }(ready, phaseAtEnd, finished));
+    engine.Run(3);
+    EXPECT_FALSE(finished);
+    ready = true;
+    engine.RunFrame();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(phaseAtEnd, 7);
+}
+
+TEST(Routines, StopWithTheHostAndOnRequest) {
+    Engine engine;
+    GameObject& object = GameObject::Create("H");
+    auto& host = object.AddComponent<Host>();
+    int a = 0, b = 0;
+    Coroutine first = host.StartCoroutine(Forever(a));
+    host.StartCoroutine(Forever(b));
+    engine.Run(2);
+    host.StopCoroutine(first);
+    engine.Run(2);
+    EXPECT_EQ(a, 3);
+    EXPECT_EQ(b, 5);
+    object.SetActive(false);
+    engine.Run(2);
+    EXPECT_EQ(b, 5) << "deactivating the host stops its routines";
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}
+
+TEST(Routines, AnEscapingExceptionEndsTheRoutineAndIsLogged) {
+    Engine engine;
+    auto& host = GameObject::Create("Host").AddComponent<Host>();
+    std::vector<std::string> lines;
+    auto token = Debug::logMessageReceivedThreaded().Add(
+        [&](const std::string& text, const std::string&, LogType) { lines.push_back(text); });
+    host.StartCoroutine(Failing());
+    engine.Run(2);
+    Debug::logMessageReceivedThreaded().Remove(token);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("GameObject 'Host' routine: routine failed"), std::string::npos);
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}
