@@ -49,7 +49,9 @@ void TChannel::SetUp() {
     recvStream = MessageResPool::CreatMemoryStream("message", kRecvStreamSize);
     recvBuffer = MessageResPool::CreatCBuffer();
     sendBuffer = MessageResPool::CreatCBuffer();
-    parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream);
+    // An accepted channel is the server end of its connection and frames with the server's tables.
+    const ParserSide side = GetChannelType() == ChannelType::Accept ? ParserSide::Server : ParserSide::Client;
+    parser = std::make_unique<PacketParser>(*recvBuffer, *sendBuffer, *readStream, side);
 }
 
 int64_t TChannel::PendingSendBytes() const { return sendBuffer != nullptr ? sendBuffer->Length() : 0; }
