@@ -1,0 +1,40 @@
+// The application root: the first object of the program. It registers itself as the process-wide instance,
+// survives every scene load, builds and owns the shared services, ticks them each frame and, before its
+// first frame, switches into the game.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "shell/DataCenter.h"
+#include "shell/GameCenter.h"
+#include "shell/GameInfo.h"
+
+namespace Halvard::Main {
+
+class HVMain : public engine::Component {
+public:
+    // The root, or null before it is created and after its engine has shut down.
+    static HVMain* Instance() { return instance_; }
+
+    Halvard::Core::GameCenter& GameCenter() { return *_gamecenter; }
+    Halvard::Core::DataCenter& DataCenter() { return *_datacenter; }
+    Halvard::Main::GameInfo& GameInfo() { return *gameInfo_; }
+    void SetGameInfo(Halvard::Main::GameInfo info) { *gameInfo_ = std::move(info); }
+    static constexpr bool JustSmallGame() { return true; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    static inline HVMain* instance_ = nullptr;
+
+    std::unique_ptr<Halvard::Core::GameCenter> _gamecenter;
+    std::unique_ptr<Halvard::Core::DataCenter> _datacenter;
+    std::unique_ptr<Halvard::Main::GameInfo> gameInfo_;
+};
+
+}  // namespace Halvard::Main

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Settings.h"
+#include "logging/XDebug.h"
+#include "shell/Const.h"
+#include "shell/HVMain.h"
+#include "shell/StartupScene.h"
+
+using namespace Halvard;
+using engine::Engine;
+
+namespace {
+
+// A temporary assets folder with a game setting (or none), and a running engine with the start-up scene.
+class GameSwitch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("tetherorb-shell-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "Tetherorb");
+        engine::AssetDatabase::SetRoot(root_);
+        engine::Debug::SetConsoleEnabled(false);
+        token_ = engine::Debug::logMessageReceivedThreaded().Add(
+            [this](const std::string& text, const std::string&, engine::LogType) { lines.push_back(text); });
+    }
+    void TearDown() override {
+        engine_.reset();
+        engine::Debug::logMessageReceivedThreaded().Remove(token_);
+        engine::Debug::SetConsoleEnabled(true);
+        NXBasic::Common::XDebug::Reset();
+        std::filesystem::remove_all(root_);
+    }
+    void WriteSetting(const std::string& json) { Write("Tetherorb/GameSetting.asset", json); }
+    void Write(const std::string& rel, const std::string& text) {
+        std::filesystem::create_directories((root_ / rel).parent_path());
+        std::ofstream(root_ / rel) << text;
+    }
+    void Start() {
+        engine_ = std::make_unique<Engine>();
+        Core::RegisterStartupScene();
+        engine::SceneManager::RegisterScene("Tetherorb/GameMain", [this](engine::Scene&) {
+            gameSceneBuiltAt = engine::Time::frameCount();
+            engine::GameObject::Create("GameManager");
+        });
+        engine::SceneManager::LoadScene(std::string(Core::kStartupScene));
+    }
+    Main::LoadWindow* Window() { return Main::HVMain::Instance()->GameCenter().loadWin(); }
+    bool Logged(const std::string& text) const {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+
+    std::filesystem::path root_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::string> lines;
+    int gameSceneBuiltAt = -1;
+
+private:
+    engine::EventToken token_;
+};
+
+const char* kPortrait = R"({"GameName":"Other","ScreenOrientation":1,"LoadingImge":"Assets/Tetherorb/L.png"})";
+
+}  // namespace
+
+TEST_F(GameSwitch, SwitchesIntoTheGameSceneStepByStep) {
+    WriteSetting(kPortrait);
+    Write("Tetherorb/GameMain.scene", "{}");
+    Start();
+    engine_->RunFrame();  // frame 1: the start-up scene is built at its end
+    ASSERT_NE(Main::HVMain::Instance(), nullptr);
+    engine_->RunFrame();  // frame 2: Start asks for the switch; step 1 loads the setting
+    auto& center = Main::HVMain::Instance()->GameCenter();
+    ASSERT_NE(center.CurSetting(), nullptr);
+    EXPECT_EQ(center.CurSetting()->GameName, "Tetherorb") << "the requested name replaces the stored one";
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_TRUE(Window()->gameObject().activeSelf());
+    EXPECT_EQ(Window()->img_load.localPosition, engine::Vector2(0, 132));
+    EXPECT_EQ(center.Assets(), nullptr) << "the new loader becomes current one frame later";
+    engine_->RunFrame();
+    EXPECT_NE(center.Assets(), nullptr);
+    engine_->Run(120);
+    EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
+    EXPECT_NE(engine::GameObject::Find("HVMain"), nullptr) << "the root survives the scene load";
+    EXPECT_FALSE(Window()->gameObject().activeSelf()) << "the load window is hidden once the scene is there";
+    // Bundle path: 0.5 s after frame 3, the scene loads asynchronously, finishing one frame later.
+    EXPECT_GE(gameSceneBuiltAt, 3 + 30);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+TEST_F(GameSwitch, WithoutABundleTheSceneLoadsByName) {
+    WriteSetting(R"({"ScreenOrientation":3,"LoadingImge":"Assets/Tetherorb/L.png"})");
+    Start();
+    engine_->Run(2);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Window()->img_load.localPosition, engine::Vector2(0, 0));
+    engine_->Run(60);
+    EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
+    EXPECT_FALSE(Window()->gameObject().activeSelf());
+}
+
+TEST_F(GameSwitch, ASettingWithoutPictureNeverShowsTheLoadWindow) {
+    WriteSetting(R"({"ScreenOrientation":1,"LoadingImge":null})");
+    Start();
+    for (int i = 0; i < 60; ++i) {
+        engine_->RunFrame();
+        ASSERT_FALSE(Window()->gameObject().activeSelf()) << "frame " << i;
+    }
+    EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
+}
+
+TEST_F(GameSwitch, AMissingSettingLogsAndLoadsNoScene) {
+    NXBasic::Common::XDebug::Reset();
+    Start();
+    engine_->Run(60);
+    EXPECT_TRUE(Logged("[sys]NO GameSetting:Tetherorb"));
+    EXPECT_EQ(engine_->activeScene().name(), Core::kStartupScene);
+    EXPECT_FALSE(Window()->gameObject().activeSelf());
+}
+
+TEST_F(GameSwitch, ASettingThatIsNotASettingStopsTheSwitch) {
+    WriteSetting("[1, 2, 3]");
+    Start();
+    engine_->Run(60);
+    EXPECT_TRUE(Logged("[sys]Assets/Tetherorb/GameSetting.asset is not a game setting: not a JSON object"));
+    EXPECT_EQ(engine_->activeScene().name(), Core::kStartupScene);
+}
+
+TEST_F(GameSwitch, SwitchingToTheLoadedGameDoesNothing) {
+    WriteSetting(kPortrait);
+    Start();
+    engine_->Run(60);
+    auto* loader = Main::HVMain::Instance()->GameCenter().Assets();
+    size_t routines = engine_->routines().RunningCount();
+    Main::HVMain::Instance()->GameCenter().SwitchGame("Tetherorb");
+    EXPECT_EQ(engine_->routines().RunningCount(), routines);
+    engine_->Run(5);
+    EXPECT_EQ(Main::HVMain::Instance()->GameCenter().Assets(), loader);
+}
