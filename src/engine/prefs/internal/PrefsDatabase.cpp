@@ -173,7 +173,9 @@ OpenResult PrefsDatabase::Open(const std::filesystem::path& file, PrefsStore::Va
     std::string mode = QueryText(db.get(), "PRAGMA journal_mode = WAL", rc);
     if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
     if (mode != "wal") return Failure(OpenStatus::Unwritable, "cannot switch to WAL journal (got " + mode + ")");
-    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    // Statement journals of the upserts live in memory: as temporary files they cost more than the write.
+    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY", nullptr, nullptr,
+                           nullptr)) != SQLITE_OK) {
         return Failure(Classify(rc), ErrorText(db.get(), rc));
     }
 
