@@ -11,6 +11,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetHandle.h"
+#include "engine/core/Time.h"
 
 namespace engine::internal {
 
@@ -21,12 +22,20 @@ public:
     void Set(T value) {
         value_ = std::move(value);
         ready_.store(true, std::memory_order_release);
+        ready_.notify_all();
     }
-    bool Ready() const { return ready_.load(std::memory_order_acquire); }
+    // Under a stepped clock (headless runs, tests) the first poll waits for the value, so that what a run
+    // does in which frame never depends on how fast the worker thread was; with the real clock it only looks.
+    bool Ready() const {
+        if (ready_.load(std::memory_order_acquire)) return true;
+        if (Time::Clock().Mode() == ClockMode::Real) return false;
+        ready_.wait(false, std::memory_order_acquire);
+        return true;
+    }
     T Take() { return std::move(value_); }
 
 private:
-    std::atomic<bool> ready_{false};
+    mutable std::atomic<bool> ready_{false};
     T value_{};
 };
 
