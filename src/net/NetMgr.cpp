@@ -4,6 +4,7 @@
 #include "logging/XDebug.h"
 #include "net/MPInfo.h"
 #include "net/MessageDispatchCenter.h"
+#include "net/Packet.h"
 #include "net/Session.h"
 #include "net/TService.h"
 
@@ -52,6 +53,13 @@ engine::EventToken NetMgr::AddSocketErrorCallBack(SocketErrorEvent::Handler hand
 
 void NetMgr::RemoveSocketErrorCallBack(engine::EventToken handler) { m_socketErrorCall.Remove(handler); }
 
+void NetMgr::SendPacket(Packet& packet, int32_t mainId, int32_t subId, enSocketType type) {
+    int64_t size = 0;
+    std::span<const uint8_t> bytes = packet.ByteArray(size);
+    if (size <= 0) return;
+    SendPacketInner(bytes, size, mainId, subId, type);
+}
+
 void NetMgr::SendPacket(std::span<const uint8_t> bytes, int32_t mainId, int32_t subId, enSocketType type) {
     SendPacketInner(bytes, static_cast<int64_t>(bytes.size()), mainId, subId, type);
 }
@@ -63,7 +71,7 @@ void NetMgr::SendPacketInner(std::span<const uint8_t> data, int64_t size, int32_
         XDebug::LogFormat(LogHelper::Net, "No Conncting:{0}", SocketTypeName(type));
         return;
     }
-    MPInfo info(std::vector<uint8_t>(data.begin(), data.end()), size, mainId, subId, 0, 0, 0);
+    MPInfo info(data, size, mainId, subId, 0, 0, 0);
     XDebug::LogFormat(LogHelper::Net, "SendPacket: {0}: mainID: {1} | subId:{2}", SocketTypeName(type), mainId, subId);
     session->Send(std::move(info));
 }

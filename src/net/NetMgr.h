@@ -25,6 +25,7 @@
 
 namespace NXBasic::Net {
 
+class Packet;
 class Session;
 class TService;
 class MessageDispatchCenter;
@@ -49,15 +50,7 @@ public:
     void RemoveSocketErrorCallBack(engine::EventToken handler);
 
     // Serializes the packet (Packet::ByteArray) and sends it; a packet that cannot be serialized is not sent.
-    template <typename PacketType>
-        requires requires(PacketType& p, int64_t& size) { p.ByteArray(size); }
-    void SendPacket(PacketType& packet, int32_t mainId, int32_t subId, enSocketType type) {
-        int64_t size = 0;
-        auto bytes = packet.ByteArray(size);
-        if (size <= 0) return;
-        SendPacketInner(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(size)), size, mainId, subId,
-                        type);
-    }
+    void SendPacket(Packet& packet, int32_t mainId, int32_t subId, enSocketType type);
     void SendPacket(std::span<const uint8_t> bytes, int32_t mainId, int32_t subId, enSocketType type);
     void SendPacketInner(std::span<const uint8_t> data, int64_t size, int32_t mainId, int32_t subId,
                          enSocketType type);
