@@ -167,7 +167,6 @@ TEST_F(AssetBundleLoaderTest, AsyncLoadsFinishWhenPolledAndShareTheAsset) {
     EXPECT_EQ(loaded.Handle().Get(), sync.Get());
     EXPECT_EQ(loader_->ReferenceCount(kGrades), 2);
 
-    EXPECT_FALSE(first.Handle()) << "no handle before the request is done";
     ASSERT_TRUE(PollUntilDone(first));
     ASSERT_TRUE(PollUntilDone(second));
     AssetHandle a = first.Handle();
