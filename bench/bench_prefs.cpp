@@ -12,7 +12,8 @@ namespace {
 class Folder {
 public:
     Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tetherorb-bench-prefs-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tetherorb-bench-prefs-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
     ~Folder() { std::filesystem::remove_all(path_); }
@@ -35,7 +36,8 @@ void BM_Commit(benchmark::State& state) {
         for (int i = 0; i < changes; ++i) store.SetInt("key" + std::to_string(i), tick);
         if (!store.Commit()) state.SkipWithError("commit failed");
     }
-    state.counters["commits/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["commits/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Commit)->Arg(1)->Arg(10)->Arg(100)->UseRealTime();
 

@@ -20,7 +20,8 @@ std::shared_ptr<const AssetBundle> IndexBundle(const fs::path& file, const std::
     std::vector<std::string> paths;
     for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError)) paths.push_back(folderName + "/" + it->path().filename().string());
+        if (it->is_regular_file(typeError))
+            paths.push_back(folderName + "/" + it->path().filename().string());
     }
     return std::make_shared<const AssetBundle>(folderName, std::move(paths));
 }
@@ -70,7 +71,8 @@ AssetHandle AssetBundleLoader::LoadAsset(std::string_view path) {
         Debug::LogError(state_->LoadError(path, resolved.file, contents.error));
         return {};
     }
-    return state_->Add(key, std::make_shared<const Asset>(std::string(path), resolved.file, std::move(contents.bytes)));
+    return state_->Add(
+        key, std::make_shared<const Asset>(std::string(path), resolved.file, std::move(contents.bytes)));
 }
 
 AssetRequest AssetBundleLoader::LoadAssetAsync(std::string_view path) {

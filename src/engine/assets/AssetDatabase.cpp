@@ -58,7 +58,8 @@ AssetDatabase::Resolved AssetDatabase::Resolve(std::string_view logicalPath) {
     std::error_code ec;
     fs::path file = fs::weakly_canonical(root / fs::path(rest), ec);
     if (ec) return refuse("cannot resolve the path: " + ec.message());
-    if (!IsBelow(file, root)) return refuse("the path leads out of the assets folder '" + root.string() + "'");
+    if (!IsBelow(file, root))
+        return refuse("the path leads out of the assets folder '" + root.string() + "'");
     return Resolved{std::move(file), {}};
 }
 

@@ -27,11 +27,13 @@ bool AssetRequest::IsDone() const {
         return true;
     }
     // A load of the same file that finished first wins; these bytes are then dropped.
-    state.handle = loader->Add(state.file.string(),
-                               std::make_shared<const Asset>(state.path, state.file, std::move(contents.bytes)));
+    state.handle = loader->Add(state.file.string(), std::make_shared<const Asset>(state.path, state.file,
+                                                                                  std::move(contents.bytes)));
     return true;
 }
 
-AssetHandle AssetRequest::Handle() const { return IsDone() && state_ != nullptr ? state_->handle : AssetHandle(); }
+AssetHandle AssetRequest::Handle() const {
+    return IsDone() && state_ != nullptr ? state_->handle : AssetHandle();
+}
 
 }  // namespace engine

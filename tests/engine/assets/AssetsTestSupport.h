@@ -64,8 +64,7 @@ private:
 };
 
 // Polls as a frame loop would; false if the request is still not done after a generous time.
-template <typename Request>
-bool PollUntilDone(const Request& request) {
+template <typename Request> bool PollUntilDone(const Request& request) {
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!request.IsDone()) {
         if (std::chrono::steady_clock::now() > give_up) return false;

@@ -47,15 +47,21 @@ TEST_F(ResourcesTest, NamesFindTheirFileByExtensionOrExactly) {
 TEST_F(ResourcesTest, BytesComeBackExactly) {
     std::optional<std::vector<std::byte>> bytes = Resources::LoadBytes("Blob");
     ASSERT_TRUE(bytes.has_value());
-    const std::vector<std::byte> expected = {std::byte{0x00}, std::byte{0x01}, std::byte{0xfe}, std::byte{0xff},
-                                             std::byte{0x00}};
+    const std::vector<std::byte> expected = {std::byte{0x00}, std::byte{0x01}, std::byte{0xfe},
+                                             std::byte{0xff}, std::byte{0x00}};
     EXPECT_EQ(*bytes, expected);
 }
 
 TEST_F(ResourcesTest, BadOrMissingNamesGiveNothingAndAnError) {
     const std::string names[] = {
-        "", "..", "../Tetherorb/GameSetting", "Sub/LoadWindow", "..\\LoadWindow", "a..b",
-        std::string("LoadWindow\0x", 12), "Missing",
+        "",
+        "..",
+        "../Tetherorb/GameSetting",
+        "Sub/LoadWindow",
+        "..\\LoadWindow",
+        "a..b",
+        std::string("LoadWindow\0x", 12),
+        "Missing",
     };
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -25,7 +25,8 @@ protected:
     std::vector<fs::path> MovedAside() const {
         std::vector<fs::path> moved;
         for (const auto& entry : fs::directory_iterator(folder_.Path())) {
-            if (entry.path().filename().string().starts_with("prefs.db.corrupt-")) moved.push_back(entry.path());
+            if (entry.path().filename().string().starts_with("prefs.db.corrupt-"))
+                moved.push_back(entry.path());
         }
         return moved;
     }
@@ -120,12 +121,17 @@ TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
     {
         PrefsStore store(folder_.Path());
         for (const Case& c : cases) {
-            std::visit([&](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int32_t>) store.SetInt(c.key, v);
-                else if constexpr (std::is_same_v<T, float>) store.SetFloat(c.key, v);
-                else store.SetString(c.key, v);
-            }, c.value);
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, int32_t>)
+                        store.SetInt(c.key, v);
+                    else if constexpr (std::is_same_v<T, float>)
+                        store.SetFloat(c.key, v);
+                    else
+                        store.SetString(c.key, v);
+                },
+                c.value);
         }
         store.SetFloat("real.nan", std::numeric_limits<float>::quiet_NaN());
         ASSERT_TRUE(store.Commit());
@@ -133,12 +139,17 @@ TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
     PrefsStore reopened(folder_.Path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        std::visit([&](const auto& v) {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, int32_t>) EXPECT_EQ(reopened.GetInt(c.key, 99), v);
-            else if constexpr (std::is_same_v<T, float>) EXPECT_EQ(reopened.GetFloat(c.key, 99.0f), v);
-            else EXPECT_EQ(reopened.GetString(c.key, "?"), v);
-        }, c.value);
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int32_t>)
+                    EXPECT_EQ(reopened.GetInt(c.key, 99), v);
+                else if constexpr (std::is_same_v<T, float>)
+                    EXPECT_EQ(reopened.GetFloat(c.key, 99.0f), v);
+                else
+                    EXPECT_EQ(reopened.GetString(c.key, "?"), v);
+            },
+            c.value);
     }
     EXPECT_TRUE(std::isnan(reopened.GetFloat("real.nan")));
     EXPECT_EQ(reopened.KeyCount(), std::size(cases) + 1);
@@ -188,7 +199,8 @@ TEST_F(PrefsStoreTest, OnlyCommittedChangesReachTheFile) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(DbFile().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* select = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'gold'", -1, &select, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'gold'", -1, &select, nullptr),
+              SQLITE_OK);
     ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(select, 0), 10);
     sqlite3_finalize(select);
@@ -223,7 +235,8 @@ TEST_F(PrefsStoreTest, AnUnreadableFileIsMovedAsideAndPlayGoesOn) {
          [this] {
              {
                  PrefsStore store(folder_.Path());
-                 for (int i = 0; i < 400; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+                 for (int i = 0; i < 400; ++i)
+                     store.SetString("key" + std::to_string(i), std::string(200, 'v'));
                  ASSERT_TRUE(store.Commit());
              }
              ExecOnFile("PRAGMA wal_checkpoint(TRUNCATE)");

@@ -16,8 +16,7 @@
 namespace engine::internal {
 
 // A value made on the worker thread and taken on the main thread once Ready().
-template <typename T>
-class AsyncResult {
+template <typename T> class AsyncResult {
 public:
     void Set(T value) {
         value_ = std::move(value);
@@ -60,7 +59,8 @@ public:
     size_t AssetCount() const { return assets_.size(); }
 
     // The error text for a file that could not be read.
-    std::string LoadError(std::string_view path, const std::filesystem::path& file, std::string_view why) const;
+    std::string LoadError(std::string_view path, const std::filesystem::path& file,
+                          std::string_view why) const;
 
 private:
     struct Entry {

@@ -54,10 +54,12 @@ std::string ErrorText(sqlite3* db, int rc) {
 OpenStatus Classify(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::Unreadable
-                                                                  : OpenStatus::Unwritable;
+                                                                 : OpenStatus::Unwritable;
 }
 
-OpenResult Failure(OpenStatus status, std::string error) { return OpenResult{status, nullptr, std::move(error)}; }
+OpenResult Failure(OpenStatus status, std::string error) {
+    return OpenResult{status, nullptr, std::move(error)};
+}
 
 SqliteStatement PrepareStatement(sqlite3* db, std::string_view sql, int& rc) {
     sqlite3_stmt* raw = nullptr;
@@ -107,7 +109,8 @@ std::string FirstProblem(std::string_view report) {
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const void* data = sqlite3_column_blob(statement, column);
     int size = sqlite3_column_bytes(statement, column);
-    return data != nullptr ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+    return data != nullptr ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+                           : std::string();
 }
 
 // Reads every row; rows that another program wrote with a value the store cannot hold are skipped.
@@ -166,16 +169,18 @@ OpenResult PrefsDatabase::Open(const std::filesystem::path& file, PrefsStore::Va
     SqliteConnection db(raw);
     if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
     sqlite3_extended_result_codes(db.get(), 1);
-    if (sqlite3_db_readonly(db.get(), "main") == 1) return Failure(OpenStatus::Unwritable, "the file is read-only");
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        return Failure(OpenStatus::Unwritable, "the file is read-only");
     sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
 
     // The first statement is the first read of the file: a file that is no database fails here.
     std::string mode = QueryText(db.get(), "PRAGMA journal_mode = WAL", rc);
     if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
-    if (mode != "wal") return Failure(OpenStatus::Unwritable, "cannot switch to WAL journal (got " + mode + ")");
+    if (mode != "wal")
+        return Failure(OpenStatus::Unwritable, "cannot switch to WAL journal (got " + mode + ")");
     // Statement journals of the upserts live in memory: as temporary files they cost more than the write.
-    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY", nullptr, nullptr,
-                           nullptr)) != SQLITE_OK) {
+    if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY", nullptr,
+                           nullptr, nullptr)) != SQLITE_OK) {
         return Failure(Classify(rc), ErrorText(db.get(), rc));
     }
 
@@ -196,7 +201,8 @@ OpenResult PrefsDatabase::Open(const std::filesystem::path& file, PrefsStore::Va
             return Failure(Classify(rc), error);
         }
     } else if (version != kSchemaVersion) {
-        return Failure(OpenStatus::Unreadable, "unknown schema (user_version " + std::to_string(version) + ")");
+        return Failure(OpenStatus::Unreadable,
+                       "unknown schema (user_version " + std::to_string(version) + ")");
     }
 
     std::string error;
@@ -235,9 +241,8 @@ bool PrefsDatabase::Prepare(std::string& error) {
         {begin_, "BEGIN IMMEDIATE"},
         {commit_, "COMMIT"},
         {rollback_, "ROLLBACK"},
-        {upsert_,
-         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
-         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {upsert_, "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+                  " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
         {delete_, "DELETE FROM prefs WHERE key = ?1"},
         {deleteAll_, "DELETE FROM prefs"},
     };
