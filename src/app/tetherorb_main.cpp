@@ -16,18 +16,12 @@
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/prefs/PrefsSystem.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
 
 namespace {
-
-// Commits the preference store at the end of every frame and when the engine shuts down.
-class PrefsCommitter final : public engine::EngineSystem {
-public:
-    void EndOfFrame() override { engine::PlayerPrefs::Save(); }
-    void Shutdown() override { engine::PlayerPrefs::Save(); }
-};
 
 std::filesystem::path DefaultAssets(const char* argv0) {
     std::error_code ec;
@@ -94,7 +88,7 @@ int main(int argc, char** argv) {
                                .seed = seed,
                                .headless = headless});
         engine.System<engine::InputSystem>();
-        engine.System<PrefsCommitter>();
+        engine.System<engine::PrefsSystem>();
         Halvard::Core::RegisterStartupScene();
         // The game's scene; the game layer fills it.
         engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
