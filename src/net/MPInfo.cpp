@@ -32,15 +32,9 @@ MPInfo::MPInfo(std::vector<uint8_t> data_, int64_t dataSize_, int32_t mainId_, i
       dataSize(CheckedSize(data.size(), dataSize_)),
       nTimeReceive(nTimeReceive_) {}
 
-MPInfo::MPInfo(std::span<const uint8_t> data_, int64_t dataSize_, int32_t mainId_, int32_t subId_, uint32_t nTime_,
-               uint32_t nIndex_, uint64_t nTimeReceive_)
-    : mainId(mainId_),
-      subId(subId_),
-      nTime(nTime_),
-      nIndex(nIndex_),
-      dataSize(CheckedSize(data_.size(), dataSize_)),
-      nTimeReceive(nTimeReceive_) {
-    data.assign(data_.begin(), data_.begin() + dataSize);
+std::vector<uint8_t> MPInfo::CopyOf(std::span<const uint8_t> view, int64_t dataSize) {
+    if (dataSize < 0 || static_cast<uint64_t>(dataSize) > view.size()) return {};
+    return {view.begin(), view.begin() + dataSize};
 }
 
 std::span<const uint8_t> MPInfo::Body() const {

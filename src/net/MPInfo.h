@@ -4,8 +4,10 @@
 // message was unpacked) and never on the wire.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace NXBasic::Net {
@@ -25,12 +27,21 @@ public:
     // size as an error and keeps a size of 0.
     MPInfo(std::vector<uint8_t> data, int64_t dataSize, int32_t mainId, int32_t subId, uint32_t nTime,
            uint32_t nIndex, uint64_t nTimeReceive);
-    // The same, copying the first dataSize bytes of the view.
-    MPInfo(std::span<const uint8_t> data, int64_t dataSize, int32_t mainId, int32_t subId, uint32_t nTime,
-           uint32_t nIndex, uint64_t nTimeReceive);
+    // The same, copying the first dataSize bytes of a view (a span, a scratch buffer, an std::array).
+    template <typename Bytes>
+        requires std::convertible_to<const Bytes&, std::span<const uint8_t>> &&
+                 (!std::same_as<std::remove_cvref_t<Bytes>, std::vector<uint8_t>>)
+    MPInfo(const Bytes& view, int64_t dataSize, int32_t mainId, int32_t subId, uint32_t nTime, uint32_t nIndex,
+           uint64_t nTimeReceive)
+        : MPInfo(CopyOf(std::span<const uint8_t>(view), dataSize), dataSize, mainId, subId, nTime, nIndex,
+                 nTimeReceive) {}
 
     // The valid part of the body.
     std::span<const uint8_t> Body() const;
+
+private:
+    // The first dataSize bytes (all of them when the view is shorter: the size check then refuses it).
+    static std::vector<uint8_t> CopyOf(std::span<const uint8_t> view, int64_t dataSize);
 };
 
 }  // namespace NXBasic::Net

@@ -23,8 +23,10 @@ constexpr ByteMap kServerRecv = internal::InverseOf(internal::kClientSend);
 
 constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
 
-// The sum of the four 16-bit lanes, modulo 2^16 (enough for a sum modulo 256).
-inline uint32_t FoldLanes(uint64_t lanes) { return static_cast<uint32_t>((lanes * 0x0001000100010001ull) >> 48); }
+// The sum of the four 16-bit lanes.
+inline uint32_t FoldLanes(uint64_t lanes) {
+    return static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+}
 
 inline uint64_t MapWord(uint64_t x, const uint8_t* map) {
     return static_cast<uint64_t>(map[x & 0xFF]) | static_cast<uint64_t>(map[(x >> 8) & 0xFF]) << 8 |

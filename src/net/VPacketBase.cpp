@@ -90,7 +90,7 @@ void VPacketBase::Reset(std::span<uint8_t> buffer, int64_t size) {
     failed_ = false;
 }
 
-void VPacketBase::Reset(std::span<const uint8_t> buffer, int64_t size) {
+void VPacketBase::ResetReadOnly(std::span<const uint8_t> buffer, int64_t size) {
     writeData_ = nullptr;
     readData_ = buffer.data();
     bufferLength_ = buffer.size();

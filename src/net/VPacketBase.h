@@ -169,7 +169,8 @@ public:
 
     // For hand-written serialization: sets the buffer and size, clears the mask and the offset.
     void Reset(std::span<uint8_t> buffer, int64_t size);
-    void Reset(std::span<const uint8_t> buffer, int64_t size);
+    // The same for reading only, from memory that must not be written.
+    void ResetReadOnly(std::span<const uint8_t> buffer, int64_t size);
 
     int64_t Offset() const { return _offset; }
     void SetOffset(int64_t offset) { _offset = offset; }
