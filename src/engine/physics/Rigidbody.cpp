@@ -45,6 +45,7 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
     freezeRotation_ = freeze;
+    if (freeze) angularVelocity_ = 0.0f;
     if (!body_) return;
     body_->SetFixedRotation(freeze);
     massDirty_ = true;
@@ -66,8 +67,9 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(Vector3 velocity) {
-    angularVelocity_ = velocity.z;
-    if (body_) body_->SetAngularVelocity(velocity.z);
+    // A frozen rotation ignores angular velocity, as Box2D would otherwise still integrate it.
+    angularVelocity_ = freezeRotation_ ? 0.0f : velocity.z;
+    if (body_) body_->SetAngularVelocity(angularVelocity_);
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
