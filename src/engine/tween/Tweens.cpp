@@ -1,0 +1,109 @@
+#include "engine/tween/Tweens.h"
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+
+#include "engine/tween/internal/LerpCore.h"
+#include "engine/tween/internal/ShakeCore.h"
+#include "engine/tween/internal/TweenStore.h"
+
+namespace engine {
+
+using tween_internal::CurrentStore;
+using tween_internal::LerpCore;
+
+namespace {
+
+template <typename T>
+Tween Make(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+    return CurrentStore().CreateTweener(
+        std::make_unique<LerpCore<T>>(std::move(getter), std::move(setter), end), duration);
+}
+
+}  // namespace
+
+Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
+    return Make<float>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tween Tweens::To(std::function<int()> getter, std::function<void(int)> setter, int endValue, float duration) {
+    return Make<int>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tween Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 endValue,
+                 float duration) {
+    return Make<Vector2>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue,
+                 float duration) {
+    return Make<Vector3>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tween Tweens::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration) {
+    return Make<Color>(std::move(getter), std::move(setter), endValue, duration);
+}
+
+Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(Vector3)> setter, float duration,
+                    Vector3 strength, ShakeOptions options) {
+    auto core = std::make_unique<tween_internal::ShakeCore>(std::move(getter), std::move(setter), duration, strength,
+                                                            options.vibrato, options.randomness, options.fadeOut);
+    return CurrentStore().CreateTweener(std::move(core), duration).SetEase(Ease::Linear);
+}
+
+Tween Tweens::DelayedCall(float delay, std::function<void()> callback, bool unscaledTime) {
+    return CurrentStore()
+        .CreateTweener(nullptr, 0.0f)
+        .SetDelay(delay)
+        .SetUpdate(unscaledTime)
+        .OnComplete(std::move(callback));
+}
+
+namespace {
+
+template <typename F>
+int ForTargets(const void* target, F&& action) {
+    auto* store = Engine::Current() ? &CurrentStore() : nullptr;
+    if (!store || !target) return 0;
+    int count = 0;
+    for (const Tween& t : store->TweensOf(target)) {
+        if (!t.IsActive()) continue;  // ended by an earlier one's callbacks
+        action(t);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+int Tweens::Kill(const void* target, bool complete) {
+    return ForTargets(target, [complete](const Tween& t) { t.Kill(complete); });
+}
+
+int Tweens::Complete(const void* target) {
+    return ForTargets(target, [](const Tween& t) { t.Complete(); });
+}
+
+int Tweens::Pause(const void* target) {
+    return ForTargets(target, [](const Tween& t) { t.Pause(); });
+}
+
+int Tweens::Play(const void* target) {
+    return ForTargets(target, [](const Tween& t) { t.Play(); });
+}
+
+std::vector<Tween> Tweens::TweensOf(const void* target) {
+    if (!Engine::Current() || !target) return {};
+    return CurrentStore().TweensOf(target);
+}
+
+bool Tweens::IsTweening(const void* target) {
+    for (const Tween& t : TweensOf(target))
+        if (t.IsPlaying()) return true;
+    return false;
+}
+
+int Tweens::KillAll(bool complete) { return Engine::Current() ? CurrentStore().KillAll(complete) : 0; }
+
+}  // namespace engine

@@ -1,0 +1,492 @@
+#include "engine/tween/internal/TweenStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+
+namespace engine::tween_internal {
+
+TweenStore::TweenStore(uint32_t serial) : serial_(serial) {
+    records_.reserve(64);
+    active_.reserve(64);
+    graveyard_.reserve(64);
+    free_.reserve(64);
+}
+
+TweenStore::~TweenStore() = default;
+
+Tween TweenStore::HandleOf(uint32_t index) const { return Tween(serial_, index, records_[index]->generation); }
+
+TweenRecord* TweenStore::Resolve(const Tween& handle) {
+    if (handle.manager_ != serial_ || handle.index_ >= records_.size()) return nullptr;
+    TweenRecord& r = *records_[handle.index_];
+    if (!r.inUse || r.killed || r.generation != handle.generation_) return nullptr;
+    return &r;
+}
+
+uint32_t TweenStore::Allocate(RecordKind kind) {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(records_.size());
+        records_.push_back(std::make_unique<TweenRecord>());
+    }
+    TweenRecord& r = Rec(index);
+    r.inUse = true;
+    r.kind = kind;
+    r.autoKill = defaults.autoKill;
+    active_.push_back(index);
+    return index;
+}
+
+Tween TweenStore::CreateTweener(std::unique_ptr<ValueCore> core, float duration) {
+    uint32_t index = Allocate(RecordKind::Tweener);
+    TweenRecord& r = Rec(index);
+    r.core = std::move(core);
+    r.duration = std::max(duration, 0.0f);
+    return HandleOf(index);
+}
+
+Tween TweenStore::CreateSequence() {
+    uint32_t index = Allocate(RecordKind::Sequence);
+    Rec(index).ease = Ease::Linear;
+    return HandleOf(index);
+}
+
+void TweenStore::Compact() {
+    for (uint32_t index : graveyard_) {
+        TweenRecord& r = Rec(index);
+        uint32_t generation = r.generation;
+        r = TweenRecord{};
+        r.generation = generation;
+        free_.push_back(index);
+    }
+    graveyard_.clear();
+    std::erase_if(active_, [this](uint32_t index) {
+        const TweenRecord& r = *records_[index];
+        return !r.inUse || r.killed || r.parent != kNone;
+    });
+}
+
+void TweenStore::Locate(const TweenRecord& r, float elapsed, int& loop, float& position) {
+    if (r.duration <= 0.0f) {
+        loop = r.Endless() ? 0 : r.loops - 1;
+        position = 0.0f;
+        return;
+    }
+    loop = static_cast<int>(std::floor(elapsed / r.duration));
+    if (!r.Endless() && loop >= r.loops) {
+        loop = r.loops - 1;
+        position = r.duration;
+        return;
+    }
+    position = std::min(elapsed - static_cast<float>(loop) * r.duration, r.duration);
+}
+
+float TweenStore::Progress(const TweenRecord& r, float t) const {
+    if (r.customEase) return (*r.customEase)(std::clamp(t, 0.0f, 1.0f));
+    return EaseEvaluate(r.ease == Ease::Unset ? defaults.ease : r.ease, t, r.easeParams);
+}
+
+bool TweenStore::Fire(const Callback& callback, uint32_t index, uint32_t generation) {
+    if (callback) {
+        // A copy keeps the function alive if it replaces itself or ends its tween.
+        Callback keep = callback;
+        try {
+            (*keep)();
+        } catch (const std::exception& e) {
+            Debug::LogException("tween callback", e);
+        }
+    }
+    return records_[index]->generation == generation;
+}
+
+// ---- playback ----
+
+bool TweenStore::Goto(uint32_t index, float target, bool callbacks) {
+    TweenRecord& r = Rec(index);
+    const uint32_t generation = r.generation;
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return false;
+    }
+    if (!r.started) {
+        r.started = true;
+        if (r.core) r.core->Startup(r.relative);
+        if (callbacks && !Fire(r.onStart, index, generation)) return false;
+    }
+    const float full = r.FullDuration();
+    target = std::clamp(target, 0.0f, full);
+
+    if (target < r.elapsed) {
+        // Backwards (rewinds, sequences playing back): positions only.
+        int loop;
+        float position;
+        Locate(r, target, loop, position);
+        r.elapsed = target;
+        r.complete = false;
+        return ApplyLoop(index, loop, position, false);
+    }
+
+    int loop;
+    float position;
+    Locate(r, r.elapsed, loop, position);
+    if (r.duration > 0.0f) {
+        // Loop ends crossed on the way: each ends its loop and fires OnStepComplete.
+        while (r.Endless() || loop + 1 < r.loops) {
+            float boundary = static_cast<float>(loop + 1) * r.duration;
+            if (target < boundary) break;
+            if (!ApplyLoop(index, loop, r.duration, callbacks)) return false;
+            r.elapsed = boundary;
+            if (callbacks && !Fire(r.onStepComplete, index, generation)) return false;
+            ++loop;
+            // A restarting sequence rewinds its nested tweens before the next loop.
+            if (r.kind == RecordKind::Sequence && r.loopType != LoopType::Yoyo && !ApplyLoop(index, loop, 0.0f, false))
+                return false;
+        }
+        position = std::min(target - static_cast<float>(loop) * r.duration, r.duration);
+    }
+    if (!ApplyLoop(index, loop, position, callbacks)) return false;
+    r.elapsed = target;
+    if (callbacks && !Fire(r.onUpdate, index, generation)) return false;
+    if (!r.Endless() && target >= full && !r.complete) {
+        r.complete = true;
+        if (callbacks && !Fire(r.onStepComplete, index, generation)) return false;
+        if (callbacks && !Fire(r.onComplete, index, generation)) return false;
+    }
+    return true;
+}
+
+bool TweenStore::ApplyLoop(uint32_t index, int loop, float position, bool callbacks) {
+    TweenRecord& r = Rec(index);
+    const bool backwards = r.loopType == LoopType::Yoyo && loop % 2 == 1;
+    if (r.kind == RecordKind::Sequence) return MoveChildren(index, backwards ? r.duration - position : position, callbacks);
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return false;
+    }
+    if (!r.core) return true;
+    float t = r.duration > 0.0f ? position / r.duration : 1.0f;
+    if (backwards) t = 1.0f - t;
+    const uint32_t generation = r.generation;
+    r.core->Apply(Progress(r, t), r.loopType == LoopType::Incremental ? loop : 0);
+    return records_[index]->generation == generation;
+}
+
+bool TweenStore::MoveChildren(uint32_t index, float position, bool callbacks) {
+    TweenRecord& s = Rec(index);
+    const uint32_t generation = s.generation;
+    const bool forward = position >= s.playhead;
+    s.playhead = position;
+    const size_t n = s.items.size();
+    for (size_t k = 0; k < n; ++k) {
+        // Forward passes walk the items in order so the later ones win; backward passes in reverse.
+        SequenceItem& item = s.items[forward ? k : n - 1 - k];
+        if (item.tween == kNone) {
+            if (forward && !item.fired && position >= item.start) {
+                item.fired = true;
+                if (callbacks && !Fire(item.callback, index, generation)) return false;
+            } else if (!forward && position <= item.start) {
+                item.fired = false;
+            }
+            continue;
+        }
+        TweenRecord& child = Rec(item.tween);
+        if (child.generation != item.generation || child.killed) continue;  // its target was destroyed
+        if (forward && position < item.start) continue;                    // not reached yet
+        if (!forward && !child.started) continue;
+        float local = std::clamp(position - item.start, 0.0f, item.length);
+        if (child.started && local == child.elapsed) continue;
+        Goto(item.tween, local, callbacks && forward);
+        if (s.generation != generation) return false;
+    }
+    return true;
+}
+
+void TweenStore::Advance(float deltaTime, float unscaledDeltaTime) {
+    if (advancing_) {
+        Debug::LogError("TweenManager::Advance called from inside a tween callback; ignored");
+        return;
+    }
+    advancing_ = true;
+    // Tweens created by callbacks during this pass are appended past n and wait for the next frame.
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t index = active_[i];
+        TweenRecord& r = Rec(index);
+        if (!r.inUse || r.killed || r.parent != kNone || !r.playing || r.complete) continue;
+        if (r.TargetDestroyed()) {
+            MarkKilled(index);
+            continue;
+        }
+        float step = r.unscaled ? unscaledDeltaTime : deltaTime;
+        if (!r.delayDone) {
+            r.delayElapsed += step;
+            if (r.delayElapsed < r.delay) continue;
+            r.delayDone = true;
+            step = r.delayElapsed - r.delay;
+        }
+        const uint32_t generation = r.generation;
+        try {
+            if (!Goto(index, r.elapsed + step, true)) continue;
+        } catch (const std::exception& e) {
+            Debug::LogException("tween update", e);
+            continue;
+        }
+        if (r.generation == generation && r.complete && r.autoKill) KillRecord(index, true);
+    }
+    advancing_ = false;
+    Compact();
+}
+
+// ---- control ----
+
+void TweenStore::MarkKilled(uint32_t index) {
+    TweenRecord& r = Rec(index);
+    if (r.killed) return;
+    r.killed = true;
+    ++r.generation;
+    r.playing = false;
+    graveyard_.push_back(index);
+    for (const SequenceItem& item : r.items) {
+        if (item.tween == kNone) continue;
+        TweenRecord& child = Rec(item.tween);
+        if (child.generation == item.generation && !child.killed) MarkKilled(item.tween);
+    }
+}
+
+void TweenStore::KillRecord(uint32_t index, bool fireOnKill) {
+    TweenRecord& r = Rec(index);
+    if (r.killed) return;
+    Callback onKill = r.onKill;
+    MarkKilled(index);
+    if (fireOnKill && onKill) {
+        try {
+            (*onKill)();
+        } catch (const std::exception& e) {
+            Debug::LogException("tween OnKill", e);
+        }
+    }
+}
+
+void TweenStore::CompleteRecord(uint32_t index, bool allowAutoKill) {
+    TweenRecord& r = Rec(index);
+    if (r.killed || r.Endless() || r.complete) return;
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return;
+    }
+    r.delayDone = true;
+    const uint32_t generation = r.generation;
+    try {
+        Goto(index, r.FullDuration(), true);
+    } catch (const std::exception& e) {
+        Debug::LogException("tween complete", e);
+    }
+    if (r.generation == generation && allowAutoKill && r.autoKill && r.parent == kNone) KillRecord(index, true);
+}
+
+void TweenStore::Kill(uint32_t index, bool complete) {
+    TweenRecord& r = Rec(index);
+    const uint32_t generation = r.generation;
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return;
+    }
+    if (complete) CompleteRecord(index, false);
+    if (r.generation == generation) KillRecord(index, true);
+}
+
+void TweenStore::Complete(uint32_t index) { CompleteRecord(index, true); }
+
+void TweenStore::Restart(uint32_t index, bool includeDelay, bool play) {
+    TweenRecord& r = Rec(index);
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return;
+    }
+    const uint32_t generation = r.generation;
+    if (r.started) {
+        try {
+            Goto(index, 0.0f, false);
+        } catch (const std::exception& e) {
+            Debug::LogException("tween restart", e);
+        }
+        if (r.generation != generation) return;
+    }
+    r.elapsed = 0.0f;
+    r.complete = false;
+    if (includeDelay) {
+        r.delayDone = false;
+        r.delayElapsed = 0.0f;
+    } else {
+        r.delayDone = true;
+    }
+    r.playing = play;
+}
+
+void TweenStore::From(uint32_t index, bool relative) {
+    TweenRecord& r = Rec(index);
+    if (r.started || r.isFrom || !r.core) {
+        Debug::LogWarning("Tween::From: only before the tween starts, once, and not on sequences; ignored");
+        return;
+    }
+    if (r.TargetDestroyed()) {
+        MarkKilled(index);
+        return;
+    }
+    r.isFrom = true;
+    r.relative = false;
+    r.core->SetupFrom(relative);
+}
+
+// ---- sequences ----
+
+bool TweenStore::CanInsert(uint32_t sequence, uint32_t tween) {
+    TweenRecord& s = Rec(sequence);
+    TweenRecord& c = Rec(tween);
+    const char* problem = nullptr;
+    if (s.kind != RecordKind::Sequence) problem = "the target of Append/Insert is not a sequence";
+    else if (s.started) problem = "the sequence has started playing; build it before its first frame";
+    else if (s.parent != kNone) problem = "the sequence is nested in another sequence; build it before nesting";
+    else if (sequence == tween) problem = "a sequence cannot contain itself";
+    else if (c.parent != kNone) problem = "the tween is already in a sequence";
+    else if (c.started) problem = "the tween has started playing; add tweens before their first frame";
+    if (problem) {
+        Debug::LogError(std::string("Sequence: ") + problem + "; the tween was not added");
+        return false;
+    }
+    return true;
+}
+
+bool TweenStore::Insert(uint32_t sequence, float at, uint32_t tween) {
+    if (!CanInsert(sequence, tween)) return false;
+    TweenRecord& s = Rec(sequence);
+    TweenRecord& c = Rec(tween);
+    if (c.Endless()) {
+        Debug::LogWarning("Sequence: a nested tween cannot loop forever; it plays one loop");
+        c.loops = 1;
+    }
+    at = std::max(at, 0.0f);
+    SequenceItem item;
+    item.start = at + c.delay;
+    item.length = c.FullDuration();
+    item.tween = tween;
+    item.generation = c.generation;
+    c.delay = 0.0f;
+    c.delayDone = true;
+    c.parent = sequence;
+    c.autoKill = false;
+    s.items.push_back(std::move(item));
+    s.lastInsert = at;
+    s.duration = std::max(s.duration, s.items.back().start + s.items.back().length);
+    return true;
+}
+
+bool TweenStore::Join(uint32_t sequence, uint32_t tween) { return Insert(sequence, Rec(sequence).lastInsert, tween); }
+
+bool TweenStore::InsertCallback(uint32_t sequence, float at, Callback callback) {
+    TweenRecord& s = Rec(sequence);
+    if (s.started || s.kind != RecordKind::Sequence) {
+        Debug::LogError("Sequence: callbacks are added before the sequence starts playing; not added");
+        return false;
+    }
+    SequenceItem item;
+    item.start = std::max(at, 0.0f);
+    item.callback = std::move(callback);
+    s.items.push_back(std::move(item));
+    s.lastInsert = s.items.back().start;
+    s.duration = std::max(s.duration, s.items.back().start);
+    return true;
+}
+
+bool TweenStore::AddInterval(uint32_t sequence, float seconds, bool prepend) {
+    TweenRecord& s = Rec(sequence);
+    if (s.started || s.kind != RecordKind::Sequence) {
+        Debug::LogError("Sequence: intervals are added before the sequence starts playing; not added");
+        return false;
+    }
+    seconds = std::max(seconds, 0.0f);
+    if (prepend) {
+        for (SequenceItem& item : s.items) item.start += seconds;
+        s.lastInsert += seconds;
+    } else {
+        s.lastInsert = s.duration;
+    }
+    s.duration += seconds;
+    return true;
+}
+
+// ---- targets ----
+
+bool TweenStore::Aims(uint32_t index, const void* target) const {
+    const TweenRecord& r = *records_[index];
+    if (r.target == target) return true;
+    for (const SequenceItem& item : r.items) {
+        if (item.tween == kNone) continue;
+        const TweenRecord& child = *records_[item.tween];
+        if (child.generation == item.generation && !child.killed && Aims(item.tween, target)) return true;
+    }
+    return false;
+}
+
+std::vector<Tween> TweenStore::TweensOf(const void* target) {
+    std::vector<Tween> out;
+    if (!target) return out;
+    for (uint32_t index : active_) {
+        const TweenRecord& r = Rec(index);
+        if (r.inUse && !r.killed && r.parent == kNone && Aims(index, target)) out.push_back(HandleOf(index));
+    }
+    return out;
+}
+
+int TweenStore::KillAll(bool complete) {
+    std::vector<Tween> all;
+    for (uint32_t index : active_) {
+        const TweenRecord& r = Rec(index);
+        if (r.inUse && !r.killed && r.parent == kNone) all.push_back(HandleOf(index));
+    }
+    int count = 0;
+    for (const Tween& t : all)
+        if (Resolve(t)) {
+            Kill(t.index_, complete);
+            ++count;
+        }
+    return count;
+}
+
+void TweenStore::Clear() {
+    for (uint32_t index = 0; index < records_.size(); ++index)
+        if (Rec(index).inUse && !Rec(index).killed) MarkKilled(index);
+    Compact();
+}
+
+int TweenStore::ActiveCount() const {
+    int count = 0;
+    for (uint32_t index : active_) {
+        const TweenRecord& r = *records_[index];
+        if (r.inUse && !r.killed && r.parent == kNone) ++count;
+    }
+    return count;
+}
+
+// ---- the running engine's store ----
+
+TweenStore* TweenStore::Of(const Tween& handle) {
+    if (handle.manager_ == 0) return nullptr;
+    Engine* engine = Engine::Current();
+    if (!engine) return nullptr;
+    TweenManager* manager = engine->FindSystem<TweenManager>();
+    if (!manager || manager->store().serial() != handle.manager_) return nullptr;
+    return &manager->store();
+}
+
+TweenStore& CurrentStore() { return TweenManager::Get().store(); }
+
+}  // namespace engine::tween_internal

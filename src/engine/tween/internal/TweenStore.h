@@ -1,0 +1,90 @@
+// The records of every tween of one manager and the playback rules: delays, loops, sequences, callbacks,
+// kill and complete. Internal to engine/tween; the public handles (Tween, Sequence, Tweens) call it.
+//
+// Records are never freed while the store advances or runs a callback: a killed record gets a new
+// generation at once (so its handles turn inert) and is freed at the end of the next advance. This is what
+// lets callbacks create, kill and complete tweens while the store walks its lists.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/internal/TweenRecord.h"
+
+namespace engine::tween_internal {
+
+class TweenStore {
+public:
+    explicit TweenStore(uint32_t serial);
+    ~TweenStore();
+
+    uint32_t serial() const { return serial_; }
+    TweenDefaults defaults;
+
+    // Creation: the new tween plays from the next advance.
+    Tween CreateTweener(std::unique_ptr<ValueCore> core, float duration);
+    Tween CreateSequence();
+    // The record of a live tween of this store, or null.
+    TweenRecord* Resolve(const Tween& handle);
+    uint32_t IndexOf(const Tween& handle) const { return handle.index_; }
+
+    void Advance(float deltaTime, float unscaledDeltaTime);
+
+    // Control of a top-level tween.
+    void Kill(uint32_t index, bool complete);
+    void Complete(uint32_t index);
+    void Restart(uint32_t index, bool includeDelay, bool play);
+    void From(uint32_t index, bool relative);
+
+    // Sequences; false (with an error logged) when the tween cannot be added.
+    bool Insert(uint32_t sequence, float at, uint32_t tween);
+    bool Join(uint32_t sequence, uint32_t tween);
+    bool InsertCallback(uint32_t sequence, float at, Callback callback);
+    bool AddInterval(uint32_t sequence, float seconds, bool prepend);
+
+    // Top-level tweens aiming at the target, directly or through a tween nested in a sequence.
+    std::vector<Tween> TweensOf(const void* target);
+    int KillAll(bool complete);
+    // Kills everything without callbacks and frees every record.
+    void Clear();
+    int ActiveCount() const;
+
+    // The store of the running engine's tween manager if the handle belongs to it, else null.
+    static TweenStore* Of(const Tween& handle);
+
+    // Seconds into the current loop; the loop index.
+    static void Locate(const TweenRecord& r, float elapsed, int& loop, float& position);
+
+private:
+    TweenRecord& Rec(uint32_t index) { return *records_[index]; }
+    Tween HandleOf(uint32_t index) const;
+    uint32_t Allocate(RecordKind kind);
+    void Compact();
+    // Moves a record to `target` seconds into its loops; false when it ended meanwhile.
+    bool Goto(uint32_t index, float target, bool callbacks);
+    bool ApplyLoop(uint32_t index, int loop, float position, bool callbacks);
+    bool MoveChildren(uint32_t index, float position, bool callbacks);
+    float Progress(const TweenRecord& r, float t) const;
+    bool Fire(const Callback& callback, uint32_t index, uint32_t generation);
+    bool Aims(uint32_t index, const void* target) const;
+    void CompleteRecord(uint32_t index, bool allowAutoKill);
+    void KillRecord(uint32_t index, bool fireOnKill);
+    // Turns the record (and its nested tweens) inert; freed at the next compaction.
+    void MarkKilled(uint32_t index);
+    bool CanInsert(uint32_t sequence, uint32_t tween);
+
+    uint32_t serial_;
+    std::vector<std::unique_ptr<TweenRecord>> records_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> active_;     // top-level tweens in creation order
+    std::vector<uint32_t> graveyard_;  // killed, to free at the next compaction
+    bool advancing_ = false;
+};
+
+// The running engine's store (creates the manager). Needs a running engine.
+TweenStore& CurrentStore();
+
+}  // namespace engine::tween_internal
