@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/ColorTweens.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A float the tests tween, with a count of setter calls.
+struct Value {
+    float v = 0.0f;
+    int writes = 0;
+    Tween To(float end, float duration) {
+        return Tweens::To([this] { return v; },
+                          [this](float x) {
+                              v = x;
+                              ++writes;
+                          },
+                          end, duration)
+            .SetEase(Ease::Linear);
+    }
+};
+
+void Advance(float seconds) { TweenManager::Get().Advance(seconds, seconds); }
+
+}  // namespace
+
+TEST(Tween, ReachesItsEndValueAtItsDurationThenEnds) {
+    Engine engine({.clock = ClockMode::Fixed});
+    Value x{2.0f};
+    int completes = 0, kills = 0;
+    Tween t = x.To(8.0f, 0.5f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+    engine.RunFrame();  // the first frame has no elapsed time
+    engine.Run(15);     // 0.25 s
+    EXPECT_NEAR(x.v, 5.0f, 1e-4f);
+    EXPECT_TRUE(t.IsPlaying());
+    EXPECT_NEAR(t.Elapsed(), 0.25f, 1e-4f);
+    engine.Run(16);
+    EXPECT_FLOAT_EQ(x.v, 8.0f);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(kills, 1);
+    EXPECT_FALSE(t.IsActive()) << "auto-killed when complete";
+    int writes = x.writes;
+    engine.Run(5);
+    EXPECT_EQ(x.writes, writes);
+    t.Kill(true);  // inert handle: nothing happens
+    EXPECT_EQ(completes, 1);
+}
+
+TEST(Tween, DefaultEaseIsOutQuadAndPresetsApply) {
+    Engine engine;
+    Value a, b;
+    Tweens::To([&] { return a.v; }, [&](float v) { a.v = v; }, 1.0f, 1.0f);
+    b.To(1.0f, 1.0f).SetEase(Ease::InQuad);
+    Advance(0.5f);
+    EXPECT_NEAR(a.v, 0.75f, 1e-5f);
+    EXPECT_NEAR(b.v, 0.25f, 1e-5f);
+}
+
+TEST(Tween, CustomEaseFunctionAndCurve) {
+    Engine engine;
+    Value a, b;
+    a.To(10.0f, 1.0f).SetEase(EaseFunction([](float t) { return t * t * t; }));
+    b.To(10.0f, 1.0f).SetEase(AnimationCurve::Linear(0.0f, 0.0f, 2.0f, 1.0f));
+    Advance(0.5f);
+    EXPECT_NEAR(a.v, 1.25f, 1e-4f);
+    EXPECT_NEAR(b.v, 5.0f, 1e-4f);
+}
+
+TEST(Tween, DelayWaitsAndTheStartValueIsReadWhenItStarts) {
+    Engine engine({.clock = ClockMode::Fixed});
+    Value x;
+    bool started = false;
+    Tween t = x.To(10.0f, 1.0f).SetDelay(0.5f).OnStart([&] { started = true; });
+    engine.RunFrame();
+    engine.Run(29);  // 29 / 60 s: still waiting
+    EXPECT_EQ(x.writes, 0);
+    EXPECT_FALSE(started);
+    EXPECT_FLOAT_EQ(t.Elapsed(), 0.0f);
+    x.v = 4.0f;  // changed during the delay: the tween starts from here
+    engine.Run(2);  // 0.5 s of delay, then about 1/60 s of play
+    EXPECT_TRUE(started);
+    EXPECT_NEAR(t.Elapsed(), kFrame, 1e-4f);
+    EXPECT_NEAR(x.v, 4.0f + 6.0f * t.Elapsed(), 1e-4f);
+    engine.Run(60);
+    EXPECT_FLOAT_EQ(x.v, 10.0f);
+}
+
+TEST(Tween, LoopTypesAndCounts) {
+    struct Case {
+        const char* name;
+        int loops;
+        LoopType type;
+        float atOneAndAHalf;  // value after 1.5 loops (linear, 0 to 10 per loop)
+        float atEnd;
+    };
+    const Case cases[] = {
+        {"restart", 3, LoopType::Restart, 5.0f, 10.0f},
+        {"yoyo even count returns", 2, LoopType::Yoyo, 5.0f, 0.0f},
+        {"yoyo odd count ends at the end", 3, LoopType::Yoyo, 5.0f, 10.0f},
+        {"incremental accumulates", 3, LoopType::Incremental, 15.0f, 30.0f},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        Value x;
+        int steps = 0, completes = 0;
+        Tween t = x.To(10.0f, 1.0f).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
+            ++completes;
+        });
+        Advance(0.25f);
+        EXPECT_NEAR(x.v, 2.5f, 1e-4f) << c.name;
+        Advance(1.25f);
+        EXPECT_NEAR(x.v, c.atOneAndAHalf, 1e-4f) << c.name;
+        EXPECT_EQ(steps, 1) << c.name;
+        EXPECT_EQ(t.CompletedLoops(), 1) << c.name;
+        for (int i = 0; i < 20; ++i) Advance(0.25f);
+        EXPECT_FLOAT_EQ(x.v, c.atEnd) << c.name;
+        EXPECT_EQ(steps, c.loops) << c.name;
+        EXPECT_EQ(completes, 1) << c.name;
+        EXPECT_FALSE(t.IsActive()) << c.name;
+    }
+}
+
+TEST(Tween, YoyoPlaysBackAlongTheSameCurve) {
+    Engine engine;
+    Value x;
+    x.To(1.0f, 1.0f).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
+    Advance(0.5f);
+    float forward = x.v;
+    Advance(1.0f);  // 0.5 s into the backward loop: the same point of the curve
+    EXPECT_NEAR(x.v, forward, 1e-5f);
+    EXPECT_NEAR(forward, 0.25f, 1e-5f);
+}
+
+TEST(Tween, EndlessLoopsNeverCompleteAndIgnoreComplete) {
+    Engine engine;
+    Value x;
+    int completes = 0, steps = 0;
+    Tween t = x.To(1.0f, 0.5f).SetLoops(-1).OnComplete([&] { ++completes; }).OnStepComplete([&] { ++steps; });
+    for (int i = 0; i < 80; ++i) Advance(0.125f);
+    EXPECT_TRUE(t.IsPlaying());
+    EXPECT_EQ(steps, 20);
+    EXPECT_TRUE(std::isinf(t.Duration()));
+    t.Complete();
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_EQ(completes, 0);
+    t.Kill();
+    EXPECT_FALSE(t.IsActive());
+}
+
+TEST(Tween, KillStopsWhereItIsAndCompleteJumpsToTheEnd) {
+    Engine engine;
+    struct Case {
+        const char* name;
+        int how;  // 0: Kill(), 1: Kill(true), 2: Complete()
+        float value;
+        int completes;
+    };
+    const Case cases[] = {{"kill", 0, 2.5f, 0}, {"kill completing", 1, 10.0f, 1}, {"complete", 2, 10.0f, 1}};
+    for (const Case& c : cases) {
+        Value x;
+        int completes = 0, kills = 0;
+        Tween t = x.To(10.0f, 1.0f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+        Advance(0.25f);
+        if (c.how == 0) t.Kill();
+        if (c.how == 1) t.Kill(true);
+        if (c.how == 2) t.Complete();
+        EXPECT_NEAR(x.v, c.value, 1e-4f) << c.name;
+        EXPECT_EQ(completes, c.completes) << c.name;
+        EXPECT_EQ(kills, 1) << c.name;
+        EXPECT_FALSE(t.IsActive()) << c.name;
+        Advance(0.25f);
+        EXPECT_NEAR(x.v, c.value, 1e-4f) << c.name;
+    }
+}
+
+TEST(Tween, CompleteDuringTheDelayReadsTheStartAndLandsOnTheEnd) {
+    Engine engine;
+    Value x{3.0f};
+    bool completed = false;
+    x.To(1.0f, 1.0f).SetRelative().SetDelay(5.0f).OnComplete([&] { completed = true; }).Complete();
+    EXPECT_FLOAT_EQ(x.v, 4.0f);
+    EXPECT_TRUE(completed);
+}
+
+TEST(Tween, TargetOperationsReachEveryTweenOfTheTarget) {
+    Engine engine;
+    int audioSource = 0, other = 0;  // stand-ins for two objects
+    Value volume{1.0f}, pitch{1.0f}, unrelated;
+    int volumeDone = 0, pitchDone = 0, unrelatedDone = 0;
+    volume.To(0.0f, 1.0f).SetTarget(&audioSource).OnComplete([&] { ++volumeDone; });
+    pitch.To(2.0f, 1.0f).SetTarget(&audioSource).OnComplete([&] { ++pitchDone; });
+    unrelated.To(5.0f, 1.0f).SetTarget(&other).OnComplete([&] { ++unrelatedDone; });
+    Advance(0.5f);
+    EXPECT_EQ(Tweens::TweensOf(&audioSource).size(), 2u);
+    EXPECT_TRUE(Tweens::IsTweening(&audioSource));
+
+    // A fade stopped by kill never reaches its completion.
+    EXPECT_EQ(Tweens::Kill(&audioSource), 2);
+    EXPECT_EQ(volumeDone + pitchDone, 0);
+    EXPECT_NEAR(volume.v, 0.5f, 1e-4f);
+    EXPECT_TRUE(Tweens::TweensOf(&audioSource).empty());
+    EXPECT_EQ(Tweens::Kill(nullptr), 0);
+
+    // Complete lands on the end value and fires OnComplete.
+    EXPECT_EQ(Tweens::Complete(&other), 1);
+    EXPECT_FLOAT_EQ(unrelated.v, 5.0f);
+    EXPECT_EQ(unrelatedDone, 1);
+}
+
+TEST(Tween, FromStartsAtTheGivenValueAndReturns) {
+    Engine engine;
+    Value x{7.0f}, y{7.0f};
+    x.To(1.0f, 1.0f).From();
+    EXPECT_FLOAT_EQ(x.v, 1.0f) << "jumps to the start at once";
+    y.To(1.0f, 1.0f).From(true);
+    EXPECT_FLOAT_EQ(y.v, 8.0f);
+    Advance(0.5f);
+    EXPECT_NEAR(x.v, 4.0f, 1e-4f);
+    Advance(0.5f);
+    EXPECT_FLOAT_EQ(x.v, 7.0f);
+    EXPECT_FLOAT_EQ(y.v, 7.0f);
+}
+
+TEST(Tween, UnscaledTweensIgnoreTheTimeScale) {
+    Engine engine({.clock = ClockMode::Fixed});
+    Value scaled, real;
+    scaled.To(1.0f, 1.0f);
+    real.To(1.0f, 1.0f).SetUpdate(true);
+    Time::SetTimeScale(0.0f);
+    engine.Run(31);
+    EXPECT_FLOAT_EQ(scaled.v, 0.0f);
+    EXPECT_NEAR(real.v, 0.5f, 1e-3f);
+}
+
+TEST(Tween, PauseAndPlay) {
+    Engine engine;
+    Value x;
+    Tween t = x.To(1.0f, 1.0f);
+    Advance(0.25f);
+    t.Pause();
+    EXPECT_FALSE(t.IsPlaying());
+    Advance(0.5f);
+    EXPECT_NEAR(x.v, 0.25f, 1e-5f);
+    t.Play();
+    Advance(0.25f);
+    EXPECT_NEAR(x.v, 0.5f, 1e-5f);
+}
+
+TEST(Tween, WithoutAutoKillAFinishedTweenStaysAndRestarts) {
+    Engine engine;
+    Value x;
+    int completes = 0;
+    Tween t = x.To(4.0f, 1.0f).SetAutoKill(false).OnComplete([&] { ++completes; });
+    Advance(1.5f);
+    EXPECT_TRUE(t.IsActive());
+    EXPECT_TRUE(t.IsComplete());
+    EXPECT_FALSE(t.IsPlaying());
+    t.Restart();
+    EXPECT_FLOAT_EQ(x.v, 0.0f);
+    EXPECT_TRUE(t.IsPlaying());
+    Advance(0.5f);
+    EXPECT_NEAR(x.v, 2.0f, 1e-5f);
+    Advance(0.5f);
+    EXPECT_EQ(completes, 2);
+}
+
+TEST(Tween, ValueTypes) {
+    Engine engine;
+    int count = 0;
+    Vector2 v2{};
+    Color color = Color::white();
+    Tweens::To([&] { return count; }, [&](int v) { count = v; }, 10, 1.0f).SetEase(Ease::Linear);
+    Tweens::To([&] { return v2; }, [&](Vector2 v) { v2 = v; }, Vector2{2, -4}, 1.0f).SetEase(Ease::Linear);
+    ColorTweens::DOFade([&] { return color; }, [&](Color c) { color = c; }, 0.0f, 1.0f).SetEase(Ease::Linear);
+    Advance(0.36f);
+    EXPECT_EQ(count, 4) << "integers round to the nearest";
+    EXPECT_NEAR(v2.x, 0.72f, 1e-4f);
+    EXPECT_NEAR(v2.y, -1.44f, 1e-4f);
+    EXPECT_NEAR(color.a, 0.64f, 1e-4f);
+    EXPECT_FLOAT_EQ(color.r, 1.0f) << "a fade leaves the colour channels alone";
+}
+
+TEST(Tween, ColoredObjectsCanBeTweenedDirectly) {
+    Engine engine;
+    struct Picture {
+        Color c = Color::black();
+        Color color() const { return c; }
+        void SetColor(Color v) { c = v; }
+    } picture;
+    ColorTweens::DOColor(picture, Color{1, 0, 0.5f, 0.5f}, 1.0f).SetEase(Ease::Linear);
+    Advance(0.5f);
+    EXPECT_NEAR(picture.c.r, 0.5f, 1e-5f);
+    EXPECT_NEAR(picture.c.b, 0.25f, 1e-5f);
+    EXPECT_NEAR(picture.c.a, 0.75f, 1e-5f);
+    EXPECT_EQ(Tweens::Complete(&picture), 1);
+    EXPECT_FLOAT_EQ(picture.c.r, 1.0f);
+}
+
+TEST(Tween, ACompletionCallbackMayStartAndKillTweens) {
+    Engine engine({.clock = ClockMode::Fixed});
+    Value first, second, victim;
+    Tween next;
+    Tween doomed = victim.To(100.0f, 10.0f);
+    first.To(1.0f, 0.09f).OnComplete([&] {
+        next = second.To(1.0f, 1.0f);
+        doomed.Kill();
+    });
+    engine.RunFrame();
+    engine.Run(6);  // 0.1 s: the first completes in the last of these frames
+    ASSERT_TRUE(next.IsActive());
+    EXPECT_FALSE(doomed.IsActive());
+    EXPECT_FLOAT_EQ(next.Elapsed(), 0.0f) << "a tween made during the advance waits for the next frame";
+    float victimAtKill = victim.v;
+    engine.RunFrame();
+    EXPECT_NEAR(next.Elapsed(), kFrame, 1e-5f);
+    EXPECT_FLOAT_EQ(victim.v, victimAtKill);
+}
+
+TEST(Tween, ADestroyedTargetEndsSilently) {
+    Engine engine({.clock = ClockMode::Fixed});
+    GameObject& coin = GameObject::Create("coin");
+    Transform& t = coin.transform();
+    int writes = 0, callbacks = 0;
+    Tweens::To([&] { return t.localPosition().x; },
+               [&](float v) {
+                   ++writes;
+                   t.SetLocalPosition({v, 0, 0});
+               },
+               5.0f, 1.0f)
+        .SetTarget(t)
+        .OnComplete([&] { ++callbacks; })
+        .OnKill([&] { ++callbacks; })
+        .OnUpdate([&] { ++callbacks; });
+    Tween move = TransformTweens::DOLocalMoveY(t, 3.0f, 1.0f).OnComplete([&] { ++callbacks; });
+    engine.Run(3);
+    EXPECT_GT(writes, 0);
+    Destroy(&coin);
+    engine.RunFrame();  // the object is removed at the end of this frame
+    int writesAtEnd = writes, callbacksAtEnd = callbacks;
+    engine.Run(120);
+    EXPECT_EQ(writes, writesAtEnd);
+    EXPECT_EQ(callbacks, callbacksAtEnd);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(TweenManager::Get().ActiveCount(), 0);
+}
+
+TEST(Tween, HandlesOfAnEarlierEngineAreInert) {
+    Tween old;
+    Value x;
+    {
+        Engine engine;
+        old = x.To(1.0f, 1.0f);
+        EXPECT_TRUE(old.IsActive());
+    }
+    Engine engine;
+    Tween fresh = x.To(2.0f, 1.0f);
+    EXPECT_FALSE(old.IsActive());
+    old.Kill();
+    EXPECT_TRUE(fresh.IsActive());
+}
+
+TEST(Tween, CallbacksThatThrowAreLoggedAndPlayGoesOn) {
+    Engine engine;
+    Value x;
+    bool completed = false;
+    x.To(1.0f, 1.0f).OnUpdate([] { throw std::runtime_error("bad update"); }).OnComplete([&] { completed = true; });
+    Advance(0.5f);
+    Advance(0.5f);
+    EXPECT_TRUE(completed);
+    EXPECT_FLOAT_EQ(x.v, 1.0f);
+}
