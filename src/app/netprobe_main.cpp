@@ -1,0 +1,82 @@
+// tetherorb-netprobe: a diagnostic client of the TCP gateway stack. Connects to a set of gateways (or one
+// server), sends game messages, and reports each line's state, round trip and loss, the messages sent,
+// answered, duplicated and out of order, and the errors the session reports.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/core/Debug.h"
+#include "logging/LogHelper.h"
+#include "net/NetworkHelper.h"
+#include "net/PacketParser.h"
+#include "netprobe/ProbeOptions.h"
+#include "netprobe/ProbeRun.h"
+
+namespace {
+
+void PrintTable(const char* name, const NXBasic::Net::ByteMap& map) {
+    std::printf("%s\n", name);
+    for (int row = 0; row < 16; ++row) {
+        for (int column = 0; column < 16; ++column) std::printf(column == 0 ? "%02X" : " %02X", map[row * 16 + column]);
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"tetherorb-netprobe: probe TCP gateways with the Tetherorb gateway stack"};
+    std::vector<std::string> gatewayTexts;
+    std::string singleText;
+    bool printTables = false;
+    netprobe::ProbeOptions options;
+    app.add_option("--gateway", gatewayTexts, "a gateway line as ID@HOST:PORT (numeric host; repeatable)");
+    app.add_option("--send-count", options.sendCount, "on how many lines each message is sent")->check(CLI::PositiveNumber);
+    app.add_option("--heart", options.heart, "heartbeat interval in seconds; 0 for a short connection")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--single", singleText, "HOST:PORT of a single-line server instead of gateways");
+    app.add_option("--messages", options.messages, "game messages to send")->check(CLI::NonNegativeNumber);
+    app.add_option("--main", options.mainId, "main id of the game messages")->check(CLI::Range(1, 65535));
+    app.add_option("--sub", options.subId, "sub id of the game messages")->check(CLI::Range(0, 65535));
+    app.add_option("--size", options.size, "bytes of each message body (4 to 16364)")->check(CLI::Range(4, 16364));
+    app.add_option("--interval", options.interval, "seconds between two messages")->check(CLI::NonNegativeNumber);
+    app.add_option("--duration", options.duration, "seconds to run")->check(CLI::PositiveNumber);
+    app.add_flag("--print-tables", printTables, "print the two byte substitution tables and exit");
+    app.add_flag("--verbose", options.verbose, "show every log line of the stack");
+    CLI11_PARSE(app, argc, argv);
+
+    if (printTables) {
+        PrintTable("send table (plain byte -> byte sent by a client)", NXBasic::Net::PacketParser::g_SendByteMap);
+        PrintTable("receive table (byte received by a client -> plain byte)", NXBasic::Net::PacketParser::g_RecvByteMap);
+        return 0;
+    }
+    for (const std::string& text : gatewayTexts) {
+        auto gateway = netprobe::ParseGateway(text);
+        if (!gateway) {
+            std::cerr << "bad gateway address '" << text << "': expected ID@HOST:PORT with a numeric host, e.g. 5@127.0.0.1:7000\n";
+            return 2;
+        }
+        options.gateways.push_back(*gateway);
+    }
+    if (!singleText.empty()) {
+        options.single = NXBasic::Net::NetworkHelper::ToIPEndPoint(singleText);
+        if (!options.single) {
+            std::cerr << "bad server address '" << singleText << "': expected HOST:PORT with a numeric host\n";
+            return 2;
+        }
+    }
+    if (options.gateways.empty() == !options.single.has_value()) {
+        std::cerr << "give either --single HOST:PORT or at least one --gateway ID@HOST:PORT\n";
+        return 2;
+    }
+    if (options.mainId == 300) {
+        std::cerr << "main id 300 is the gateway protocol's own; pick another with --main\n";
+        return 2;
+    }
+
+    NXBasic::Common::LogHelper::Init();
+    if (!options.verbose) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
+    netprobe::ProbeRun run(std::move(options));
+    return run.Run(std::cout);
+}
