@@ -94,15 +94,13 @@ float TweenStore::Progress(const TweenRecord& r, float t) const {
     return EaseEvaluate(r.ease == Ease::Unset ? defaults.ease : r.ease, t, r.easeParams);
 }
 
-bool TweenStore::Fire(const Callback& callback, uint32_t index, uint32_t generation) {
-    if (callback) {
-        // A copy keeps the function alive if it replaces itself or ends its tween.
-        Callback keep = callback;
-        try {
-            (*keep)();
-        } catch (const std::exception& e) {
-            Debug::LogException("tween callback", e);
-        }
+bool TweenStore::FireNow(const Callback& callback, uint32_t index, uint32_t generation) {
+    // A copy keeps the function alive if it replaces itself or ends its tween.
+    Callback keep = callback;
+    try {
+        (*keep)();
+    } catch (const std::exception& e) {
+        Debug::LogException("tween callback", e);
     }
     return records_[index]->generation == generation;
 }

@@ -68,7 +68,11 @@ private:
     bool ApplyLoop(uint32_t index, int loop, float position, bool callbacks);
     bool MoveChildren(uint32_t index, float position, bool callbacks);
     float Progress(const TweenRecord& r, float t) const;
-    bool Fire(const Callback& callback, uint32_t index, uint32_t generation);
+    // Runs a callback; false when the record ended meanwhile.
+    bool Fire(const Callback& callback, uint32_t index, uint32_t generation) {
+        return !callback || FireNow(callback, index, generation);
+    }
+    bool FireNow(const Callback& callback, uint32_t index, uint32_t generation);
     bool Aims(uint32_t index, const void* target) const;
     void CompleteRecord(uint32_t index, bool allowAutoKill);
     void KillRecord(uint32_t index, bool fireOnKill);
