@@ -59,7 +59,7 @@ bool Tween::IsComplete() const {
 float Tween::Elapsed(bool includeLoops) const {
     Found f = Find(*this);
     if (!f) return 0.0f;
-    if (includeLoops) return f.record->elapsed;
+    if (includeLoops) return f.record->elapsed + static_cast<float>(f.record->loopOffset) * f.record->duration;
     int loop;
     float position;
     TweenStore::Locate(*f.record, f.record->elapsed, loop, position);
@@ -75,7 +75,7 @@ float Tween::Duration(bool includeLoops) const {
 int Tween::CompletedLoops() const {
     Found f = Find(*this);
     if (!f || f.record->duration <= 0.0f) return f && f.record->complete ? f.record->loops : 0;
-    int loops = static_cast<int>(f.record->elapsed / f.record->duration);
+    int loops = static_cast<int>(f.record->elapsed / f.record->duration) + f.record->loopOffset;
     return f.record->Endless() ? loops : std::min(loops, f.record->loops);
 }
 

@@ -151,12 +151,29 @@ TEST(Tween, EndlessLoopsNeverCompleteAndIgnoreComplete) {
     for (int i = 0; i < 80; ++i) Advance(0.125f);
     EXPECT_TRUE(t.IsPlaying());
     EXPECT_EQ(steps, 20);
+    EXPECT_EQ(t.CompletedLoops(), 20);
+    EXPECT_FLOAT_EQ(t.Elapsed(), 10.0f);
     EXPECT_TRUE(std::isinf(t.Duration()));
     t.Complete();
     EXPECT_TRUE(t.IsActive());
     EXPECT_EQ(completes, 0);
     t.Kill();
     EXPECT_FALSE(t.IsActive());
+}
+
+TEST(Tween, EndlessLoopsKeepTheirCourseOverManyLoops) {
+    Engine engine;
+    Value grow, swing;
+    Tween g = grow.To(1.0f, 0.5f).SetLoops(-1, LoopType::Incremental);
+    swing.To(1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+    for (int i = 0; i < 4001; ++i) Advance(0.125f);  // 1000.25 loops
+    EXPECT_NEAR(grow.v, 1000.25f, 1e-2f);
+    EXPECT_NEAR(swing.v, 0.25f, 1e-4f) << "a quarter into an even loop, which plays forwards";
+    Advance(0.5f);
+    EXPECT_NEAR(swing.v, 0.75f, 1e-4f) << "a quarter into an odd loop, which plays backwards";
+    g.Restart(false);
+    EXPECT_FLOAT_EQ(grow.v, 0.0f);
+    EXPECT_EQ(g.CompletedLoops(), 0);
 }
 
 TEST(Tween, KillStopsWhereItIsAndCompleteJumpsToTheEnd) {

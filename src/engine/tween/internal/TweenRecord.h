@@ -71,7 +71,8 @@ struct TweenRecord {
     bool delayDone = false;
     bool complete = false;
     float delayElapsed = 0.0f;
-    float elapsed = 0.0f;    // seconds into all loops
+    float elapsed = 0.0f;    // seconds into all loops (endless loops: since loopOffset loops)
+    int loopOffset = 0;      // endless loops: whole loops taken out of elapsed to keep its precision
     uint32_t parent = kNone; // the sequence that holds it
 
     std::unique_ptr<ValueCore> core;  // tweeners

@@ -152,6 +152,12 @@ bool TweenStore::Goto(uint32_t index, float target, bool callbacks) {
     }
     if (!ApplyLoop(index, loop, position, callbacks)) return false;
     r.elapsed = target;
+    if (r.Endless() && loop >= 2 && r.duration > 0.0f) {
+        // An even number of loops keeps the direction of back-and-forth loops.
+        int shift = loop - loop % 2;
+        r.elapsed -= static_cast<float>(shift) * r.duration;
+        r.loopOffset += shift;
+    }
     if (callbacks && !Fire(r.onUpdate, index, generation)) return false;
     if (!r.Endless() && target >= full && !r.complete) {
         r.complete = true;
@@ -173,7 +179,7 @@ bool TweenStore::ApplyLoop(uint32_t index, int loop, float position, bool callba
     float t = r.duration > 0.0f ? position / r.duration : 1.0f;
     if (backwards) t = 1.0f - t;
     const uint32_t generation = r.generation;
-    r.core->Apply(Progress(r, t), r.loopType == LoopType::Incremental ? loop : 0);
+    r.core->Apply(Progress(r, t), r.loopType == LoopType::Incremental ? loop + r.loopOffset : 0);
     return records_[index]->generation == generation;
 }
 
@@ -310,6 +316,7 @@ void TweenStore::Restart(uint32_t index, bool includeDelay, bool play) {
         return;
     }
     const uint32_t generation = r.generation;
+    r.loopOffset = 0;
     if (r.started) {
         try {
             Goto(index, 0.0f, false);
