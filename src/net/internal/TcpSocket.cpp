@@ -1,3 +1,6 @@
+// GCC 12 at -O3 flags asio's move of a socket's reactor data as maybe-uninitialized; it is set before use.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "net/internal/TcpSocket.h"
 
 #include "net/OneThreadSynchronizationContext.h"
