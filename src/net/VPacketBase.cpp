@@ -100,21 +100,11 @@ void VPacketBase::ResetReadOnly(std::span<const uint8_t> buffer, int64_t size) {
     failed_ = false;
 }
 
-bool VPacketBase::Room(size_t n) {
+bool VPacketBase::Miss(bool writing, size_t n) {
     if (failed_) return false;
-    int64_t at = GOffset();
-    if (writeData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
     failed_ = true;
-    XDebug::LogErrorFormat(LogHelper::Net, "DataPacket buffer too small:{0},{1},{2}", ToString(), at, n);
-    return false;
-}
-
-bool VPacketBase::Have(size_t n) {
-    if (failed_) return false;
-    int64_t at = GOffset();
-    if (readData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
-    failed_ = true;
-    XDebug::LogErrorFormat(LogHelper::Net, "DataPacketed buffer too short:{0},{1},{2}", ToString(), at, n);
+    XDebug::LogErrorFormat(LogHelper::Net, writing ? "DataPacket buffer too small:{0},{1},{2}" : "DataPacketed buffer too short:{0},{1},{2}",
+                           ToString(), GOffset(), n);
     return false;
 }
 

@@ -244,8 +244,19 @@ protected:
 private:
     friend class FieldWalker;
 
-    bool Room(size_t n);
-    bool Have(size_t n);
+    // Whether n more bytes fit (writing) or are there (reading) at the current position; the first miss
+    // logs and marks the operation failed.
+    bool Room(size_t n) {
+        int64_t at = GOffset();
+        if (!failed_ && writeData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
+        return Miss(true, n);
+    }
+    bool Have(size_t n) {
+        int64_t at = GOffset();
+        if (!failed_ && readData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
+        return Miss(false, n);
+    }
+    bool Miss(bool writing, size_t n);
     void RefuseWrite(PacketKind kind);
     void RefuseRead(PacketKind kind);
     void LogAbsentField(const char* name);

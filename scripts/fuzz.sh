@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang (ASan and UBSan) and runs each for a number of inputs.
+#   scripts/fuzz.sh [RUNS] [TARGET...]       e.g. scripts/fuzz.sh 1000000 fuzz_frame_parser
+# RUNS defaults to 100000; TARGET defaults to every fuzz/fuzz_*.cpp. The seed corpora in fuzz/corpus/<target>/
+# are only read: new inputs go to a working corpus under the build directory ($FUZZ_BUILD_DIR, default
+# build/fuzz). Needs clang++ and libclang-rt-14-dev (the fuzzer and sanitizer runtimes).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+out="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
+runs="${1:-100000}"
+shift || true
+cxx="${CXX_FUZZ:-clang++}"
+jobs="${FUZZ_JOBS:-6}"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for f in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
+fi
+
+# The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade and the
+# engine's log.
+lib_sources=(
+    src/engine/core/Debug.cpp src/engine/core/Event.cpp src/engine/core/Format.cpp
+    src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
+    src/base/MemoryStream.cpp src/base/MemoryStreamManager.cpp
+    src/net/CircularBuffer.cpp src/net/PacketParser.cpp src/net/MessageResPool.cpp src/net/MPInfo.cpp
+    src/net/MessagePacker.cpp src/net/Packet.cpp src/net/VPacketBase.cpp src/net/internal/TypeName.cpp
+)
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
+       -I"$root/src" -I"$root/fuzz")
+
+mkdir -p "$out/obj"
+objects=()
+pids=()
+for src in "${lib_sources[@]}"; do
+    obj="$out/obj/$(echo "$src" | tr '/' '_').o"
+    objects+=("$obj")
+    if [ ! -f "$obj" ] || [ "$root/$src" -nt "$obj" ] || [ -n "$(find "$root/src" -name '*.h' -newer "$obj" -print -quit)" ]; then
+        "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$root/$src" -o "$obj" &
+        pids+=($!)
+        if [ ${#pids[@]} -ge "$jobs" ]; then wait "${pids[0]}"; pids=("${pids[@]:1}"); fi
+    fi
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+status=0
+for t in "${targets[@]}"; do
+    echo "== $t: building"
+    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lpthread -o "$out/$t"; then
+        echo "== $t: FAILED to build"
+        status=1
+        continue
+    fi
+    work="$out/corpus/$t"
+    seeds="$root/fuzz/corpus/$t"
+    mkdir -p "$work" "$seeds"
+    echo "== $t: $runs runs"
+    if ! "$out/$t" -runs="$runs" -max_len=70000 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$out/$t-" "$work" "$seeds" 2>&1 | tee "$out/$t.log" | \
+            grep -E '^(#[0-9]+ +DONE|Done|==[0-9]+==ERROR|SUMMARY|fuzz check failed|stat::number_of_executed_units)'; then
+        :
+    fi
+    if grep -qE 'ERROR|fuzz check failed|deadly signal' "$out/$t.log"; then
+        echo "== $t: FAILED (see $out/$t.log)"
+        status=1
+    else
+        echo "== $t: ok"
+    fi
+done
+exit $status
