@@ -28,16 +28,15 @@ inline uint32_t FoldLanes(uint64_t lanes) {
     return static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
 }
 
-inline uint64_t MapWord(uint64_t x, const uint8_t* map) {
-    return static_cast<uint64_t>(map[x & 0xFF]) | static_cast<uint64_t>(map[(x >> 8) & 0xFF]) << 8 |
-           static_cast<uint64_t>(map[(x >> 16) & 0xFF]) << 16 | static_cast<uint64_t>(map[(x >> 24) & 0xFF]) << 24 |
-           static_cast<uint64_t>(map[(x >> 32) & 0xFF]) << 32 | static_cast<uint64_t>(map[(x >> 40) & 0xFF]) << 40 |
-           static_cast<uint64_t>(map[(x >> 48) & 0xFF]) << 48 | static_cast<uint64_t>(map[x >> 56]) << 56;
+// Four look-ups assembled into one 32-bit store (measured faster here than one 64-bit word or byte stores).
+inline uint32_t MapHalf(uint32_t x, const uint8_t* map) {
+    return static_cast<uint32_t>(map[x & 0xFF]) | static_cast<uint32_t>(map[(x >> 8) & 0xFF]) << 8 |
+           static_cast<uint32_t>(map[(x >> 16) & 0xFF]) << 16 | static_cast<uint32_t>(map[x >> 24]) << 24;
 }
 
-// Eight bytes per step (byte lanes map in place, so the host's byte order does not matter). The checksum adds whole words into 16-bit lanes (each lane gains at most 255 per
-// step, so 256 steps cannot overflow it) and folds the lanes once per block: the sum never waits on a
-// table look-up of the previous step.
+// Eight bytes per step; byte lanes map in place, so the host's byte order does not matter. The checksum
+// adds whole words into 16-bit lanes (each lane gains at most 255 per step, so 256 steps cannot overflow
+// it) and folds the lanes once per block: the sum never waits on a table look-up of the previous step.
 template <bool SumOutput>
 uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map) {
     uint32_t sum = 0;
@@ -48,11 +47,15 @@ uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map)
         uint64_t lanesA = 0;
         uint64_t lanesB = 0;
         for (size_t w = 0; w < words; ++w, i += 8) {
-            uint64_t x;
-            std::memcpy(&x, src + i, 8);
-            uint64_t y = MapWord(x, map);
-            std::memcpy(dst + i, &y, 8);
-            uint64_t summed = SumOutput ? y : x;
+            uint32_t lo, hi;
+            std::memcpy(&lo, src + i, 4);
+            std::memcpy(&hi, src + i + 4, 4);
+            uint32_t mappedLo = MapHalf(lo, map);
+            uint32_t mappedHi = MapHalf(hi, map);
+            std::memcpy(dst + i, &mappedLo, 4);
+            std::memcpy(dst + i + 4, &mappedHi, 4);
+            uint64_t summed = SumOutput ? (static_cast<uint64_t>(mappedHi) << 32 | mappedLo)
+                                        : (static_cast<uint64_t>(hi) << 32 | lo);
             lanesA += summed & kLowBytes;
             lanesB += (summed >> 8) & kLowBytes;
         }

@@ -48,6 +48,8 @@ int64_t VPacketBase::ToData(std::span<uint8_t> buffer, int64_t& size) {
     writeData_ = buffer.data();
     readData_ = nullptr;
     bufferLength_ = buffer.size();
+    writeLimit_ = writeData_ ? bufferLength_ : 0;
+    readLimit_ = 0;
     nMask = 0;
     _offset = 0;
     nSize = 0;
@@ -64,6 +66,8 @@ int64_t VPacketBase::FromData(std::span<const uint8_t> buffer, int64_t size) {
     readData_ = buffer.data();
     writeData_ = nullptr;
     bufferLength_ = buffer.size();
+    writeLimit_ = 0;
+    readLimit_ = readData_ ? bufferLength_ : 0;
     nMask = 0;
     _offset = 0;
     nSize = size;
@@ -84,6 +88,7 @@ void VPacketBase::Reset(std::span<uint8_t> buffer, int64_t size) {
     writeData_ = buffer.data();
     readData_ = buffer.data();
     bufferLength_ = buffer.size();
+    writeLimit_ = readLimit_ = buffer.data() ? bufferLength_ : 0;
     nMask = 0;
     _offset = 0;
     nSize = size;
@@ -94,6 +99,8 @@ void VPacketBase::ResetReadOnly(std::span<const uint8_t> buffer, int64_t size) {
     writeData_ = nullptr;
     readData_ = buffer.data();
     bufferLength_ = buffer.size();
+    writeLimit_ = 0;
+    readLimit_ = buffer.data() ? bufferLength_ : 0;
     nMask = 0;
     _offset = 0;
     nSize = size;
@@ -103,6 +110,8 @@ void VPacketBase::ResetReadOnly(std::span<const uint8_t> buffer, int64_t size) {
 bool VPacketBase::Miss(bool writing, size_t n) {
     if (failed_) return false;
     failed_ = true;
+    writeLimit_ = 0;
+    readLimit_ = 0;
     XDebug::LogErrorFormat(LogHelper::Net, writing ? "DataPacket buffer too small:{0},{1},{2}" : "DataPacketed buffer too short:{0},{1},{2}",
                            ToString(), GOffset(), n);
     return false;

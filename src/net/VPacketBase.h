@@ -246,14 +246,14 @@ private:
 
     // Whether n more bytes fit (writing) or are there (reading) at the current position; the first miss
     // logs and marks the operation failed.
+    // The limits are 0 when there is no buffer of that direction or the operation has failed, so this is
+    // the only test on the way of every value (a negative position reads as a huge unsigned one).
     bool Room(size_t n) {
-        int64_t at = GOffset();
-        if (!failed_ && writeData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
+        if (n <= writeLimit_ && static_cast<uint64_t>(start + _offset) <= writeLimit_ - n) return true;
         return Miss(true, n);
     }
     bool Have(size_t n) {
-        int64_t at = GOffset();
-        if (!failed_ && readData_ != nullptr && at >= 0 && static_cast<uint64_t>(at) + n <= bufferLength_) return true;
+        if (n <= readLimit_ && static_cast<uint64_t>(start + _offset) <= readLimit_ - n) return true;
         return Miss(false, n);
     }
     bool Miss(bool writing, size_t n);
@@ -276,6 +276,8 @@ private:
     uint8_t* writeData_ = nullptr;
     const uint8_t* readData_ = nullptr;
     size_t bufferLength_ = 0;
+    size_t writeLimit_ = 0;
+    size_t readLimit_ = 0;
     int64_t nSize = 0;
     int64_t start = 0;
     int64_t _offset = 0;
@@ -530,7 +532,6 @@ FieldWalker& FieldWalker::operator()(T& field, const char* name) {
         } else {
             packet_.DataPacketed(field);
         }
-        if (packet_.failed_) stopped_ = true;
         return *this;
     }
 }

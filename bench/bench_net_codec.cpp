@@ -1,0 +1,341 @@
+// Net codec: frame substitution and checksum, the chunked byte buffer, the command-header packer and the
+// gateway message serializer, each beside a baseline measured on the same buffers in the same run
+// (memcpy for byte movers, the protocol-buffers twin for messages).
+//
+// Allocations are counted by replacing the global operator new: "allocs/packet" is what one packet costs
+// a steady connection.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <random>
+#include <vector>
+
+#include "CodecTest.pb.h"
+#include "base/MemoryStream.h"
+#include "net/CircularBuffer.h"
+#include "net/GatewayMessages.h"
+#include "net/MessagePacker.h"
+#include "net/MessageResPool.h"
+#include "net/PBPacket.h"
+#include "net/PacketParser.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}  // namespace
+
+// Out of line, so that the compiler does not pair an inlined free() with a new-expression.
+[[gnu::noinline]] void* operator new(size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+using namespace NXBasic::Net;
+using NXBasic::Common::MemoryStream;
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t n) {
+    std::mt19937 rng(42);
+    std::vector<uint8_t> bytes(n);
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    return bytes;
+}
+
+constexpr size_t kBody = 16 * 1024;
+constexpr size_t kBuffer = 64 * 1024;
+
+// ---- byte movers: memcpy baselines -----------------------------------------------------------------
+
+void BM_Memcpy16K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kBody);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_Memcpy16K);
+
+// glibc's memcpy of 8 KiB and more takes a "rep movsb" path that is slow on some virtual machines (this
+// one: about 1.5 to 2.5 GB/s against 35 GB/s for 4 KiB); the same bytes copied in 4 KiB pieces show what
+// the memory system itself can do.
+void BM_Memcpy16KIn4KPieces(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+    for (auto _ : state) {
+        for (size_t at = 0; at < kBody; at += 4096) std::memcpy(dst.data() + at, src.data() + at, 4096);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_Memcpy16KIn4KPieces);
+
+// The obvious loop: one look-up and one add per byte, the sum in the look-up's dependency chain.
+void BM_ByteLoopMap16K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+    const ByteMap& map = PacketParser::g_SendByteMap;
+    for (auto _ : state) {
+        uint8_t sum = 0;
+        for (size_t i = 0; i < kBody; ++i) {
+            sum = static_cast<uint8_t>(sum + src[i]);
+            dst[i] = map[src[i]];
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_ByteLoopMap16K);
+
+void BM_MapperBuffer16K(benchmark::State& state) {
+    std::vector<uint8_t> bytes = RandomBytes(kBody);
+    PacketParser::HeadInfo head;
+    for (auto _ : state) {
+        PacketParser::MapperBuffer(bytes, head);
+        benchmark::DoNotOptimize(head.cbCheckCode);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_MapperBuffer16K);
+
+void BM_UnmapperBuffer16K(benchmark::State& state) {
+    std::vector<uint8_t> bytes = RandomBytes(kBody);
+    PacketParser::HeadInfo head;
+    head.cbDataKind = 1;
+    for (auto _ : state) {
+        bool good = PacketParser::UnmapperBuffer(bytes, head);
+        benchmark::DoNotOptimize(good);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+}
+BENCHMARK(BM_UnmapperBuffer16K);
+
+// A whole frame out and back: SendHandle into a send buffer, the bytes moved to a receive buffer,
+// RecvHandle and GetPacket. Bytes counted once per frame.
+void BM_FrameRoundTrip16K(benchmark::State& state) {
+    CircularBuffer clientRecv, clientSend, serverRecv, serverSend;
+    MemoryStream clientBody(65536), serverBody(65536);
+    PacketParser client(clientRecv, clientSend, clientBody, ParserSide::Client);
+    PacketParser server(serverRecv, serverSend, serverBody, ParserSide::Server);
+    std::vector<uint8_t> body = RandomBytes(kBody), wire(kBody + 4);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        client.SendHandle(body);
+        clientSend.Read(wire);
+        serverRecv.Write(wire);
+        bool ok = server.RecvHandle();
+        benchmark::DoNotOptimize(server.GetPacket().GetBuffer().data());
+        if (!ok) state.SkipWithError("frame did not parse");
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
+                                                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FrameRoundTrip16K);
+
+void BM_Memcpy64K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
+    for (auto _ : state) {
+        std::memcpy(dst.data(), src.data(), kBuffer);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
+}
+BENCHMARK(BM_Memcpy64K);
+
+void BM_Memcpy64KIn4KPieces(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
+    for (auto _ : state) {
+        for (size_t at = 0; at < kBuffer; at += 4096) std::memcpy(dst.data() + at, src.data() + at, 4096);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
+}
+BENCHMARK(BM_Memcpy64KIn4KPieces);
+
+void BM_CircularBufferWrite64K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBuffer);
+    CircularBuffer buffer;
+    for (auto _ : state) {
+        buffer.Write(src);
+        buffer.Clear();  // keeps the chunks: the next write reuses them
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
+}
+BENCHMARK(BM_CircularBufferWrite64K);
+
+// Write then read back 64 KiB: two copies per iteration, so bytes are counted twice to compare per copy
+// with memcpy.
+void BM_CircularBufferWriteRead64K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
+    CircularBuffer buffer;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        buffer.Write(src);
+        int32_t n = buffer.Read(dst);
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer * 2));
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_CircularBufferWriteRead64K);
+
+// ---- messages: the protocol-buffers twin is the baseline ------------------------------------------
+
+template <typename M>
+void Fill(M&) {}
+void Fill(ClientConnectKey& key) { key = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7); }
+void Fill(CMD_GW_S_ResultBind3& bind) {
+    bind.eError = GatewayErrorType::GatewayErrorType_ConnectFull;
+    bind.nIDSocketGateway3 = 0x01020304;
+    bind.nIDSocketClient = 0x0A0B0C0D;
+}
+void Fill(CMD_GW_C_Register2& reg) { reg.nKey = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7); }
+void Fill(tetherorb::codectest::ConnectKeyPb& key) {
+    key.set_socket_gateway3(0x01020304);
+    key.set_socket_client(0x0A0B0C0D);
+    key.set_gateway3(7);
+}
+void Fill(tetherorb::codectest::Register2Pb& reg) { Fill(*reg.mutable_key()); }
+void Fill(tetherorb::codectest::ResultBind3Pb& bind) {
+    bind.set_error(8);
+    bind.set_socket_gateway3(0x01020304);
+    bind.set_socket_client(0x0A0B0C0D);
+}
+
+template <typename M>
+M& ValueOf(M& m) {
+    return m;
+}
+template <typename T>
+T& ValueOf(PBPacket<T>& p) {
+    return p.Value;
+}
+
+template <typename P>
+void BM_Serialize(benchmark::State& state) {
+    P packet;
+    Fill(ValueOf(packet));
+    std::vector<uint8_t> buffer(64);
+    for (auto _ : state) {
+        int64_t size = 0;
+        benchmark::DoNotOptimize(packet.ToData(buffer, size));
+        benchmark::ClobberMemory();
+    }
+}
+
+template <typename P>
+void BM_Read(benchmark::State& state) {
+    P source;
+    Fill(ValueOf(source));
+    std::vector<uint8_t> buffer(64);
+    int64_t size = 0;
+    source.ToData(buffer, size);
+    P target;
+    for (auto _ : state) {
+        int64_t consumed = target.FromData(std::span<const uint8_t>(buffer).first(static_cast<size_t>(size)), size);
+        target.OnDeserialize(size);
+        benchmark::DoNotOptimize(consumed);
+        benchmark::ClobberMemory();
+    }
+}
+
+using tetherorb::codectest::ConnectKeyPb;
+using tetherorb::codectest::Register2Pb;
+using tetherorb::codectest::ResultBind3Pb;
+BENCHMARK(BM_Serialize<ClientConnectKey>);
+BENCHMARK(BM_Serialize<PBPacket<ConnectKeyPb>>);
+BENCHMARK(BM_Serialize<CMD_GW_S_ResultBind3>);
+BENCHMARK(BM_Serialize<PBPacket<ResultBind3Pb>>);
+BENCHMARK(BM_Serialize<CMD_GW_C_Register2>);
+BENCHMARK(BM_Serialize<PBPacket<Register2Pb>>);
+BENCHMARK(BM_Read<ClientConnectKey>);
+BENCHMARK(BM_Read<PBPacket<ConnectKeyPb>>);
+BENCHMARK(BM_Read<CMD_GW_S_ResultBind3>);
+BENCHMARK(BM_Read<PBPacket<ResultBind3Pb>>);
+BENCHMARK(BM_Read<CMD_GW_C_Register2>);
+BENCHMARK(BM_Read<PBPacket<Register2Pb>>);
+
+// One message as a session handles it: header and 10-byte body packed into the packer's stream, then a
+// received body unpacked into a new MPInfo (whose body array is the one allocation a packet may cost).
+void BM_MessagePackerRoundTrip(benchmark::State& state) {
+    MessagePacker packer;
+    ClientConnectKey key(1, 2, 3);
+    int64_t size = 0;
+    std::span<const uint8_t> body = key.ByteArray(size);
+    MPInfo info(body, size, 300, 302, 0, 302, 0);
+    MemoryStream received(64);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        MemoryStream& out = packer.SerializeTo(info);
+        received.SetPosition(0);
+        received.SetLength(0);
+        received.Write(out.View());
+        std::optional<MPInfo> back = packer.DeserializeFrom(received);
+        benchmark::DoNotOptimize(back->dataSize);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
+                                                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MessagePackerRoundTrip);
+
+// A steady connection's codec work for one small message each way: serialize, pack, frame, parse, unpack.
+void BM_SteadyPacket(benchmark::State& state) {
+    auto recv = MessageResPool::CreatCBuffer();
+    auto send = MessageResPool::CreatCBuffer();
+    auto peerRecv = MessageResPool::CreatCBuffer();
+    auto peerSend = MessageResPool::CreatCBuffer();
+    auto body = MessageResPool::CreatMemoryStream("message", 65535);
+    auto peerBody = MessageResPool::CreatMemoryStream("message", 65535);
+    PacketParser client(*recv, *send, *body, ParserSide::Client);
+    PacketParser server(*peerRecv, *peerSend, *peerBody, ParserSide::Server);
+    MessagePacker packer;
+    CMD_GW_C_Register2 reg;
+    Fill(reg);
+    std::vector<uint8_t> wire(256);
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        int64_t size = 0;
+        std::span<const uint8_t> bytes = reg.ByteArray(size);
+        MPInfo info(bytes, size, 300, 302, 0, 302, 0);  // the body array handed over: one allocation
+        client.SendHandle(packer.SerializeTo(info));
+        int32_t n = send->Read(wire);
+        peerRecv->Write(std::span<const uint8_t>(wire).first(static_cast<size_t>(n)));
+        server.RecvHandle();
+        std::optional<MPInfo> got = packer.DeserializeFrom(server.GetPacket());  // and its twin on arrival
+        benchmark::DoNotOptimize(got->dataSize);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
+                                                         benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SteadyPacket);
+
+}  // namespace
+
+BENCHMARK_MAIN();
