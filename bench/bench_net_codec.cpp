@@ -24,7 +24,7 @@
 
 namespace {
 std::atomic<uint64_t> g_allocations{0};
-}  // namespace
+} // namespace
 
 // Out of line, so that the compiler does not pair an inlined free() with a new-expression.
 [[gnu::noinline]] void* operator new(size_t size) {
@@ -32,11 +32,21 @@ std::atomic<uint64_t> g_allocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void* operator new[](size_t size) { return operator new(size); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void* operator new[](size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 using namespace NXBasic::Net;
 using NXBasic::Common::MemoryStream;
@@ -46,7 +56,8 @@ namespace {
 std::vector<uint8_t> RandomBytes(size_t n) {
     std::mt19937 rng(42);
     std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(rng());
     return bytes;
 }
 
@@ -72,7 +83,8 @@ BENCHMARK(BM_Memcpy16K);
 void BM_Memcpy16KIn4KPieces(benchmark::State& state) {
     std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
     for (auto _ : state) {
-        for (size_t at = 0; at < kBody; at += 4096) std::memcpy(dst.data() + at, src.data() + at, 4096);
+        for (size_t at = 0; at < kBody; at += 4096)
+            std::memcpy(dst.data() + at, src.data() + at, 4096);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -143,8 +155,8 @@ void BM_FrameRoundTrip16K(benchmark::State& state) {
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
-    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
-                                                         benchmark::Counter::kAvgIterations);
+    state.counters["allocs/packet"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameRoundTrip16K);
 
@@ -162,7 +174,8 @@ BENCHMARK(BM_Memcpy64K);
 void BM_Memcpy64KIn4KPieces(benchmark::State& state) {
     std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
     for (auto _ : state) {
-        for (size_t at = 0; at < kBuffer; at += 4096) std::memcpy(dst.data() + at, src.data() + at, 4096);
+        for (size_t at = 0; at < kBuffer; at += 4096)
+            std::memcpy(dst.data() + at, src.data() + at, 4096);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -175,7 +188,7 @@ void BM_CircularBufferWrite64K(benchmark::State& state) {
     CircularBuffer buffer;
     for (auto _ : state) {
         buffer.Write(src);
-        buffer.Clear();  // keeps the chunks: the next write reuses them
+        buffer.Clear(); // keeps the chunks: the next write reuses them
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
@@ -197,45 +210,47 @@ void BM_CircularBufferWriteRead64K(benchmark::State& state) {
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer * 2));
-    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations),
-                                                       benchmark::Counter::kAvgIterations);
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CircularBufferWriteRead64K);
 
 // ---- messages: the protocol-buffers twin is the baseline ------------------------------------------
 
-template <typename M>
-void Fill(M&) {}
-void Fill(ClientConnectKey& key) { key = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7); }
+template <typename M> void Fill(M&) {}
+void Fill(ClientConnectKey& key) {
+    key = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7);
+}
 void Fill(CMD_GW_S_ResultBind3& bind) {
     bind.eError = GatewayErrorType::GatewayErrorType_ConnectFull;
     bind.nIDSocketGateway3 = 0x01020304;
     bind.nIDSocketClient = 0x0A0B0C0D;
 }
-void Fill(CMD_GW_C_Register2& reg) { reg.nKey = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7); }
+void Fill(CMD_GW_C_Register2& reg) {
+    reg.nKey = ClientConnectKey(0x01020304, 0x0A0B0C0D, 7);
+}
 void Fill(tetherorb::codectest::ConnectKeyPb& key) {
     key.set_socket_gateway3(0x01020304);
     key.set_socket_client(0x0A0B0C0D);
     key.set_gateway3(7);
 }
-void Fill(tetherorb::codectest::Register2Pb& reg) { Fill(*reg.mutable_key()); }
+void Fill(tetherorb::codectest::Register2Pb& reg) {
+    Fill(*reg.mutable_key());
+}
 void Fill(tetherorb::codectest::ResultBind3Pb& bind) {
     bind.set_error(8);
     bind.set_socket_gateway3(0x01020304);
     bind.set_socket_client(0x0A0B0C0D);
 }
 
-template <typename M>
-M& ValueOf(M& m) {
+template <typename M> M& ValueOf(M& m) {
     return m;
 }
-template <typename T>
-T& ValueOf(PBPacket<T>& p) {
+template <typename T> T& ValueOf(PBPacket<T>& p) {
     return p.Value;
 }
 
-template <typename P>
-void BM_Serialize(benchmark::State& state) {
+template <typename P> void BM_Serialize(benchmark::State& state) {
     P packet;
     Fill(ValueOf(packet));
     std::vector<uint8_t> buffer(64);
@@ -246,8 +261,7 @@ void BM_Serialize(benchmark::State& state) {
     }
 }
 
-template <typename P>
-void BM_Read(benchmark::State& state) {
+template <typename P> void BM_Read(benchmark::State& state) {
     P source;
     Fill(ValueOf(source));
     std::vector<uint8_t> buffer(64);
@@ -255,7 +269,8 @@ void BM_Read(benchmark::State& state) {
     source.ToData(buffer, size);
     P target;
     for (auto _ : state) {
-        int64_t consumed = target.FromData(std::span<const uint8_t>(buffer).first(static_cast<size_t>(size)), size);
+        int64_t consumed =
+            target.FromData(std::span<const uint8_t>(buffer).first(static_cast<size_t>(size)), size);
         target.OnDeserialize(size);
         benchmark::DoNotOptimize(consumed);
         benchmark::ClobberMemory();
@@ -298,8 +313,8 @@ void BM_MessagePackerRoundTrip(benchmark::State& state) {
         benchmark::DoNotOptimize(back->dataSize);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
-    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
-                                                         benchmark::Counter::kAvgIterations);
+    state.counters["allocs/packet"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MessagePackerRoundTrip);
 
@@ -322,20 +337,20 @@ void BM_SteadyPacket(benchmark::State& state) {
         uint64_t before = g_allocations.load(std::memory_order_relaxed);
         int64_t size = 0;
         std::span<const uint8_t> bytes = reg.ByteArray(size);
-        MPInfo info(bytes, size, 300, 302, 0, 302, 0);  // the body array handed over: one allocation
+        MPInfo info(bytes, size, 300, 302, 0, 302, 0); // the body array handed over: one allocation
         client.SendHandle(packer.SerializeTo(info));
         int32_t n = send->Read(wire);
         peerRecv->Write(std::span<const uint8_t>(wire).first(static_cast<size_t>(n)));
         server.RecvHandle();
-        std::optional<MPInfo> got = packer.DeserializeFrom(server.GetPacket());  // and its twin on arrival
+        std::optional<MPInfo> got = packer.DeserializeFrom(server.GetPacket()); // and its twin on arrival
         benchmark::DoNotOptimize(got->dataSize);
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
     }
-    state.counters["allocs/packet"] = benchmark::Counter(static_cast<double>(allocations),
-                                                         benchmark::Counter::kAvgIterations);
+    state.counters["allocs/packet"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SteadyPacket);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

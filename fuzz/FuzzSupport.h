@@ -21,4 +21,4 @@ inline void Check(bool condition, const char* what) {
     std::abort();
 }
 
-}  // namespace fuzzsupport
+} // namespace fuzzsupport

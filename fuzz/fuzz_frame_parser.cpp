@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 echoSend.Read(framed);
                 backRecv.Write(framed);
                 fuzzsupport::Check(checker.RecvHandle(), "a framed body parses");
-                fuzzsupport::Check(checker.GetPacket().ToArray() == plain, "a framed body comes back unchanged");
+                fuzzsupport::Check(checker.GetPacket().ToArray() == plain,
+                                   "a framed body comes back unchanged");
             }
         }
     } catch (const std::runtime_error&) {

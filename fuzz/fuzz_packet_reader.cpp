@@ -30,13 +30,14 @@ struct Everything : VPacketBase {
     std::array<char16_t, 3> name{};
     std::vector<uint8_t> blob = std::vector<uint8_t>(5);
     Array2D<int16_t> grid{2, 3};
-    std::vector<std::unique_ptr<CMD_GW_S_ResultBind3>> binds = std::vector<std::unique_ptr<CMD_GW_S_ResultBind3>>(2);
+    std::vector<std::unique_ptr<CMD_GW_S_ResultBind3>> binds =
+        std::vector<std::unique_ptr<CMD_GW_S_ResultBind3>>(2);
     CMD_GW_C_Register2 reg;
     double real = 0;
     uint64_t wide = 0;
     void Fields(FieldWalker& w) override {
-        w(tag, "tag")(colour, "colour")(key, "key")(name, "name")(blob, "blob")(grid, "grid")(binds, "binds")(
-            reg, "reg")(real, "real")(wide, "wide");
+        w(tag, "tag")(colour, "colour")(key, "key")(name, "name")(blob, "blob");
+        w(grid, "grid")(binds, "binds")(reg, "reg")(real, "real")(wide, "wide");
     }
 };
 
@@ -60,18 +61,18 @@ struct HandRead : VPacketBase {
     }
 };
 
-template <typename T>
-void ReadAndCheck(std::span<const uint8_t> body, int64_t length, bool exactRoundTrip) {
+template <typename T> void ReadAndCheck(std::span<const uint8_t> body, int64_t length, bool exactRoundTrip) {
     std::unique_ptr<T> message = Packet::Deserialize<T>(body, length);
     if (!message || !exactRoundTrip) return;
     std::vector<uint8_t> out(Define::SOCKET_TCP_PACKET);
     int64_t size = 0;
     message->ToData(out, size);
-    fuzzsupport::Check(size >= 0 && static_cast<size_t>(size) <= body.size(), "a read message fits what it read");
+    fuzzsupport::Check(size >= 0 && static_cast<size_t>(size) <= body.size(),
+                       "a read message fits what it read");
     fuzzsupport::Check(std::equal(out.begin(), out.begin() + size, body.begin()), "writes back what it read");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::Init();
@@ -85,16 +86,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> body(copy);
     int64_t length = data[1] < 128 ? -1 : static_cast<int64_t>(data[1] - 128);
     switch (data[0] % 11) {
-        case 0: ReadAndCheck<ClientConnectKey>(body, length, true); break;
-        case 1: ReadAndCheck<CMD_GW_C_Register2>(body, length, true); break;
-        case 2: ReadAndCheck<CMD_GW_S_ResultBind3>(body, length, true); break;
-        case 3: ReadAndCheck<CMD_GW_S_ResultBind2>(body, length, true); break;
-        case 4: ReadAndCheck<CMD_GW_S_ResultRegister3>(body, length, true); break;
-        case 5: ReadAndCheck<CMD_GW_S_ResultRegister2>(body, length, true); break;
-        case 6: ReadAndCheck<CMD_GW_S_CloseConnect3>(body, length, true); break;
-        case 7: ReadAndCheck<CMD_GW_S_CloseConnect2>(body, length, true); break;
-        case 8: ReadAndCheck<Everything>(body, length, true); break;
-        case 9: ReadAndCheck<HandRead>(body, length, false); break;
+        case 0:
+            ReadAndCheck<ClientConnectKey>(body, length, true);
+            break;
+        case 1:
+            ReadAndCheck<CMD_GW_C_Register2>(body, length, true);
+            break;
+        case 2:
+            ReadAndCheck<CMD_GW_S_ResultBind3>(body, length, true);
+            break;
+        case 3:
+            ReadAndCheck<CMD_GW_S_ResultBind2>(body, length, true);
+            break;
+        case 4:
+            ReadAndCheck<CMD_GW_S_ResultRegister3>(body, length, true);
+            break;
+        case 5:
+            ReadAndCheck<CMD_GW_S_ResultRegister2>(body, length, true);
+            break;
+        case 6:
+            ReadAndCheck<CMD_GW_S_CloseConnect3>(body, length, true);
+            break;
+        case 7:
+            ReadAndCheck<CMD_GW_S_CloseConnect2>(body, length, true);
+            break;
+        case 8:
+            ReadAndCheck<Everything>(body, length, true);
+            break;
+        case 9:
+            ReadAndCheck<HandRead>(body, length, false);
+            break;
         default: {
             // A nested reader starts where its parent stands: read the same body at every start offset.
             Everything message;

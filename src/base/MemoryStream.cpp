@@ -18,7 +18,8 @@ MemoryStream::MemoryStream(int64_t capacity) {
     }
 }
 
-MemoryStream::MemoryStream(std::shared_ptr<detail::StreamBlockPool> pool, std::string tag, size_t requiredSize)
+MemoryStream::MemoryStream(std::shared_ptr<detail::StreamBlockPool> pool, std::string tag,
+                           size_t requiredSize)
     : pool_(pool), managed_(true), tag_(std::move(tag)) {
     auto block = pool->Acquire(requiredSize);
     owned_ = std::move(block.data);
@@ -26,17 +27,15 @@ MemoryStream::MemoryStream(std::shared_ptr<detail::StreamBlockPool> pool, std::s
     capacity_ = block.size;
 }
 
-MemoryStream::~MemoryStream() { ReleaseBlock(); }
+MemoryStream::~MemoryStream() {
+    ReleaseBlock();
+}
 
 MemoryStream::MemoryStream(MemoryStream&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      length_(std::exchange(other.length_, 0)),
-      position_(std::exchange(other.position_, 0)),
-      owned_(std::move(other.owned_)),
-      pool_(std::move(other.pool_)),
-      managed_(std::exchange(other.managed_, false)),
-      disposed_(std::exchange(other.disposed_, false)),
+    : data_(std::exchange(other.data_, nullptr)), capacity_(std::exchange(other.capacity_, 0)),
+      length_(std::exchange(other.length_, 0)), position_(std::exchange(other.position_, 0)),
+      owned_(std::move(other.owned_)), pool_(std::move(other.pool_)),
+      managed_(std::exchange(other.managed_, false)), disposed_(std::exchange(other.disposed_, false)),
       tag_(std::move(other.tag_)) {}
 
 MemoryStream& MemoryStream::operator=(MemoryStream&& other) noexcept {
@@ -138,7 +137,9 @@ void MemoryStream::Write(std::span<const uint8_t> bytes, int64_t offset, int64_t
     Write(bytes.subspan(static_cast<size_t>(offset), static_cast<size_t>(count)));
 }
 
-void MemoryStream::WriteByte(uint8_t value) { Write(std::span<const uint8_t>(&value, 1)); }
+void MemoryStream::WriteByte(uint8_t value) {
+    Write(std::span<const uint8_t>(&value, 1));
+}
 
 int64_t MemoryStream::Read(std::span<uint8_t> bytes) {
     CheckUsable();
@@ -163,4 +164,4 @@ void MemoryStream::Dispose() {
     disposed_ = true;
 }
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

@@ -80,11 +80,11 @@ private:
     size_t capacity_ = 0;
     size_t length_ = 0;
     size_t position_ = 0;
-    std::unique_ptr<uint8_t[]> owned_;              // memory of an unmanaged stream, or the managed block
-    std::weak_ptr<detail::StreamBlockPool> pool_;  // where a managed block goes back to
+    std::unique_ptr<uint8_t[]> owned_;            // memory of an unmanaged stream, or the managed block
+    std::weak_ptr<detail::StreamBlockPool> pool_; // where a managed block goes back to
     bool managed_ = false;
     bool disposed_ = false;
     std::string tag_;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

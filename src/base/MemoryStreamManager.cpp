@@ -11,12 +11,14 @@ namespace NXBasic::Common {
 namespace detail {
 
 StreamBlockPool::StreamBlockPool(const MemoryStreamManagerSettings& s) : settings(s) {
-    if (settings.MinimumBlockSize < 1 || !std::has_single_bit(static_cast<uint64_t>(settings.MinimumBlockSize)))
+    if (settings.MinimumBlockSize < 1 ||
+        !std::has_single_bit(static_cast<uint64_t>(settings.MinimumBlockSize)))
         throw std::invalid_argument("MemoryStreamManager: MinimumBlockSize must be a power of two");
 }
 
 StreamBlock StreamBlockPool::Acquire(size_t requiredSize) {
-    size_t size = std::max<size_t>(static_cast<size_t>(settings.MinimumBlockSize), std::bit_ceil(requiredSize));
+    size_t size =
+        std::max<size_t>(static_cast<size_t>(settings.MinimumBlockSize), std::bit_ceil(requiredSize));
     ++inUse;
     if (static_cast<int64_t>(size) <= settings.MaximumPooledBlockSize) {
         size_t cls = std::countr_zero(size / static_cast<size_t>(settings.MinimumBlockSize));
@@ -51,7 +53,7 @@ void StreamBlockPool::Trim() {
     freeBlocks = 0;
 }
 
-}  // namespace detail
+} // namespace detail
 
 MemoryStreamManager::MemoryStreamManager() : MemoryStreamManager(MemoryStreamManagerSettings{}) {}
 
@@ -69,10 +71,20 @@ std::unique_ptr<MemoryStream> MemoryStreamManager::GetStreamPtr(std::string_view
     return std::make_unique<MemoryStream>(GetStream(tag, requiredSize));
 }
 
-const MemoryStreamManagerSettings& MemoryStreamManager::Settings() const { return pool_->settings; }
-int64_t MemoryStreamManager::FreeBlockCount() const { return pool_->freeBlocks; }
-int64_t MemoryStreamManager::FreeBytes() const { return pool_->freeBytes; }
-int64_t MemoryStreamManager::BlocksInUse() const { return pool_->inUse; }
-void MemoryStreamManager::Trim() { pool_->Trim(); }
+const MemoryStreamManagerSettings& MemoryStreamManager::Settings() const {
+    return pool_->settings;
+}
+int64_t MemoryStreamManager::FreeBlockCount() const {
+    return pool_->freeBlocks;
+}
+int64_t MemoryStreamManager::FreeBytes() const {
+    return pool_->freeBytes;
+}
+int64_t MemoryStreamManager::BlocksInUse() const {
+    return pool_->inUse;
+}
+void MemoryStreamManager::Trim() {
+    pool_->Trim();
+}
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

@@ -20,9 +20,9 @@
 namespace NXBasic::Common {
 
 struct MemoryStreamManagerSettings {
-    int64_t MinimumBlockSize = 4096;             // bytes; smaller requests get a block of this size
-    int64_t MaximumPooledBlockSize = 1 << 20;    // bytes; larger blocks are freed on return
-    int64_t MaximumFreeBytes = 16 << 20;         // bytes kept idle across all size classes
+    int64_t MinimumBlockSize = 4096;          // bytes; smaller requests get a block of this size
+    int64_t MaximumPooledBlockSize = 1 << 20; // bytes; larger blocks are freed on return
+    int64_t MaximumFreeBytes = 16 << 20;      // bytes kept idle across all size classes
 };
 
 class MemoryStreamManager {
@@ -49,4 +49,4 @@ private:
     std::shared_ptr<detail::StreamBlockPool> pool_;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

@@ -22,4 +22,4 @@ std::string ShortTypeName(const std::type_info& type) {
     return name.substr(cut);
 }
 
-}  // namespace NXBasic::Common::detail
+} // namespace NXBasic::Common::detail

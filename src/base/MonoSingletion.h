@@ -23,10 +23,9 @@ namespace NXBasic::Common {
 namespace detail {
 // The unqualified class name of a type ("CoolDownMgr").
 std::string ShortTypeName(const std::type_info& type);
-}  // namespace detail
+} // namespace detail
 
-template <typename T>
-class MonoSingletion : public engine::Component {
+template <typename T> class MonoSingletion : public engine::Component {
 public:
     // The instance, or none once it has been destroyed (or when no engine runs).
     static T* Instance() {
@@ -75,4 +74,4 @@ private:
     static inline engine::Engine* watched_ = nullptr;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

@@ -5,7 +5,8 @@
 //       [](auto done) { done(std::make_unique<Buffer>()); },      // creation: answers at once
 //       [](std::unique_ptr<Buffer> b) { b->Dispose(); });        // destruction
 //   auto buffer = pool.Get();                                    // an idle one, or a new one
-//   pool.Add(std::move(buffer));                                 // back to the pool (or destroyed at the limit)
+//   pool.Add(std::move(buffer));                                 // back to the pool (or destroyed at the
+//   limit)
 //
 // "None" is a value-initialised TValue (an empty pointer for pointer types). Main thread only.
 #pragma once
@@ -18,8 +19,7 @@
 
 namespace NXBasic::Common {
 
-template <typename TValue>
-class ObjectPool {
+template <typename TValue> class ObjectPool {
 public:
     using Callback = std::function<void(TValue)>;
     // Makes a new object and hands it to the callback, at once or later.
@@ -84,7 +84,8 @@ public:
         if (destroyFun_) {
             std::deque<TValue> idle = std::move(pool_);
             pool_.clear();
-            for (TValue& value : idle) destroyFun_(std::move(value));
+            for (TValue& value : idle)
+                destroyFun_(std::move(value));
         }
         pool_.clear();
     }
@@ -96,4 +97,4 @@ private:
     DestroyObjectFun destroyFun_;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

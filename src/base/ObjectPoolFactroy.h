@@ -18,8 +18,7 @@
 
 namespace NXBasic::Common {
 
-template <typename T>
-class ObjectPoolFactroy {
+template <typename T> class ObjectPoolFactroy {
 public:
     engine::Event<bool(const T&)> OnIfSpawn;
     engine::Event<T()> OnSpawning;
@@ -68,4 +67,4 @@ public:
     std::vector<T> Pools;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

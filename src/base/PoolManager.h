@@ -18,8 +18,7 @@
 
 namespace NXBasic::Common {
 
-template <typename TKey, typename TValue>
-class PoolManager {
+template <typename TKey, typename TValue> class PoolManager {
 public:
     using Callback = typename ObjectPool<TValue>::Callback;
     using CreatObjectFun = std::function<void(const TKey&, Callback)>;
@@ -88,7 +87,8 @@ public:
     void ClearAll() {
         auto pools = std::move(pools_);
         pools_.clear();
-        for (auto& [key, pool] : pools) pool.Clear();
+        for (auto& [key, pool] : pools)
+            pool.Clear();
     }
 
     bool HasPool(const TKey& key) const { return pools_.contains(key); }
@@ -104,4 +104,4 @@ private:
     DestroyObjectFun destroyFun_;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

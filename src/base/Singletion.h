@@ -11,8 +11,7 @@
 
 namespace NXBasic::Common {
 
-template <typename T>
-class Singletion {
+template <typename T> class Singletion {
 public:
     virtual ~Singletion() = default;
 
@@ -35,4 +34,4 @@ private:
     static inline std::unique_ptr<T> m_instance;
 };
 
-}  // namespace NXBasic::Common
+} // namespace NXBasic::Common

@@ -7,8 +7,7 @@
 
 namespace NXBasic::Net {
 
-template <typename T>
-class Array2D {
+template <typename T> class Array2D {
 public:
     using value_type = T;
 
@@ -38,4 +37,4 @@ private:
     std::vector<T> data_;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

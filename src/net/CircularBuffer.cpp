@@ -14,7 +14,9 @@ using NXBasic::Common::LogHelper;
 using NXBasic::Common::MemoryStream;
 using NXBasic::Common::XDebug;
 
-CircularBuffer::CircularBuffer() { AddLast(); }
+CircularBuffer::CircularBuffer() {
+    AddLast();
+}
 
 CircularBuffer::~CircularBuffer() = default;
 
@@ -22,7 +24,8 @@ int64_t CircularBuffer::Length() const {
     if (count_ == 0) return 0;
     int64_t count = (static_cast<int64_t>(count_) - 1) * ChunkSize + LastIndex - FirstIndex;
     if (count < 0)
-        XDebug::LogFormat(LogHelper::Net, "CircularBuffer count < 0: {0}, {1}, {2}", count_, LastIndex, FirstIndex);
+        XDebug::LogFormat(LogHelper::Net, "CircularBuffer count < 0: {0}, {1}, {2}", count_, LastIndex,
+                          FirstIndex);
     return count;
 }
 
@@ -36,7 +39,8 @@ void CircularBuffer::AddLast() {
     }
     if (count_ == queue_.size()) {
         std::vector<Chunk> grown(std::max<size_t>(4, queue_.size() * 2));
-        for (size_t i = 0; i < count_; ++i) grown[i] = std::move(queue_[(head_ + i) & (queue_.size() - 1)]);
+        for (size_t i = 0; i < count_; ++i)
+            grown[i] = std::move(queue_[(head_ + i) & (queue_.size() - 1)]);
         queue_ = std::move(grown);
         head_ = 0;
     }
@@ -81,7 +85,8 @@ std::span<uint8_t> CircularBuffer::PrepareWrite() {
 }
 
 void CircularBuffer::CommitWrite(int32_t count) {
-    if (count < 0 || count > ChunkSize - LastIndex) throw std::out_of_range("CircularBuffer::CommitWrite count");
+    if (count < 0 || count > ChunkSize - LastIndex)
+        throw std::out_of_range("CircularBuffer::CommitWrite count");
     LastIndex += count;
 }
 
@@ -99,7 +104,8 @@ void CircularBuffer::Write(std::span<const uint8_t> bytes) {
 }
 
 void CircularBuffer::Write(std::span<const uint8_t> bytes, int64_t offset, int64_t count) {
-    if (offset < 0 || count < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > bytes.size())
+    if (offset < 0 || count < 0 ||
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > bytes.size())
         throw std::out_of_range(engine::Format("CircularBuffer::Write outside the array: {0} {1} {2}",
                                                bytes.size(), offset, count));
     Write(bytes.subspan(static_cast<size_t>(offset), static_cast<size_t>(count)));
@@ -136,7 +142,8 @@ void CircularBuffer::ReadInto(uint8_t* out, size_t count) {
 }
 
 int32_t CircularBuffer::Read(std::span<uint8_t> bytes, int64_t offset, int64_t count) {
-    if (offset < 0 || count < 0 || static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > bytes.size())
+    if (offset < 0 || count < 0 ||
+        static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > bytes.size())
         throw std::out_of_range(engine::Format("bufferList length < coutn, buffer length: {0} {1} {2}",
                                                bytes.size(), offset, count));
     int64_t stored = std::max<int64_t>(0, Length());
@@ -157,7 +164,8 @@ void CircularBuffer::Read(MemoryStream& stream, int64_t count) {
 }
 
 void CircularBuffer::Clear() {
-    while (count_ > 1) RemoveFirst();
+    while (count_ > 1)
+        RemoveFirst();
     EnsureChunk();
     LastIndex = 0;
     FirstIndex = 0;
@@ -173,4 +181,4 @@ void CircularBuffer::Dispose() {
     FirstIndex = 0;
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -64,8 +64,8 @@ public:
     int32_t ChunkCount() const { return static_cast<int32_t>(count_); }
     int32_t CacheCount() const { return static_cast<int32_t>(bufferCache_.size()); }
 
-    int32_t LastIndex = 0;   // write position in the newest chunk
-    int32_t FirstIndex = 0;  // read position in the oldest chunk
+    int32_t LastIndex = 0;  // write position in the newest chunk
+    int32_t FirstIndex = 0; // read position in the oldest chunk
 
 private:
     using Chunk = std::unique_ptr<uint8_t[]>;
@@ -82,4 +82,4 @@ private:
     uint8_t* lastBuffer_ = nullptr;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -7,15 +7,15 @@ namespace NXBasic::Net {
 
 class Define {
 public:
-    static constexpr int32_t PACKET_TCP_INFO = 4;      // frame header: kind, check, 16-bit size
-    static constexpr int32_t PACKET_TCP_COMMAND = 12;  // command header at the start of every body
-    static constexpr int32_t PACKET_TCP_HEAD = 16;     // both headers together
+    static constexpr int32_t PACKET_TCP_INFO = 4;     // frame header: kind, check, 16-bit size
+    static constexpr int32_t PACKET_TCP_COMMAND = 12; // command header at the start of every body
+    static constexpr int32_t PACKET_TCP_HEAD = 16;    // both headers together
     static constexpr int32_t SOCKET_TCP_BUFFER = 16384;
-    static constexpr int32_t SOCKET_TCP_PACKET = 16364;  // largest serialized message: SOCKET_TCP_BUFFER - 20
+    static constexpr int32_t SOCKET_TCP_PACKET = 16364; // largest serialized message: SOCKET_TCP_BUFFER - 20
 
-    static constexpr uint8_t DK_MAPPED = 1;    // body byte-substituted and check-summed
-    static constexpr uint8_t DK_ENCRYPT = 2;   // reserved
-    static constexpr uint8_t DK_COMPRESS = 4;  // reserved
+    static constexpr uint8_t DK_MAPPED = 1;   // body byte-substituted and check-summed
+    static constexpr uint8_t DK_ENCRYPT = 2;  // reserved
+    static constexpr uint8_t DK_COMPRESS = 4; // reserved
 
     static constexpr int32_t MDM_CS_Platform = 400;
     static constexpr int32_t SUB_CS_C_HeartLogic = 1;
@@ -26,4 +26,4 @@ public:
     static constexpr int32_t MaxBodySize = MaxFrameSize - PACKET_TCP_INFO;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -20,8 +20,8 @@ namespace NXBasic::Net {
 class GatewayMessage {
 public:
     static constexpr int32_t MDM_KN_COMMAND = 0;
-    static constexpr int32_t SUB_KN_DETECT_SOCKET = 1;    // probe from the server; answered with main 0, sub 1
-    static constexpr int32_t SUB_KN_VALIDATE_SOCKET = 2;  // declared, not handled
+    static constexpr int32_t SUB_KN_DETECT_SOCKET = 1;   // probe from the server; answered with main 0, sub 1
+    static constexpr int32_t SUB_KN_VALIDATE_SOCKET = 2; // declared, not handled
 
     static constexpr int32_t MDM_GW_GatewayServer = 300;
     static constexpr int32_t SUB_GW_C_Register2 = 302;
@@ -68,9 +68,9 @@ enum class CloseConnectReason : uint8_t {
 // The identity a client shows to every gateway: ids handed out by the gateways at run time.
 class ClientConnectKey : public VPacketBase {
 public:
-    uint32_t nIDSocketGateway3 = 0;  // the client's socket id at the back-end gateway
-    uint32_t nIDSocketClient = 0;    // the client's id
-    uint16_t nIDGateway3 = 0;        // the gateway this line goes through
+    uint32_t nIDSocketGateway3 = 0; // the client's socket id at the back-end gateway
+    uint32_t nIDSocketClient = 0;   // the client's id
+    uint16_t nIDGateway3 = 0;       // the gateway this line goes through
 
     ClientConnectKey() = default;
     ClientConnectKey(uint32_t socketGateway3, uint32_t socketClient, uint16_t gateway3)
@@ -90,7 +90,9 @@ public:
 
 protected:
     void Fields(FieldWalker& w) override {
-        w(nIDSocketGateway3, "nIDSocketGateway3")(nIDSocketClient, "nIDSocketClient")(nIDGateway3, "nIDGateway3");
+        w(nIDSocketGateway3, "nIDSocketGateway3");
+        w(nIDSocketClient, "nIDSocketClient");
+        w(nIDGateway3, "nIDGateway3");
     }
 };
 
@@ -112,7 +114,9 @@ public:
 
 protected:
     void Fields(FieldWalker& w) override {
-        w(eError, "eError")(nIDSocketGateway3, "nIDSocketGateway3")(nIDSocketClient, "nIDSocketClient");
+        w(eError, "eError");
+        w(nIDSocketGateway3, "nIDSocketGateway3");
+        w(nIDSocketClient, "nIDSocketClient");
     }
 };
 
@@ -161,4 +165,4 @@ protected:
     void Fields(FieldWalker& w) override { w(eReason, "eReason"); }
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -8,8 +8,7 @@
 
 namespace NXBasic::Net {
 
-template <typename T>
-class IMessagePacker {
+template <typename T> class IMessagePacker {
 public:
     virtual ~IMessagePacker() = default;
     // The packed body in the packer's own stream, valid until the next SerializeTo.
@@ -19,4 +18,4 @@ public:
     virtual void Dispose() = 0;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

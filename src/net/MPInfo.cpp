@@ -20,17 +20,12 @@ int64_t CheckedSize(size_t available, int64_t dataSize) {
     return dataSize;
 }
 
-}  // namespace
+} // namespace
 
-MPInfo::MPInfo(std::vector<uint8_t> data_, int64_t dataSize_, int32_t mainId_, int32_t subId_, uint32_t nTime_,
-               uint32_t nIndex_, uint64_t nTimeReceive_)
-    : mainId(mainId_),
-      subId(subId_),
-      nTime(nTime_),
-      nIndex(nIndex_),
-      data(std::move(data_)),
-      dataSize(CheckedSize(data.size(), dataSize_)),
-      nTimeReceive(nTimeReceive_) {}
+MPInfo::MPInfo(std::vector<uint8_t> data_, int64_t dataSize_, int32_t mainId_, int32_t subId_,
+               uint32_t nTime_, uint32_t nIndex_, uint64_t nTimeReceive_)
+    : mainId(mainId_), subId(subId_), nTime(nTime_), nIndex(nIndex_), data(std::move(data_)),
+      dataSize(CheckedSize(data.size(), dataSize_)), nTimeReceive(nTimeReceive_) {}
 
 std::vector<uint8_t> MPInfo::CopyOf(std::span<const uint8_t> view, int64_t dataSize) {
     if (dataSize < 0 || static_cast<uint64_t>(dataSize) > view.size()) return {};
@@ -42,4 +37,4 @@ std::span<const uint8_t> MPInfo::Body() const {
     return {data.data(), n};
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

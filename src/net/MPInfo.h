@@ -16,10 +16,10 @@ class MPInfo {
 public:
     int32_t mainId = 0;
     int32_t subId = 0;
-    uint32_t nTime = 0;   // seconds since 1970-01-01 UTC, 0 where the sender does not set it
-    uint32_t nIndex = 0;  // sequence number given by the sending session
+    uint32_t nTime = 0;  // seconds since 1970-01-01 UTC, 0 where the sender does not set it
+    uint32_t nIndex = 0; // sequence number given by the sending session
     std::vector<uint8_t> data;
-    int64_t dataSize = 0;  // valid bytes of data
+    int64_t dataSize = 0; // valid bytes of data
     uint64_t nTimeReceive = 0;
 
     MPInfo() = default;
@@ -29,10 +29,10 @@ public:
            uint32_t nIndex, uint64_t nTimeReceive);
     // The same, copying the first dataSize bytes of a view (a span, a scratch buffer, an std::array).
     template <typename Bytes>
-        requires std::convertible_to<const Bytes&, std::span<const uint8_t>> &&
-                 (!std::same_as<std::remove_cvref_t<Bytes>, std::vector<uint8_t>>)
-    MPInfo(const Bytes& view, int64_t dataSize, int32_t mainId, int32_t subId, uint32_t nTime, uint32_t nIndex,
-           uint64_t nTimeReceive)
+    requires std::convertible_to<const Bytes&, std::span<const uint8_t>> &&
+        (!std::same_as<std::remove_cvref_t<Bytes>, std::vector<uint8_t>>)
+            MPInfo(const Bytes& view, int64_t dataSize, int32_t mainId, int32_t subId, uint32_t nTime,
+                   uint32_t nIndex, uint64_t nTimeReceive)
         : MPInfo(CopyOf(std::span<const uint8_t>(view), dataSize), dataSize, mainId, subId, nTime, nIndex,
                  nTimeReceive) {}
 
@@ -44,4 +44,4 @@ private:
     static std::vector<uint8_t> CopyOf(std::span<const uint8_t> view, int64_t dataSize);
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

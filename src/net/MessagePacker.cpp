@@ -24,7 +24,7 @@ uint64_t NowSeconds() {
             .count());
 }
 
-}  // namespace
+} // namespace
 
 MessagePacker::MessagePacker() : stream(Define::PACKET_TCP_COMMAND + 256) {}
 
@@ -53,7 +53,9 @@ MemoryStream& MessagePacker::SerializeTo(const MPInfo& info) {
     return stream;
 }
 
-std::optional<MPInfo> MessagePacker::DeserializeFrom(const MemoryStream& body) { return DeserializeFrom(body.View()); }
+std::optional<MPInfo> MessagePacker::DeserializeFrom(const MemoryStream& body) {
+    return DeserializeFrom(body.View());
+}
 
 std::optional<MPInfo> MessagePacker::DeserializeFrom(std::span<const uint8_t> body) {
     if (body.size() < static_cast<size_t>(Define::PACKET_TCP_COMMAND)) {
@@ -71,6 +73,8 @@ std::optional<MPInfo> MessagePacker::DeserializeFrom(std::span<const uint8_t> bo
     return info;
 }
 
-void MessagePacker::Dispose() { stream.Dispose(); }
+void MessagePacker::Dispose() {
+    stream.Dispose();
+}
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

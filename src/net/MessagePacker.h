@@ -37,4 +37,4 @@ private:
     NXBasic::Common::MemoryStream stream;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

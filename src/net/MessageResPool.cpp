@@ -10,7 +10,9 @@ using NXBasic::Common::ObjectPool;
 // destruction still finds them.
 ObjectPool<std::unique_ptr<CircularBuffer>>& MessageResPool::BufferPool() {
     static auto* pool = new ObjectPool<std::unique_ptr<CircularBuffer>>(
-        [](ObjectPool<std::unique_ptr<CircularBuffer>>::Callback done) { done(std::make_unique<CircularBuffer>()); },
+        [](ObjectPool<std::unique_ptr<CircularBuffer>>::Callback done) {
+            done(std::make_unique<CircularBuffer>());
+        },
         [](std::unique_ptr<CircularBuffer> buffer) {
             if (buffer) buffer->Dispose();
         });
@@ -22,7 +24,9 @@ MemoryStreamManager& MessageResPool::StreamManager() {
     return *manager;
 }
 
-std::unique_ptr<CircularBuffer> MessageResPool::CreatCBuffer() { return BufferPool().Get(); }
+std::unique_ptr<CircularBuffer> MessageResPool::CreatCBuffer() {
+    return BufferPool().Get();
+}
 
 void MessageResPool::ReleaseCBuffer(std::unique_ptr<CircularBuffer> buffer) {
     if (!buffer) return;
@@ -38,11 +42,13 @@ void MessageResPool::ReleaseMemoryStream(std::unique_ptr<MemoryStream> stream) {
     if (stream) stream->Dispose();
 }
 
-void MessageResPool::ReleaseMemoryStream(MemoryStream& stream) { stream.Dispose(); }
+void MessageResPool::ReleaseMemoryStream(MemoryStream& stream) {
+    stream.Dispose();
+}
 
 void MessageResPool::Reset() {
     BufferPool().Clear();
     StreamManager().Trim();
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -36,4 +36,4 @@ public:
     static void Reset();
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -15,8 +15,7 @@
 
 namespace NXBasic::Net {
 
-template <typename T>
-class PBPacket : public Packet {
+template <typename T> class PBPacket : public Packet {
 public:
     T Value;
 
@@ -25,7 +24,8 @@ public:
         size_t length = Value.ByteSizeLong();
         if (length > buffer.size() || length > static_cast<size_t>(INT_MAX)) {
             NXBasic::Common::XDebug::LogErrorFormat(NXBasic::Common::LogHelper::Net,
-                                                    "PBPacket ToData buffer too small:{0},{1}", length, buffer.size());
+                                                    "PBPacket ToData buffer too small:{0},{1}", length,
+                                                    buffer.size());
             return 0;
         }
         Value.SerializeWithCachedSizesToArray(buffer.data());
@@ -34,12 +34,14 @@ public:
     }
 
     int64_t FromData(std::span<const uint8_t> buffer, int64_t size) override {
-        if (size < 0 || static_cast<uint64_t>(size) > buffer.size()) size = static_cast<int64_t>(buffer.size());
+        if (size < 0 || static_cast<uint64_t>(size) > buffer.size())
+            size = static_cast<int64_t>(buffer.size());
         if (size > INT_MAX) size = INT_MAX;
         google::protobuf::io::CodedInputStream input(buffer.data(), static_cast<int>(size));
         if (!Value.MergeFromCodedStream(&input)) {
-            NXBasic::Common::XDebug::LogErrorFormat(NXBasic::Common::LogHelper::Net, "PBPacket FromData error:{0},{1}",
-                                                    Value.GetTypeName(), size);
+            NXBasic::Common::XDebug::LogErrorFormat(NXBasic::Common::LogHelper::Net,
+                                                    "PBPacket FromData error:{0},{1}", Value.GetTypeName(),
+                                                    size);
             return -1;
         }
         return size;
@@ -48,4 +50,4 @@ public:
     void OnDeserialize(int64_t) override {}
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -18,7 +18,7 @@ std::span<uint8_t> Scratch() {
     return scratch;
 }
 
-}  // namespace
+} // namespace
 
 std::span<const uint8_t> Packet::ByteArray(int64_t& size) {
     size = 0;
@@ -39,6 +39,8 @@ std::optional<std::vector<uint8_t>> Packet::ByteArray() {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::string Packet::ToString() const { return internal::DottedTypeName(typeid(*this)); }
+std::string Packet::ToString() const {
+    return internal::DottedTypeName(typeid(*this));
+}
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

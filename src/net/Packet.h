@@ -50,4 +50,4 @@ public:
     virtual std::string ToString() const;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

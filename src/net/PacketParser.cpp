@@ -25,7 +25,8 @@ constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
 
 // The sum of the four 16-bit lanes.
 inline uint32_t FoldLanes(uint64_t lanes) {
-    return static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+    return static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
+                                 (lanes >> 48));
 }
 
 // Four look-ups assembled into one 32-bit store (measured faster here than one 64-bit word or byte stores).
@@ -37,8 +38,7 @@ inline uint32_t MapHalf(uint32_t x, const uint8_t* map) {
 // Eight bytes per step; byte lanes map in place, so the host's byte order does not matter. The checksum
 // adds whole words into 16-bit lanes (each lane gains at most 255 per step, so 256 steps cannot overflow
 // it) and folds the lanes once per block: the sum never waits on a table look-up of the previous step.
-template <bool SumOutput>
-uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map) {
+template <bool SumOutput> uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map) {
     uint32_t sum = 0;
     size_t i = 0;
     constexpr size_t kBlockWords = 256;
@@ -70,7 +70,7 @@ uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map)
     return static_cast<uint8_t>(sum);
 }
 
-}  // namespace
+} // namespace
 
 const ByteMap& PacketParser::g_SendByteMap = internal::kClientSend;
 const ByteMap& PacketParser::g_RecvByteMap = internal::kClientRecv;
@@ -85,16 +85,13 @@ const ByteMap& PacketParser::RecvByteMap(ParserSide side) {
 
 PacketParser::PacketParser(CircularBuffer& recvBuffer, CircularBuffer& sendBuffer, MemoryStream& memoryStream,
                            ParserSide side)
-    : recvBuffer_(recvBuffer),
-      sendBuffer_(sendBuffer),
-      memoryStream_(memoryStream),
-      side_(side),
-      sendMap_(SendByteMap(side)),
-      recvMap_(RecvByteMap(side)) {}
+    : recvBuffer_(recvBuffer), sendBuffer_(sendBuffer), memoryStream_(memoryStream), side_(side),
+      sendMap_(SendByteMap(side)), recvMap_(RecvByteMap(side)) {}
 
 uint8_t PacketParser::MapBytes(std::span<const uint8_t> src, std::span<uint8_t> dst, const ByteMap& map,
                                bool sumOutput) {
-    if (dst.size() < src.size()) throw std::out_of_range("PacketParser::MapBytes: target shorter than source");
+    if (dst.size() < src.size())
+        throw std::out_of_range("PacketParser::MapBytes: target shorter than source");
     return sumOutput ? MapRange<true>(src.data(), dst.data(), src.size(), map.data())
                      : MapRange<false>(src.data(), dst.data(), src.size(), map.data());
 }
@@ -111,7 +108,9 @@ bool PacketParser::UnmapperBuffer(std::span<uint8_t> bytes, const HeadInfo& head
     return static_cast<uint8_t>(sum + head.cbCheckCode) == 0;
 }
 
-bool PacketParser::SendHandle(const MemoryStream& body) { return SendHandle(body.View()); }
+bool PacketParser::SendHandle(const MemoryStream& body) {
+    return SendHandle(body.View());
+}
 
 bool PacketParser::SendHandle(std::span<const uint8_t> body) {
     if (body.size() > static_cast<size_t>(Define::MaxBodySize))
@@ -163,7 +162,8 @@ bool PacketParser::RecvHandle() {
     if (UnmapperBuffer(body, recinfo_, recvMap_)) {
         isOK_ = true;
     } else {
-        XDebug::LogErrorFormat(LogHelper::Net, "UnmapperBuffer error cbDataKind:{0} cbCheckCode:{1} wPacketSize{2}",
+        XDebug::LogErrorFormat(LogHelper::Net,
+                               "UnmapperBuffer error cbDataKind:{0} cbCheckCode:{1} wPacketSize{2}",
                                recinfo_.cbDataKind, recinfo_.cbCheckCode, bodyLength);
     }
     state_ = ParserState::PacketSize;
@@ -180,4 +180,4 @@ void PacketParser::Clear() {
     isOK_ = false;
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -46,8 +46,8 @@ public:
     static const ByteMap& RecvByteMap(ParserSide side);
 
     // The buffers and the stream belong to the channel and must outlive the parser.
-    PacketParser(CircularBuffer& recvBuffer, CircularBuffer& sendBuffer, NXBasic::Common::MemoryStream& memoryStream,
-                 ParserSide side = ParserSide::Client);
+    PacketParser(CircularBuffer& recvBuffer, CircularBuffer& sendBuffer,
+                 NXBasic::Common::MemoryStream& memoryStream, ParserSide side = ParserSide::Client);
 
     // Frames one body (the stream's content [0, Length())) into the send buffer. The stream is left as it
     // was: the substituted bytes go straight into the send buffer. Throws std::length_error ("send packet
@@ -67,7 +67,8 @@ public:
     const HeadInfo& RecInfo() const { return recinfo_; }
 
     // In place: substitutes every byte through the map and sets DK_MAPPED and the check in head.
-    static void MapperBuffer(std::span<uint8_t> bytes, HeadInfo& head, const ByteMap& sendMap = g_SendByteMap);
+    static void MapperBuffer(std::span<uint8_t> bytes, HeadInfo& head,
+                             const ByteMap& sendMap = g_SendByteMap);
     // In place: when head has DK_MAPPED, substitutes back and answers whether the check holds; a body
     // without DK_MAPPED is taken as it is.
     static bool UnmapperBuffer(std::span<uint8_t> bytes, const HeadInfo& head,
@@ -90,4 +91,4 @@ private:
     bool isOK_ = false;
 };
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

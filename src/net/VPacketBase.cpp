@@ -11,24 +11,42 @@ using NXBasic::Common::XDebug;
 
 const char* PacketKindName(PacketKind kind) {
     switch (kind) {
-        case PacketKind::Empty: return "Empty";
-        case PacketKind::Object: return "Object";
-        case PacketKind::DBNull: return "DBNull";
-        case PacketKind::Boolean: return "Boolean";
-        case PacketKind::Char: return "Char";
-        case PacketKind::SByte: return "SByte";
-        case PacketKind::Byte: return "Byte";
-        case PacketKind::Int16: return "Int16";
-        case PacketKind::UInt16: return "UInt16";
-        case PacketKind::Int32: return "Int32";
-        case PacketKind::UInt32: return "UInt32";
-        case PacketKind::Int64: return "Int64";
-        case PacketKind::UInt64: return "UInt64";
-        case PacketKind::Single: return "Single";
-        case PacketKind::Double: return "Double";
-        case PacketKind::Decimal: return "Decimal";
-        case PacketKind::DateTime: return "DateTime";
-        case PacketKind::String: return "String";
+        case PacketKind::Empty:
+            return "Empty";
+        case PacketKind::Object:
+            return "Object";
+        case PacketKind::DBNull:
+            return "DBNull";
+        case PacketKind::Boolean:
+            return "Boolean";
+        case PacketKind::Char:
+            return "Char";
+        case PacketKind::SByte:
+            return "SByte";
+        case PacketKind::Byte:
+            return "Byte";
+        case PacketKind::Int16:
+            return "Int16";
+        case PacketKind::UInt16:
+            return "UInt16";
+        case PacketKind::Int32:
+            return "Int32";
+        case PacketKind::UInt32:
+            return "UInt32";
+        case PacketKind::Int64:
+            return "Int64";
+        case PacketKind::UInt64:
+            return "UInt64";
+        case PacketKind::Single:
+            return "Single";
+        case PacketKind::Double:
+            return "Double";
+        case PacketKind::Decimal:
+            return "Decimal";
+        case PacketKind::DateTime:
+            return "DateTime";
+        case PacketKind::String:
+            return "String";
     }
     return "Object";
 }
@@ -36,11 +54,12 @@ const char* PacketKindName(PacketKind kind) {
 namespace detail {
 
 std::string TypeDisplayName(const std::type_info& type, PacketKind kind) {
-    if (kind != PacketKind::Object && kind != PacketKind::Empty) return std::string("System.") + PacketKindName(kind);
+    if (kind != PacketKind::Object && kind != PacketKind::Empty)
+        return std::string("System.") + PacketKindName(kind);
     return internal::DottedTypeName(type);
 }
 
-}  // namespace detail
+} // namespace detail
 
 void VPacketBase::Fields(FieldWalker&) {}
 
@@ -81,7 +100,8 @@ int64_t VPacketBase::FromData(std::span<const uint8_t> buffer, int64_t size) {
 
 void VPacketBase::OnDeserialize(int64_t length) {
     if (length != _offset)
-        XDebug::LogErrorFormat(LogHelper::Net, "解包出错:{0}（长度不对应）:{1}|{2}", ToString(), length, _offset);
+        XDebug::LogErrorFormat(LogHelper::Net, "解包出错:{0}（长度不对应）:{1}|{2}", ToString(), length,
+                               _offset);
 }
 
 void VPacketBase::Reset(std::span<uint8_t> buffer, int64_t size) {
@@ -112,7 +132,9 @@ bool VPacketBase::Miss(bool writing, size_t n) {
     failed_ = true;
     writeLimit_ = 0;
     readLimit_ = 0;
-    XDebug::LogErrorFormat(LogHelper::Net, writing ? "DataPacket buffer too small:{0},{1},{2}" : "DataPacketed buffer too short:{0},{1},{2}",
+    XDebug::LogErrorFormat(LogHelper::Net,
+                           writing ? "DataPacket buffer too small:{0},{1},{2}"
+                                   : "DataPacketed buffer too short:{0},{1},{2}",
                            ToString(), GOffset(), n);
     return false;
 }
@@ -211,4 +233,4 @@ void VPacketBase::AStringPacketed(std::span<uint8_t> bytes) {
     XDebug::LogError("AStringPacketed发现字符串无结尾字符", LogHelper::Net);
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

@@ -9,7 +9,9 @@
 //       uint16_t nIDGateway3 = 0;
 //   protected:
 //       void Fields(FieldWalker& w) override {
-//           w(nIDSocketGateway3, "nIDSocketGateway3")(nIDSocketClient, "nIDSocketClient")(nIDGateway3, "nIDGateway3");
+//           w(nIDSocketGateway3, "nIDSocketGateway3");
+//           w(nIDSocketClient, "nIDSocketClient");
+//           w(nIDGateway3, "nIDGateway3");
 //       }
 //   };
 //
@@ -45,8 +47,24 @@ namespace NXBasic::Net {
 
 // The kinds a value can have, named as log lines name them.
 enum class PacketKind : uint8_t {
-    Empty, Object, DBNull, Boolean, Char, SByte, Byte, Int16, UInt16, Int32, UInt32, Int64, UInt64, Single,
-    Double, Decimal, DateTime, String,
+    Empty,
+    Object,
+    DBNull,
+    Boolean,
+    Char,
+    SByte,
+    Byte,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Int64,
+    UInt64,
+    Single,
+    Double,
+    Decimal,
+    DateTime,
+    String,
 };
 
 const char* PacketKindName(PacketKind kind);
@@ -55,46 +73,36 @@ class VPacketBase;
 
 namespace detail {
 
-template <typename T>
-struct IsSmartPointer : std::false_type {};
-template <typename T>
-struct IsSmartPointer<std::unique_ptr<T>> : std::true_type {};
-template <typename T>
-struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
+template <typename T> struct IsSmartPointer : std::false_type {};
+template <typename T> struct IsSmartPointer<std::unique_ptr<T>> : std::true_type {};
+template <typename T> struct IsSmartPointer<std::shared_ptr<T>> : std::true_type {};
+
+template <typename T> struct IsArray1D : std::false_type {};
+template <typename T, typename A> struct IsArray1D<std::vector<T, A>> : std::true_type {};
+template <typename T, size_t N> struct IsArray1D<std::array<T, N>> : std::true_type {};
+template <typename T, size_t E> struct IsArray1D<std::span<T, E>> : std::true_type {};
+
+template <typename T> struct IsArray2D : std::false_type {};
+template <typename T> struct IsArray2D<Array2D<T>> : std::true_type {};
+
+template <typename T> struct IsTimePoint : std::false_type {};
+template <typename C, typename D> struct IsTimePoint<std::chrono::time_point<C, D>> : std::true_type {};
 
 template <typename T>
-struct IsArray1D : std::false_type {};
-template <typename T, typename A>
-struct IsArray1D<std::vector<T, A>> : std::true_type {};
-template <typename T, size_t N>
-struct IsArray1D<std::array<T, N>> : std::true_type {};
-template <typename T, size_t E>
-struct IsArray1D<std::span<T, E>> : std::true_type {};
-
-template <typename T>
-struct IsArray2D : std::false_type {};
-template <typename T>
-struct IsArray2D<Array2D<T>> : std::true_type {};
-
-template <typename T>
-struct IsTimePoint : std::false_type {};
-template <typename C, typename D>
-struct IsTimePoint<std::chrono::time_point<C, D>> : std::true_type {};
-
-template <typename T>
-inline constexpr bool IsCharacterLike =
-    std::is_same_v<T, char> || std::is_same_v<T, wchar_t> || std::is_same_v<T, char8_t> || std::is_same_v<T, char32_t>;
+inline constexpr bool IsCharacterLike = std::is_same_v<T, char> || std::is_same_v<T, wchar_t> ||
+                                        std::is_same_v<T, char8_t> || std::is_same_v<T, char32_t>;
 
 // A value that travels with a fixed encoding.
 template <typename T>
-inline constexpr bool IsWireScalar =
-    std::is_same_v<T, bool> || std::is_same_v<T, char16_t> || std::is_same_v<T, unsigned char> ||
-    std::is_same_v<T, float> || std::is_same_v<T, double> ||
-    (std::is_integral_v<T> && !IsCharacterLike<T> && !std::is_same_v<T, signed char> && !std::is_same_v<T, bool> &&
-     !std::is_same_v<T, char16_t> && (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
+inline constexpr bool IsWireScalar = std::is_same_v<T, bool> || std::is_same_v<T, char16_t> ||
+                                     std::is_same_v<T, unsigned char> || std::is_same_v<T, float> ||
+                                     std::is_same_v<T, double> ||
+                                     (std::is_integral_v<T> && !IsCharacterLike<T> &&
+                                      !std::is_same_v<T, signed char> && !std::is_same_v<T, bool> &&
+                                      !std::is_same_v<T, char16_t> &&
+                                      (sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8));
 
-template <typename T>
-constexpr PacketKind KindOf() {
+template <typename T> constexpr PacketKind KindOf() {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_enum_v<U>) {
         return KindOf<std::underlying_type_t<U>>();
@@ -112,9 +120,12 @@ constexpr PacketKind KindOf() {
         return PacketKind::Double;
     } else if constexpr (std::is_integral_v<U> && !IsCharacterLike<U>) {
         constexpr bool s = std::is_signed_v<U>;
-        if constexpr (sizeof(U) == 2) return s ? PacketKind::Int16 : PacketKind::UInt16;
-        else if constexpr (sizeof(U) == 4) return s ? PacketKind::Int32 : PacketKind::UInt32;
-        else return s ? PacketKind::Int64 : PacketKind::UInt64;
+        if constexpr (sizeof(U) == 2)
+            return s ? PacketKind::Int16 : PacketKind::UInt16;
+        else if constexpr (sizeof(U) == 4)
+            return s ? PacketKind::Int32 : PacketKind::UInt32;
+        else
+            return s ? PacketKind::Int64 : PacketKind::UInt64;
     } else if constexpr (std::is_same_v<U, std::nullptr_t>) {
         return PacketKind::Empty;
     } else if constexpr (std::is_convertible_v<const U&, std::string_view> ||
@@ -129,19 +140,17 @@ constexpr PacketKind KindOf() {
 
 // How log lines name a type: "System.Byte" for the wire kinds, the class name otherwise.
 std::string TypeDisplayName(const std::type_info& type, PacketKind kind);
-template <typename T>
-std::string TypeDisplayName() {
+template <typename T> std::string TypeDisplayName() {
     constexpr PacketKind kind = KindOf<T>();
     return TypeDisplayName(typeid(T), std::is_enum_v<T> ? PacketKind::Object : kind);
 }
 
-}  // namespace detail
+} // namespace detail
 
 // Handed to a message's Fields(): call it once per serialized field, in wire order.
 class FieldWalker {
 public:
-    template <typename T>
-    FieldWalker& operator()(T& field, const char* name);
+    template <typename T> FieldWalker& operator()(T& field, const char* name);
     bool Stopped() const { return stopped_; }
 
 private:
@@ -182,27 +191,20 @@ public:
     bool Failed() const { return failed_; }
 
     // ---- writers ----------------------------------------------------------------------------------------
-    template <typename T>
-    void DataPacket(T&& value);
+    template <typename T> void DataPacket(T&& value);
     // Writes the value with the encoding of the given kind.
-    template <typename T>
-    void DataPacket(PacketKind kind, T&& value);
+    template <typename T> void DataPacket(PacketKind kind, T&& value);
     // The first size elements of a 1-dimensional array.
-    template <typename C>
-    void ArrayPacket(C&& array, int64_t size);
+    template <typename C> void ArrayPacket(C&& array, int64_t size);
     // size rows of size1 elements; with size1 0 on a 1-dimensional array, the 1-dimensional form.
-    template <typename C>
-    void ArrayPacket(C&& array, int64_t size, int64_t size1);
-    template <typename T>
-    void DataPacketMask(T&& value, uint32_t mask) {
+    template <typename C> void ArrayPacket(C&& array, int64_t size, int64_t size1);
+    template <typename T> void DataPacketMask(T&& value, uint32_t mask) {
         if ((mask & nMask) != 0) DataPacket(std::forward<T>(value));
     }
-    template <typename C>
-    void ArrayPacketMask(C&& array, int64_t size, uint32_t mask) {
+    template <typename C> void ArrayPacketMask(C&& array, int64_t size, uint32_t mask) {
         if ((mask & nMask) != 0) ArrayPacket(std::forward<C>(array), size);
     }
-    template <typename C>
-    void ArrayPacketMask(C&& array, int64_t size, int64_t size1, uint32_t mask) {
+    template <typename C> void ArrayPacketMask(C&& array, int64_t size, int64_t size1, uint32_t mask) {
         if ((mask & nMask) != 0) ArrayPacket(std::forward<C>(array), size, size1);
     }
     // Characters up to and including the first 0 (all of them, with an error, when there is none).
@@ -210,24 +212,17 @@ public:
     void AStringPacket(std::span<const uint8_t> bytes);
 
     // ---- readers ----------------------------------------------------------------------------------------
-    template <typename T>
-    void DataPacketed(T& value);
-    template <typename T>
-    void DataPacketed(PacketKind kind, T& value);
-    template <typename C>
-    void ArrayPacketed(C& array, int64_t size);
-    template <typename C>
-    void ArrayPacketed(C& array, int64_t size, int64_t size1);
-    template <typename T>
-    void DataPacketMasked(T& value, uint32_t mask) {
+    template <typename T> void DataPacketed(T& value);
+    template <typename T> void DataPacketed(PacketKind kind, T& value);
+    template <typename C> void ArrayPacketed(C& array, int64_t size);
+    template <typename C> void ArrayPacketed(C& array, int64_t size, int64_t size1);
+    template <typename T> void DataPacketMasked(T& value, uint32_t mask) {
         if ((mask & nMask) != 0) DataPacketed(value);
     }
-    template <typename C>
-    void ArrayPacketMasked(C& array, int64_t size, uint32_t mask) {
+    template <typename C> void ArrayPacketMasked(C& array, int64_t size, uint32_t mask) {
         if ((mask & nMask) != 0) ArrayPacketed(array, size);
     }
-    template <typename C>
-    void ArrayPacketMasked(C& array, int64_t size, int64_t size1, uint32_t mask) {
+    template <typename C> void ArrayPacketMasked(C& array, int64_t size, int64_t size1, uint32_t mask) {
         if ((mask & nMask) != 0) ArrayPacketed(array, size, size1);
     }
     // Reads into the array until a 0 has been read (the whole array, with an error, when none comes).
@@ -266,12 +261,9 @@ private:
     void WriteBlock(const uint8_t* bytes, size_t n);
     void ReadBlock(uint8_t* bytes, size_t n);
 
-    template <typename T>
-    void WriteScalar(T value);
-    template <typename T>
-    void ReadScalar(T& value);
-    template <typename E>
-    void ReadElement(E& element);
+    template <typename T> void WriteScalar(T value);
+    template <typename T> void ReadScalar(T& value);
+    template <typename E> void ReadElement(E& element);
 
     uint8_t* writeData_ = nullptr;
     const uint8_t* readData_ = nullptr;
@@ -286,8 +278,7 @@ private:
 
 // ---- implementation -------------------------------------------------------------------------------------
 
-template <typename T>
-void VPacketBase::WriteScalar(T value) {
+template <typename T> void VPacketBase::WriteScalar(T value) {
     if (!Room(sizeof(T))) return;
     uint8_t* out = writeData_ + GOffset();
     if constexpr (std::is_same_v<T, bool>) {
@@ -304,8 +295,7 @@ void VPacketBase::WriteScalar(T value) {
     _offset += sizeof(T);
 }
 
-template <typename T>
-void VPacketBase::ReadScalar(T& value) {
+template <typename T> void VPacketBase::ReadScalar(T& value) {
     if (!Have(sizeof(T))) return;
     const uint8_t* in = readData_ + GOffset();
     if constexpr (std::is_same_v<T, bool>) {
@@ -322,8 +312,7 @@ void VPacketBase::ReadScalar(T& value) {
     _offset += sizeof(T);
 }
 
-template <typename T>
-void VPacketBase::DataPacket(T&& value) {
+template <typename T> void VPacketBase::DataPacket(T&& value) {
     using U = std::remove_cvref_t<T>;
     static_assert(!detail::IsCharacterLike<U>, "use char16_t for characters and uint8_t for 8-bit text");
     if constexpr (detail::IsWireScalar<U>) {
@@ -331,7 +320,8 @@ void VPacketBase::DataPacket(T&& value) {
     } else if constexpr (std::is_enum_v<U>) {
         DataPacket(static_cast<std::underlying_type_t<U>>(value));
     } else if constexpr (std::is_base_of_v<VPacketBase, U>) {
-        static_assert(!std::is_const_v<std::remove_reference_t<T>>, "a nested message is written through a mutable reference");
+        static_assert(!std::is_const_v<std::remove_reference_t<T>>,
+                      "a nested message is written through a mutable reference");
         WriteNested(value);
     } else if constexpr (detail::IsSmartPointer<U>::value) {
         if (value) {
@@ -344,23 +334,34 @@ void VPacketBase::DataPacket(T&& value) {
     }
 }
 
-template <typename T>
-void VPacketBase::DataPacket(PacketKind kind, T&& value) {
+template <typename T> void VPacketBase::DataPacket(PacketKind kind, T&& value) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_arithmetic_v<U> || std::is_enum_v<U>) {
         switch (kind) {
-            case PacketKind::Boolean: return WriteScalar<bool>(static_cast<bool>(value));
-            case PacketKind::Char: return WriteScalar<char16_t>(static_cast<char16_t>(value));
-            case PacketKind::Byte: return WriteScalar<uint8_t>(static_cast<uint8_t>(value));
-            case PacketKind::Int16: return WriteScalar<int16_t>(static_cast<int16_t>(value));
-            case PacketKind::UInt16: return WriteScalar<uint16_t>(static_cast<uint16_t>(value));
-            case PacketKind::Int32: return WriteScalar<int32_t>(static_cast<int32_t>(value));
-            case PacketKind::UInt32: return WriteScalar<uint32_t>(static_cast<uint32_t>(value));
-            case PacketKind::Int64: return WriteScalar<int64_t>(static_cast<int64_t>(value));
-            case PacketKind::UInt64: return WriteScalar<uint64_t>(static_cast<uint64_t>(value));
-            case PacketKind::Single: return WriteScalar<float>(static_cast<float>(value));
-            case PacketKind::Double: return WriteScalar<double>(static_cast<double>(value));
-            default: return RefuseWrite(kind);
+            case PacketKind::Boolean:
+                return WriteScalar<bool>(static_cast<bool>(value));
+            case PacketKind::Char:
+                return WriteScalar<char16_t>(static_cast<char16_t>(value));
+            case PacketKind::Byte:
+                return WriteScalar<uint8_t>(static_cast<uint8_t>(value));
+            case PacketKind::Int16:
+                return WriteScalar<int16_t>(static_cast<int16_t>(value));
+            case PacketKind::UInt16:
+                return WriteScalar<uint16_t>(static_cast<uint16_t>(value));
+            case PacketKind::Int32:
+                return WriteScalar<int32_t>(static_cast<int32_t>(value));
+            case PacketKind::UInt32:
+                return WriteScalar<uint32_t>(static_cast<uint32_t>(value));
+            case PacketKind::Int64:
+                return WriteScalar<int64_t>(static_cast<int64_t>(value));
+            case PacketKind::UInt64:
+                return WriteScalar<uint64_t>(static_cast<uint64_t>(value));
+            case PacketKind::Single:
+                return WriteScalar<float>(static_cast<float>(value));
+            case PacketKind::Double:
+                return WriteScalar<double>(static_cast<double>(value));
+            default:
+                return RefuseWrite(kind);
         }
     } else {
         if (kind == PacketKind::Object) {
@@ -371,8 +372,7 @@ void VPacketBase::DataPacket(PacketKind kind, T&& value) {
     }
 }
 
-template <typename C>
-void VPacketBase::ArrayPacket(C&& array, int64_t size) {
+template <typename C> void VPacketBase::ArrayPacket(C&& array, int64_t size) {
     using A = std::remove_cvref_t<C>;
     static_assert(detail::IsArray1D<A>::value, "ArrayPacket(array, size) takes a 1-dimensional array");
     using E = std::remove_cv_t<typename A::value_type>;
@@ -381,12 +381,12 @@ void VPacketBase::ArrayPacket(C&& array, int64_t size) {
     if constexpr (std::is_same_v<E, uint8_t>) {
         WriteBlock(array.data(), count);
     } else {
-        for (size_t i = 0; i < count && !failed_; ++i) DataPacket(array[i]);
+        for (size_t i = 0; i < count && !failed_; ++i)
+            DataPacket(array[i]);
     }
 }
 
-template <typename C>
-void VPacketBase::ArrayPacket(C&& array, int64_t size, int64_t size1) {
+template <typename C> void VPacketBase::ArrayPacket(C&& array, int64_t size, int64_t size1) {
     using A = std::remove_cvref_t<C>;
     if constexpr (detail::IsArray1D<A>::value) {
         ArrayPacket(std::forward<C>(array), size);
@@ -394,15 +394,16 @@ void VPacketBase::ArrayPacket(C&& array, int64_t size, int64_t size1) {
         static_assert(detail::IsArray2D<A>::value, "ArrayPacket(array, size, size1) takes an Array2D");
         using E = typename A::value_type;
         std::string name = detail::TypeDisplayName<E>() + "[,]";
-        if (!CheckArrayLength(name, array.GetLength(0), size) || !CheckArrayLength(name, array.GetLength(1), size1))
+        if (!CheckArrayLength(name, array.GetLength(0), size) ||
+            !CheckArrayLength(name, array.GetLength(1), size1))
             return;
         for (size_t r = 0; r < static_cast<size_t>(size) && !failed_; ++r)
-            for (size_t c = 0; c < static_cast<size_t>(size1) && !failed_; ++c) DataPacket(array(r, c));
+            for (size_t c = 0; c < static_cast<size_t>(size1) && !failed_; ++c)
+                DataPacket(array(r, c));
     }
 }
 
-template <typename T>
-void VPacketBase::DataPacketed(T& value) {
+template <typename T> void VPacketBase::DataPacketed(T& value) {
     using U = std::remove_cv_t<T>;
     static_assert(!detail::IsCharacterLike<U>, "use char16_t for characters and uint8_t for 8-bit text");
     if constexpr (detail::IsWireScalar<U>) {
@@ -425,26 +426,70 @@ void VPacketBase::DataPacketed(T& value) {
     }
 }
 
-template <typename T>
-void VPacketBase::DataPacketed(PacketKind kind, T& value) {
+template <typename T> void VPacketBase::DataPacketed(PacketKind kind, T& value) {
     if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
         auto store = [&](auto raw, bool ok) {
             if (ok) value = static_cast<T>(raw);
         };
         int64_t before = _offset;
         switch (kind) {
-            case PacketKind::Boolean: { bool v = false; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Char: { char16_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Byte: { uint8_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Int16: { int16_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::UInt16: { uint16_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Int32: { int32_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::UInt32: { uint32_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Int64: { int64_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::UInt64: { uint64_t v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Single: { float v = 0; ReadScalar(v); return store(v, _offset != before); }
-            case PacketKind::Double: { double v = 0; ReadScalar(v); return store(v, _offset != before); }
-            default: return RefuseRead(kind);
+            case PacketKind::Boolean: {
+                bool v = false;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Char: {
+                char16_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Byte: {
+                uint8_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Int16: {
+                int16_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::UInt16: {
+                uint16_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Int32: {
+                int32_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::UInt32: {
+                uint32_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Int64: {
+                int64_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::UInt64: {
+                uint64_t v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Single: {
+                float v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            case PacketKind::Double: {
+                double v = 0;
+                ReadScalar(v);
+                return store(v, _offset != before);
+            }
+            default:
+                return RefuseRead(kind);
         }
     } else {
         if (kind == PacketKind::Object) {
@@ -455,8 +500,7 @@ void VPacketBase::DataPacketed(PacketKind kind, T& value) {
     }
 }
 
-template <typename E>
-void VPacketBase::ReadElement(E& element) {
+template <typename E> void VPacketBase::ReadElement(E& element) {
     if constexpr (detail::IsSmartPointer<E>::value) {
         using Pointee = typename E::element_type;
         if (!element) {
@@ -472,36 +516,38 @@ void VPacketBase::ReadElement(E& element) {
     }
 }
 
-template <typename C>
-void VPacketBase::ArrayPacketed(C& array, int64_t size) {
-    static_assert(detail::IsArray1D<std::remove_cv_t<C>>::value, "ArrayPacketed(array, size) takes a 1-dimensional array");
+template <typename C> void VPacketBase::ArrayPacketed(C& array, int64_t size) {
+    static_assert(detail::IsArray1D<std::remove_cv_t<C>>::value,
+                  "ArrayPacketed(array, size) takes a 1-dimensional array");
     using E = std::remove_cv_t<typename C::value_type>;
     if (!CheckArrayLength(detail::TypeDisplayName<E>() + "[]", array.size(), size)) return;
     auto count = static_cast<size_t>(size);
     if constexpr (std::is_same_v<E, uint8_t>) {
         ReadBlock(array.data(), count);
     } else {
-        for (size_t i = 0; i < count && !failed_; ++i) ReadElement(array[i]);
+        for (size_t i = 0; i < count && !failed_; ++i)
+            ReadElement(array[i]);
     }
 }
 
-template <typename C>
-void VPacketBase::ArrayPacketed(C& array, int64_t size, int64_t size1) {
+template <typename C> void VPacketBase::ArrayPacketed(C& array, int64_t size, int64_t size1) {
     if constexpr (detail::IsArray1D<std::remove_cv_t<C>>::value) {
         ArrayPacketed(array, size);
     } else {
-        static_assert(detail::IsArray2D<std::remove_cv_t<C>>::value, "ArrayPacketed(array, size, size1) takes an Array2D");
+        static_assert(detail::IsArray2D<std::remove_cv_t<C>>::value,
+                      "ArrayPacketed(array, size, size1) takes an Array2D");
         using E = typename C::value_type;
         std::string name = detail::TypeDisplayName<E>() + "[,]";
-        if (!CheckArrayLength(name, array.GetLength(0), size) || !CheckArrayLength(name, array.GetLength(1), size1))
+        if (!CheckArrayLength(name, array.GetLength(0), size) ||
+            !CheckArrayLength(name, array.GetLength(1), size1))
             return;
         for (size_t r = 0; r < static_cast<size_t>(size) && !failed_; ++r)
-            for (size_t c = 0; c < static_cast<size_t>(size1) && !failed_; ++c) ReadElement(array(r, c));
+            for (size_t c = 0; c < static_cast<size_t>(size1) && !failed_; ++c)
+                ReadElement(array(r, c));
     }
 }
 
-template <typename T>
-FieldWalker& FieldWalker::operator()(T& field, const char* name) {
+template <typename T> FieldWalker& FieldWalker::operator()(T& field, const char* name) {
     if (stopped_) return *this;
     using U = std::remove_cv_t<T>;
     if constexpr (detail::IsSmartPointer<U>::value) {
@@ -536,4 +582,4 @@ FieldWalker& FieldWalker::operator()(T& field, const char* name) {
     }
 }
 
-}  // namespace NXBasic::Net
+} // namespace NXBasic::Net

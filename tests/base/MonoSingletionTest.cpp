@@ -15,7 +15,7 @@ public:
     void Init() override { ++inits; }
 };
 
-}  // namespace
+} // namespace
 
 TEST(MonoSingletion, CreatesANamedObjectOnFirstUseAndInitialisesIt) {
     engine::Engine engine;
@@ -63,4 +63,6 @@ TEST(MonoSingletion, EveryEngineStartsWithoutAnInstance) {
     EXPECT_EQ(&hub->gameObject().engine(), &second);
 }
 
-TEST(MonoSingletion, WithoutAnEngineThereIsNoInstance) { EXPECT_EQ(TimerHub::Instance(), nullptr); }
+TEST(MonoSingletion, WithoutAnEngineThereIsNoInstance) {
+    EXPECT_EQ(TimerHub::Instance(), nullptr);
+}

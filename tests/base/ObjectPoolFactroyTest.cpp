@@ -37,7 +37,7 @@ struct Factory : ::testing::Test {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Factory, SpawnReusesTheFirstFreeObject) {
     BoxPtr a = pool.SpawnObject(), b = pool.SpawnObject(), c = pool.SpawnObject();
@@ -97,7 +97,7 @@ struct Registry : Singletion<Registry> {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(Singletion, CreatedOnceOnFirstUseThenInitialised) {
     Registry::ResetInstance();

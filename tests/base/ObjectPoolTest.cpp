@@ -18,20 +18,21 @@ namespace {
 struct Tracker {
     int created = 0;
     std::vector<int> destroyed;
-    std::vector<std::function<void()>> later;  // answers of a creation function that answers later
+    std::vector<std::function<void()>> later; // answers of a creation function that answers later
 
     ObjectPool<std::shared_ptr<int>>::CreatObjectFun AtOnce() {
         return [this](auto done) { done(std::make_shared<int>(++created)); };
     }
     ObjectPool<std::shared_ptr<int>>::CreatObjectFun Later() {
-        return [this](auto done) { later.push_back([this, done] { done(std::make_shared<int>(++created)); }); };
+        return
+            [this](auto done) { later.push_back([this, done] { done(std::make_shared<int>(++created)); }); };
     }
     ObjectPool<std::shared_ptr<int>>::DestroyObjectFun Destroy() {
         return [this](std::shared_ptr<int> v) { destroyed.push_back(v ? *v : 0); };
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ObjectPool, AddBeyondTheLimitDestroysTheObject) {
     Tracker t;
@@ -49,7 +50,8 @@ TEST(ObjectPool, AddBeyondTheLimitDestroysTheObject) {
 TEST(ObjectPool, LoweringTheLimitKeepsWhatIsQueued) {
     Tracker t;
     ObjectPool<std::shared_ptr<int>> pool(t.AtOnce(), t.Destroy());
-    for (int i = 0; i < 3; ++i) pool.Add(std::make_shared<int>(i));
+    for (int i = 0; i < 3; ++i)
+        pool.Add(std::make_shared<int>(i));
     pool.SetMaxLimit(1);
     EXPECT_EQ(pool.Count(), 3);
     pool.Add(std::make_shared<int>(9));
@@ -98,7 +100,7 @@ TEST(ObjectPool, WithoutFunctions) {
     pool.CreateAsync([&](std::unique_ptr<int> v) { called = v == nullptr; });
     EXPECT_TRUE(called);
     pool.SetMaxLimit(0);
-    pool.Add(std::make_unique<int>(1));  // dropped: no destruction function, no room
+    pool.Add(std::make_unique<int>(1)); // dropped: no destruction function, no room
     EXPECT_EQ(pool.Count(), 0);
 }
 
@@ -147,14 +149,13 @@ TEST(PoolManager, FunctionsReceiveTheKey) {
 
 TEST(PoolManager, LimitAppliesToPoolsMadeAfterwards) {
     std::vector<int> destroyed;
-    PoolManager<int, std::shared_ptr<int>> manager(nullptr, [&](const int&, std::shared_ptr<int> v) {
-        destroyed.push_back(*v);
-    });
+    PoolManager<int, std::shared_ptr<int>> manager(
+        nullptr, [&](const int&, std::shared_ptr<int> v) { destroyed.push_back(*v); });
     manager.SetMaxLimit(1);
     manager.AddPool(1);
     manager.SetMaxLimit(5);
     manager.Add(1, std::make_shared<int>(10));
-    manager.Add(1, std::make_shared<int>(11));  // the old pool kept its limit of 1
+    manager.Add(1, std::make_shared<int>(11)); // the old pool kept its limit of 1
     manager.Add(2, std::make_shared<int>(20));
     manager.Add(2, std::make_shared<int>(21));
     EXPECT_EQ(destroyed, std::vector<int>{11});

@@ -22,7 +22,7 @@ std::vector<uint8_t> Sequence(size_t n, uint8_t first = 0) {
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CircularBuffer, ChunkBoundaryAt8192) {
     CircularBuffer buffer;
@@ -108,7 +108,7 @@ TEST(CircularBuffer, DrainingTheLastFullChunkLeavesAnEmptyUsableBuffer) {
     EXPECT_EQ(buffer.ChunkCount(), 0);
     EXPECT_EQ(buffer.Length(), 0);
 
-    (void)buffer.First();  // a sender peeking at the empty buffer
+    (void)buffer.First(); // a sender peeking at the empty buffer
     EXPECT_EQ(buffer.Length(), 0);
     buffer.Write(Sequence(3, 7));
     EXPECT_EQ(buffer.Length(), 3);
@@ -126,7 +126,7 @@ TEST(CircularBuffer, ClearKeepsOneChunkAndRecyclesTheRest) {
     EXPECT_EQ(buffer.CacheCount(), 3);
     EXPECT_EQ(buffer.Length(), 0);
     buffer.Write(Sequence(2 * 8192));
-    EXPECT_EQ(buffer.CacheCount(), 2);  // spare chunks are used before new ones are made
+    EXPECT_EQ(buffer.CacheCount(), 2); // spare chunks are used before new ones are made
 }
 
 TEST(CircularBuffer, SenderAdvancingFirstIndexItself) {
@@ -146,7 +146,7 @@ TEST(CircularBuffer, SenderAdvancingFirstIndexItself) {
 TEST(CircularBuffer, NegativeLengthIsReportedOnTheNetChannel) {
     codectest::CodecLogCapture logs;
     CircularBuffer buffer;
-    buffer.FirstIndex = 5;  // a caller that advanced past the write position
+    buffer.FirstIndex = 5; // a caller that advanced past the write position
     EXPECT_EQ(buffer.Length(), -5);
     EXPECT_TRUE(logs.Has("[net]CircularBuffer count < 0: 1, 0, 5", engine::LogType::Log));
 }
@@ -162,7 +162,8 @@ TEST(CircularBuffer, MatchesAByteQueueUnderRandomTraffic) {
         size_t n = std::uniform_int_distribution<size_t>(0, step % 50 == 0 ? 30000 : 3000)(rng);
         if (rng() % 2 == 0) {
             std::vector<uint8_t> bytes(n);
-            for (uint8_t& b : bytes) model.push_back(b = next++);
+            for (uint8_t& b : bytes)
+                model.push_back(b = next++);
             if (n == 1) {
                 buffer.WriteByte(bytes[0]);
             } else {

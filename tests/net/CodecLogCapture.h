@@ -61,4 +61,4 @@ private:
     engine::EventToken token_;
 };
 
-}  // namespace codectest
+} // namespace codectest

@@ -15,9 +15,11 @@ using NXBasic::Net::MPInfo;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const MemoryStream& stream) { return stream.ToArray(); }
+std::vector<uint8_t> Bytes(const MemoryStream& stream) {
+    return stream.ToArray();
+}
 
-}  // namespace
+} // namespace
 
 TEST(MessagePacker, HeaderOfTheGatewayHeartbeat) {
     MessagePacker packer;
@@ -30,8 +32,8 @@ TEST(MessagePacker, HeaderFieldsAreLittleEndianAndIdsKeepTheirLow16Bits) {
     MessagePacker packer;
     MPInfo info(std::vector<uint8_t>{0xAA, 0xBB, 0xCC}, 2, 0x12345, 0x1FFFF, 0x01020304, 0xA0B0C0D0, 0);
     std::vector<uint8_t> body = Bytes(packer.SerializeTo(info));
-    EXPECT_EQ(body, (std::vector<uint8_t>{0x45, 0x23, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xD0, 0xC0, 0xB0, 0xA0,
-                                          0xAA, 0xBB}));
+    EXPECT_EQ(body, (std::vector<uint8_t>{0x45, 0x23, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0xD0, 0xC0, 0xB0,
+                                          0xA0, 0xAA, 0xBB}));
     std::optional<MPInfo> back = packer.DeserializeFrom(packer.SerializeTo(info));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->mainId, 0x2345);
@@ -56,7 +58,8 @@ TEST(MessagePacker, HeaderOnlyBodyGivesAnEmptyMessageStampedWithTheReceiveTime) 
     MemoryStream body;
     body.Write(std::vector<uint8_t>(12, 0));
     auto before = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
     std::optional<MPInfo> info = packer.DeserializeFrom(body);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->dataSize, 0);

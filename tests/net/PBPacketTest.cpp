@@ -41,7 +41,8 @@ TEST(PBPacket, ToDataFailsWhenTheBufferIsTooSmall) {
 
 TEST(PBPacket, GarbageIsRejected) {
     codectest::CodecLogCapture logs;
-    std::vector<uint8_t> garbage{0x0D, 0x01};  // a fixed32 field cut short
+    std::vector<uint8_t> garbage{0x0D, 0x01}; // a fixed32 field cut short
     EXPECT_FALSE(Packet::Deserialize<PBPacket<ConnectKeyPb>>(garbage));
-    EXPECT_EQ(logs.Errors(), std::vector<std::string>{"[net]PBPacket FromData error:tetherorb.codectest.ConnectKeyPb,2"});
+    EXPECT_EQ(logs.Errors(),
+              std::vector<std::string>{"[net]PBPacket FromData error:tetherorb.codectest.ConnectKeyPb,2"});
 }

@@ -46,7 +46,8 @@ struct End {
 std::vector<uint8_t> Pattern(size_t n, uint32_t seed = 7) {
     std::mt19937 rng(seed);
     std::vector<uint8_t> bytes(n);
-    for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    for (uint8_t& b : bytes)
+        b = static_cast<uint8_t>(rng());
     return bytes;
 }
 
@@ -70,7 +71,7 @@ std::vector<uint8_t> ServerFrame(const std::vector<uint8_t>& plain, uint8_t kind
     return frame;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PacketParserTables, EverySideReceivesWhatItsPeerSends) {
     for (ParserSide side : {ParserSide::Client, ParserSide::Server}) {
@@ -120,7 +121,8 @@ TEST(PacketParser, FrameHeaderLayout) {
     EXPECT_EQ(frame[1], static_cast<uint8_t>(-(1 + 2 + 3 + 250)));
     EXPECT_EQ(frame[2], 8);
     EXPECT_EQ(frame[3], 0);
-    for (size_t i = 0; i < body.size(); ++i) EXPECT_EQ(frame[4 + i], PacketParser::g_SendByteMap[body[i]]);
+    for (size_t i = 0; i < body.size(); ++i)
+        EXPECT_EQ(frame[4 + i], PacketParser::g_SendByteMap[body[i]]);
     EXPECT_EQ(client.parser.SendInfo().wPacketSize, 8);
 }
 
@@ -180,8 +182,9 @@ TEST(PacketParser, BadChecksumDropsTheBodyAndTheNextFrameWaitsForTheNextCall) {
     EXPECT_FALSE(client.parser.RecvHandle());
     EXPECT_EQ(client.parser.State(), ParserState::PacketSize);
     ASSERT_EQ(logs.Errors().size(), 1u);
-    EXPECT_EQ(logs.Errors()[0], engine::Format("[net]UnmapperBuffer error cbDataKind:1 cbCheckCode:{0} wPacketSize3",
-                                               static_cast<uint8_t>(-(1 + 2 + 3) + 1)));
+    EXPECT_EQ(logs.Errors()[0],
+              engine::Format("[net]UnmapperBuffer error cbDataKind:1 cbCheckCode:{0} wPacketSize3",
+                             static_cast<uint8_t>(-(1 + 2 + 3) + 1)));
     ASSERT_TRUE(client.parser.RecvHandle());
     EXPECT_EQ(client.parser.GetPacket().ToArray(), (std::vector<uint8_t>{4, 5}));
 }
@@ -259,7 +262,8 @@ TEST(PacketParserMapping, SubstitutionRoundTripAndChecksum) {
         uint8_t sum = 0;
         for (size_t i = 0; i < n; ++i) {
             sum = static_cast<uint8_t>(sum + plain[i]);
-            ASSERT_EQ(bytes[i], PacketParser::SendByteMap(ParserSide::Server)[plain[i]]) << "n " << n << " at " << i;
+            ASSERT_EQ(bytes[i], PacketParser::SendByteMap(ParserSide::Server)[plain[i]])
+                << "n " << n << " at " << i;
         }
         EXPECT_EQ(static_cast<uint8_t>(sum + head.cbCheckCode), 0) << "n " << n;
         EXPECT_TRUE(PacketParser::UnmapperBuffer(bytes, head)) << "n " << n;
@@ -270,7 +274,8 @@ TEST(PacketParserMapping, SubstitutionRoundTripAndChecksum) {
 // Every byte value at every position of a word: a lane mix-up in the eight-at-a-time path shows here.
 TEST(PacketParserMapping, MapBytesAgreesWithAPlainLoop) {
     std::vector<uint8_t> src(256 * 9 + 3);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 31 + i / 256);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = static_cast<uint8_t>(i * 31 + i / 256);
     const ByteMap& map = PacketParser::g_SendByteMap;
     for (size_t offset : {0u, 1u, 5u}) {
         std::span<const uint8_t> in = std::span<const uint8_t>(src).subspan(offset);
@@ -291,7 +296,7 @@ TEST(PacketParserMapping, MapBytesAgreesWithAPlainLoop) {
 TEST(PacketParserMapping, FrameIsUnreadableWithTheWrongSidesTable) {
     End client(ParserSide::Client), otherClient(ParserSide::Client);
     client.parser.SendHandle(StreamOf(Pattern(64)));
-    client.DeliverTo(otherClient);  // a client cannot read a client's frames
+    client.DeliverTo(otherClient); // a client cannot read a client's frames
     codectest::CodecLogCapture logs;
     EXPECT_FALSE(otherClient.parser.RecvHandle());
     EXPECT_EQ(logs.Errors().size(), 1u);

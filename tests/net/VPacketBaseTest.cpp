@@ -35,7 +35,8 @@ struct AllKinds : VPacketBase {
     float f = 1.0f;
     double d = -2.0;
     void Fields(FieldWalker& w) override {
-        w(b, "b")(c, "c")(u8, "u8")(i16, "i16")(u16, "u16")(i32, "i32")(u32, "u32")(i64, "i64")(u64, "u64")(f, "f")(d, "d");
+        w(b, "b")(c, "c")(u8, "u8")(i16, "i16")(u16, "u16")(i32, "i32");
+        w(u32, "u32")(i64, "i64")(u64, "u64")(f, "f")(d, "d");
     }
 };
 
@@ -80,14 +81,13 @@ struct HandWritten : VPacketBase {
     using VPacketBase::nMask;
 };
 
-template <typename M>
-std::vector<uint8_t> Serialize(M& message) {
+template <typename M> std::vector<uint8_t> Serialize(M& message) {
     int64_t size = 0;
     std::span<const uint8_t> bytes = message.ByteArray(size);
     return {bytes.begin(), bytes.end()};
 }
 
-}  // namespace
+} // namespace
 
 TEST(VPacketBase, ClientKeySerializesToTenBytes) {
     ClientConnectKey key(1, 2, 3);
@@ -108,22 +108,22 @@ TEST(VPacketBase, OneByteEnumRoundTripsWithoutALengthWarning) {
 TEST(VPacketBase, EveryWireKindHasItsFixedLittleEndianEncoding) {
     AllKinds message;
     std::vector<uint8_t> expected{
-        0x01,                                            // bool
-        0x2D, 0x4E,                                      // char16_t U+4E2D
-        0xFE,                                            // byte
-        0xFE, 0xFF,                                      // int16 -2
-        0x34, 0x12,                                      // uint16
-        0xFD, 0xFF, 0xFF, 0xFF,                          // int32 -3
-        0xEF, 0xCD, 0xAB, 0x89,                          // uint32
-        0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // int64 -4
-        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // uint64
-        0x00, 0x00, 0x80, 0x3F,                          // float 1.0
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0,  // double -2.0
+        0x01,                                           // bool
+        0x2D, 0x4E,                                     // char16_t U+4E2D
+        0xFE,                                           // byte
+        0xFE, 0xFF,                                     // int16 -2
+        0x34, 0x12,                                     // uint16
+        0xFD, 0xFF, 0xFF, 0xFF,                         // int32 -3
+        0xEF, 0xCD, 0xAB, 0x89,                         // uint32
+        0xFC, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, // int64 -4
+        0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01, // uint64
+        0x00, 0x00, 0x80, 0x3F,                         // float 1.0
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, // double -2.0
     };
     EXPECT_EQ(Serialize(message), expected);
 
     std::vector<uint8_t> bytes = expected;
-    bytes[0] = 0x7F;  // any non-zero byte reads as true
+    bytes[0] = 0x7F; // any non-zero byte reads as true
     AllKinds back;
     back.b = false;
     back.c = 0;
@@ -158,7 +158,8 @@ TEST(VPacketBase, CharacterArrayIsWrittenWholeNotUpToTheTerminator) {
 TEST(VPacketBase, TwoDimensionalArrayIsWrittenRowByRow) {
     Bytes2D message;
     for (size_t r = 0; r < 2; ++r)
-        for (size_t c = 0; c < 3; ++c) message.grid(r, c) = static_cast<uint8_t>(r * 16 + c);
+        for (size_t c = 0; c < 3; ++c)
+            message.grid(r, c) = static_cast<uint8_t>(r * 16 + c);
     std::vector<uint8_t> bytes = Serialize(message);
     EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x01, 0x02, 0x10, 0x11, 0x12}));
     Bytes2D back;
@@ -183,15 +184,15 @@ TEST(VPacketBase, RefusedKindsAreSkippedWithTheirKindName) {
     codectest::CodecLogCapture logs;
     WithRefused message;
     EXPECT_EQ(Serialize(message), std::vector<uint8_t>{9});
-    EXPECT_EQ(logs.Errors(),
-              (std::vector<std::string>{"[net]DataPacket no type: SByte", "[net]DataPacket no type: String"}));
+    EXPECT_EQ(logs.Errors(), (std::vector<std::string>{"[net]DataPacket no type: SByte",
+                                                       "[net]DataPacket no type: String"}));
     logs.Clear();
     WithRefused back;
     back.after = 0;
     EXPECT_EQ(back.FromData(std::vector<uint8_t>{4}, 1), 1);
     EXPECT_EQ(back.after, 4);
-    EXPECT_EQ(logs.Errors(),
-              (std::vector<std::string>{"[net]DataPacketed no type: SByte", "[net]DataPacketed no type: String"}));
+    EXPECT_EQ(logs.Errors(), (std::vector<std::string>{"[net]DataPacketed no type: SByte",
+                                                       "[net]DataPacketed no type: String"}));
 }
 
 TEST(VPacketBase, AbsentFieldStopsTheWalkAndByteArrayReportsFailure) {
@@ -223,10 +224,10 @@ TEST(VPacketBase, MissingArrayElementsAreCreatedWhenRead) {
 // Input from the network may be shorter than the message: nothing past it is read and the read fails.
 TEST(VPacketBase, TruncatedInputIsRejected) {
     codectest::CodecLogCapture logs;
-    std::vector<uint8_t> bytes{0, 1, 0, 0, 0, 2, 0, 0};  // a bind result missing its last byte
+    std::vector<uint8_t> bytes{0, 1, 0, 0, 0, 2, 0, 0}; // a bind result missing its last byte
     EXPECT_FALSE(Packet::Deserialize<CMD_GW_S_ResultBind3>(bytes));
-    EXPECT_EQ(logs.Errors(),
-              std::vector<std::string>{"[net]DataPacketed buffer too short:NXBasic.Net.CMD_GW_S_ResultBind3,5,4"});
+    EXPECT_EQ(logs.Errors(), std::vector<std::string>{
+                                 "[net]DataPacketed buffer too short:NXBasic.Net.CMD_GW_S_ResultBind3,5,4"});
     logs.Clear();
     EXPECT_FALSE(Packet::Deserialize<CMD_GW_C_Register2>(std::span<const uint8_t>()));
     EXPECT_EQ(logs.Errors().size(), 1u);
@@ -239,7 +240,8 @@ TEST(VPacketBase, WriterThatRunsOutOfRoomFails) {
     int64_t size = 0;
     EXPECT_EQ(outer.ToData(small, size), 0);
     EXPECT_EQ(size, 0);
-    EXPECT_EQ(logs.Errors(), std::vector<std::string>{"[net]DataPacket buffer too small:NXBasic.Net.ClientConnectKey,5,4"});
+    EXPECT_EQ(logs.Errors(),
+              std::vector<std::string>{"[net]DataPacket buffer too small:NXBasic.Net.ClientConnectKey,5,4"});
 }
 
 TEST(VPacketBase, ArrayShorterThanRequestedIsSkipped) {
@@ -337,10 +339,14 @@ TEST(GatewayMessages, BodySizes) {
         {"CMD_GW_C_Register2", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_C_Register2()); }, 10},
         {"CMD_GW_S_ResultBind3", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultBind3()); }, 9},
         {"CMD_GW_S_ResultBind2", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultBind2()); }, 1},
-        {"CMD_GW_S_ResultRegister3", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultRegister3()); }, 1},
-        {"CMD_GW_S_ResultRegister2", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultRegister2()); }, 1},
-        {"CMD_GW_S_CloseConnect3", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_CloseConnect3()); }, 1},
-        {"CMD_GW_S_CloseConnect2", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_CloseConnect2()); }, 1},
+        {"CMD_GW_S_ResultRegister3",
+         [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultRegister3()); }, 1},
+        {"CMD_GW_S_ResultRegister2",
+         [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_ResultRegister2()); }, 1},
+        {"CMD_GW_S_CloseConnect3", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_CloseConnect3()); },
+         1},
+        {"CMD_GW_S_CloseConnect2", [] { return std::unique_ptr<VPacketBase>(new CMD_GW_S_CloseConnect2()); },
+         1},
     };
     for (const GatewayLayout& row : table) {
         auto message = row.make();
@@ -348,7 +354,8 @@ TEST(GatewayMessages, BodySizes) {
         int64_t size = 0;
         message->ToData(buffer, size);
         EXPECT_EQ(size, static_cast<int64_t>(row.size)) << row.name;
-        EXPECT_EQ(message->FromData(std::span<const uint8_t>(buffer).first(row.size), static_cast<int64_t>(row.size)),
+        EXPECT_EQ(message->FromData(std::span<const uint8_t>(buffer).first(row.size),
+                                    static_cast<int64_t>(row.size)),
                   static_cast<int64_t>(row.size))
             << row.name;
     }

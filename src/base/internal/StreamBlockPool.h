@@ -23,10 +23,10 @@ struct StreamBlockPool {
     void Trim();
 
     MemoryStreamManagerSettings settings;
-    std::vector<std::vector<std::unique_ptr<uint8_t[]>>> freeByClass;  // index: log2(size / minimum)
+    std::vector<std::vector<std::unique_ptr<uint8_t[]>>> freeByClass; // index: log2(size / minimum)
     int64_t freeBytes = 0;
     int64_t freeBlocks = 0;
     int64_t inUse = 0;
 };
 
-}  // namespace NXBasic::Common::detail
+} // namespace NXBasic::Common::detail

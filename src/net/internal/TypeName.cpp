@@ -24,4 +24,4 @@ std::string DottedTypeName(const std::type_info& type) {
     return dotted;
 }
 
-}  // namespace NXBasic::Net::internal
+} // namespace NXBasic::Net::internal

@@ -8,4 +8,4 @@ namespace NXBasic::Net::internal {
 
 std::string DottedTypeName(const std::type_info& type);
 
-}  // namespace NXBasic::Net::internal
+} // namespace NXBasic::Net::internal
