@@ -22,14 +22,14 @@ std::string RealToText(double value) {
 
 namespace {
 
-std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
-    if (spec.empty()) return arg.text;
-    char kind = spec[0];
+std::string ApplySpecifier(const FormatArg& arg, std::string_view specifier) {
+    if (specifier.empty()) return arg.text;
+    char kind = specifier[0];
     int digits = -1;
-    if (spec.size() > 1) {
+    if (specifier.size() > 1) {
         int parsed = 0;
-        auto [ptr, ec] = std::from_chars(spec.data() + 1, spec.data() + spec.size(), parsed);
-        if (ec == std::errc() && ptr == spec.data() + spec.size()) digits = parsed;
+        auto [ptr, ec] = std::from_chars(specifier.data() + 1, specifier.data() + specifier.size(), parsed);
+        if (ec == std::errc() && ptr == specifier.data() + specifier.size()) digits = parsed;
     }
     char buffer[128];
     switch (kind) {
@@ -78,9 +78,9 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
             size_t close = format.find('}', i);
             if (close == std::string_view::npos) throw std::invalid_argument("Format: unclosed '{' in format");
             std::string_view item = format.substr(i + 1, close - i - 1);
-            std::string_view spec;
+            std::string_view specifier;
             if (size_t colon = item.find(':'); colon != std::string_view::npos) {
-                spec = item.substr(colon + 1);
+                specifier = item.substr(colon + 1);
                 item = item.substr(0, colon);
             }
             if (size_t comma = item.find(','); comma != std::string_view::npos) item = item.substr(0, comma);
@@ -90,7 +90,7 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
                 throw std::invalid_argument("Format: bad placeholder in format");
             if (index >= args.size())
                 throw std::out_of_range("Format: placeholder index exceeds the argument count");
-            out += ApplySpec(args[index], spec);
+            out += ApplySpecifier(args[index], specifier);
             i = close;
         } else if (c == '}') {
             if (i + 1 < format.size() && format[i + 1] == '}') ++i;
