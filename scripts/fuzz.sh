@@ -10,6 +10,13 @@ out="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
 runs="${1:-100000}"
 shift || true
 cxx="${CXX_FUZZ:-clang++}"
+if ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "fuzz: installing clang and its fuzzer runtime"
+    sudo_cmd=()
+    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends \
+        clang libclang-rt-14-dev >/dev/null
+fi
 jobs="${FUZZ_JOBS:-6}"
 
 targets=("$@")
