@@ -382,9 +382,9 @@ void MutilSession::OnGatewayMessage(Connect& line, const MPInfo& info) {
             auto message = Packet::Deserialize<CMD_GW_S_ResultRegister2>(info.Body());
             if (!message) return malformed("ResultRegister2");
             if (message->eResult == GatewayErrorType::GatewayErrorType_Success) return;
+            CloseAll(ErrorCode(MessageError::GatewayClose_RegisterFail2));
             if (message->eResult == GatewayErrorType::GatewayErrorType_IPUnsame)
                 XDebug::LogError("串流到其他玩家的通信通道上了!", LogHelper::Net);
-            CloseAll(ErrorCode(MessageError::GatewayClose_RegisterFail2));
             return;
         }
         case GatewayMessage::SUB_GW_S_CloseConnect3: {

@@ -214,11 +214,18 @@ TEST_F(MutilSessionTest, RegisterFailuresOfTheFrontAndTheBackGateway) {
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(session->IsConnect());
 
-    // The front gateway sees another player's channel: everything closes and 300001 is reported.
+    // The front gateway sees another player's channel: everything closes and 300001 is reported, and
+    // only then is the crossed channel logged.
+    const char* const crossed = "[net]串流到其他玩家的通信通道上了!";
+    std::vector<bool> loggedBeforeReport;
+    auto order = net->AddSocketErrorCallBack(
+        [&](enSocketType, int32_t) { loggedBeforeReport.push_back(log.Contains(crossed)); });
     gateways[0]->SendRegisterResult2(17);
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::GatewayClose_RegisterFail2)});
-    EXPECT_TRUE(log.Contains("[net]串流到其他玩家的通信通道上了!"));
+    EXPECT_TRUE(log.Contains(crossed));
+    EXPECT_EQ(loggedBeforeReport, std::vector<bool>{false});
+    net->RemoveSocketErrorCallBack(order);
     EXPECT_EQ(session->State(), MutilSession::CState::Disconnect);
     for (auto& line : session->GetConnects()) EXPECT_FALSE(line->IsConnect());
 
