@@ -1,6 +1,7 @@
 // The TCP channel and service against a real peer on loopback, the main-thread hand-off and the helpers.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -88,6 +89,15 @@ TEST_F(ChannelTest, IdsOfOneSecondDifferInTheirCounterOnly) {
     const int64_t seconds = (a >> 16) & 0xFFFFFFFF;
     EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 2.0);
     IdGenerater::AppId = 0;
+}
+
+TEST_F(ChannelTest, TimeHelperCountsSecondsAndMillisecondsFromTheUnixEpoch) {
+    // 719,162 days lie between 0001-01-01 and 1970-01-01.
+    EXPECT_EQ(TimeHelper::epoch, 719'162LL * 86'400 * TimeHelper::S2T);
+    const int64_t seconds = TimeHelper::Now(TimeHelper::S2T);
+    const int64_t millis = TimeHelper::ClientNow(TimeHelper::MS2T);
+    EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(std::time(nullptr)), 2.0);
+    EXPECT_NEAR(static_cast<double>(millis / 1000), static_cast<double>(seconds), 2.0);
 }
 
 TEST_F(ChannelTest, NetworkHelperParsesNumericAddressesOnly) {
