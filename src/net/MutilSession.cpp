@@ -119,6 +119,16 @@ void MutilSession::SetAddress(const SessionAddress& value) {
         if (line->channel != nullptr) line->Close(-1);
         connects.pop_back();
     }
+    // Every line is down now. A connected session reopens them through the reconnect timers; a session
+    // that is still connecting would wait for a registration that can no longer come, and one that is
+    // shutting down for a last close that has already happened.
+    if (mState == CState::Connecting) {
+        for (Connect* line : Snapshot())
+            if (line->channel == nullptr) CreatChannel(*line);
+    } else if (mState == CState::RemoteShut) {
+        mState = CState::Disconnect;
+        sendRecordList.clear();
+    }
 }
 
 void MutilSession::ResetData() {

@@ -115,7 +115,9 @@ public:
     bool LongConnect() const { return HeartTime > 0; }
     CState State() const { return mState; }
 
-    // Takes a GatewayAddressInfo; anything else counts as an empty address list.
+    // Takes a GatewayAddressInfo; anything else counts as an empty address list. Closes every line; a
+    // connected session reopens them through the reconnect timers, a connecting one at once, and one that
+    // was shutting down is disconnected.
     void SetAddress(const SessionAddress& address) override;
     void Send(MPInfo info) override;
     void Close() override;

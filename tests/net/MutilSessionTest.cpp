@@ -403,5 +403,41 @@ TEST_F(MutilSessionTest, NewAddressesReopenTheLinesThroughTheReconnectTimers) {
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(MutilSessionTest, NewAddressesWhileConnectingOrShuttingDownDoNotStrandTheSession) {
+    // Still connecting: the lines move to the new gateway at once and the queued message goes out there.
+    Open(5.0f, 1, 1, [](int, GatewayTestServer::Options& o) { o.sendBind = false; });
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return gateways[0]->OpenCount() == 1; }));
+    GatewayTestServer other;
+    MutilSession::AddressInfo info;
+    info.sendCount = 1;
+    info.address.emplace_back(11, "127.0.0.1", other.Port());
+    net->SetSessionAddress(enSocketType::Game, info);
+    ASSERT_TRUE(Pump([&] { return !delivered.empty(); }));
+    EXPECT_EQ(session->State(), MutilSession::CState::Connect);
+    EXPECT_EQ(other.Registrations().size(), 1u);
+    EXPECT_EQ(other.Received(kGameMain, kGameSub).at(0).body, std::vector<uint8_t>{1});
+    EXPECT_TRUE(gateways[0]->Received(kGameMain, kGameSub).empty());
+
+    // Shutting down: with every line gone the session is disconnected, and the next send starts over.
+    net.reset();
+    gateways.clear();
+    delivered.clear();
+    Open(5.0f, 2, 2);
+    Send(2);
+    ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2; }));
+    gateways[0]->SendCloseClient(0);
+    ASSERT_TRUE(Pump([&] { return session->State() == MutilSession::CState::RemoteShut && !Line(5).IsConnect(); }));
+    GatewayTestServer third;
+    info.address[0] = GatewayAddress(12, "127.0.0.1", third.Port());
+    net->SetSessionAddress(enSocketType::Game, info);
+    EXPECT_EQ(session->State(), MutilSession::CState::Disconnect);
+    EXPECT_TRUE(errors.empty());
+    Send(3);
+    ASSERT_TRUE(Pump([&] { return third.Received(kGameMain, kGameSub).size() == 1; }));
+    EXPECT_EQ(third.Received(kGameMain, kGameSub)[0].nIndex, 1u);
+    EXPECT_EQ(third.Received(kGameMain, kGameSub)[0].body, std::vector<uint8_t>{3});
+}
+
 }  // namespace
 }  // namespace NXBasic::Net
