@@ -185,6 +185,26 @@ TEST_F(SingleSessionTest, HeartbeatsAreAnsweredAndASilentServerTimesOut) {
     EXPECT_EQ(Session().NextSendIndex(), 2u);
 }
 
+TEST_F(SingleSessionTest, ANewChannelDoesNotInheritThePendingHeartbeatDeadline) {
+    Open(2.0f);
+    server->SetAnswerHeartbeats(false);
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return delivered.size() == 1; }));
+    clock->Advance(2.1);
+    net->OnUpdate();  // heartbeat out, reply due by now + 2
+    ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 1; }));
+    server->DropConnections();
+    ASSERT_TRUE(Pump([&] { return errors.size() == 1; }));
+
+    Send(2);  // a new channel
+    ASSERT_TRUE(Pump([&] { return server->AcceptedCount() == 2 && delivered.size() == 2; }));
+    clock->Advance(2.1);  // past the old deadline: the new channel sends its own first heartbeat
+    net->OnUpdate();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Session().IsConnect());
+    ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 2; }));
+}
+
 TEST_F(SingleSessionTest, ShortConnectionClosesWhenIdleAndStartsAfresh) {
     Open(0.0f);
     Send(1);
