@@ -42,6 +42,8 @@ function(tetherorb_test)
     endif()
     add_executable(${ARG_NAME} ${sources})
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # Shared helpers: #include "support/TempFolder.h", "support/LogCapture.h".
+    target_include_directories(${ARG_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_compile_definitions(${ARG_NAME} PRIVATE
         TETHERORB_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TETHERORB_ASSETS_DIR="${PROJECT_SOURCE_DIR}/assets")

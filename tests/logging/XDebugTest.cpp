@@ -1,7 +1,6 @@
 #include "logging/XDebug.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <mutex>
@@ -12,44 +11,34 @@
 
 #include "logging/LogHelper.h"
 #include "logging/LogWriteOut.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using namespace NXBasic::Common;
 
 namespace {
-
-struct Line {
-    std::string text;
-    engine::LogType type;
-};
 
 class XDebugTest : public ::testing::Test {
 protected:
     void SetUp() override {
         XDebug::Reset();
         engine::Debug::SetConsoleEnabled(false);
-        token_ = engine::Debug::logMessageReceivedThreaded().Add(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                std::lock_guard lock(mutex_);
-                lines.push_back({text, type});
-            });
     }
     void TearDown() override {
-        engine::Debug::logMessageReceivedThreaded().Remove(token_);
         engine::Debug::SetConsoleEnabled(true);
         XDebug::Reset();
     }
-    std::vector<Line> lines;
+    std::vector<test_support::LogCapture::Line> Lines() const { return log_.Lines(); }
 
 private:
-    std::mutex mutex_;
-    engine::EventToken token_;
+    test_support::LogCapture log_;
 };
 
 }  // namespace
 
 TEST_F(XDebugTest, NothingIsWrittenBeforeInit) {
     XDebug::LogError("NO GameSetting:Tetherorb", LogHelper::SYS);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(XDebugTest, LinesCarryTheChannelNameInBrackets) {
@@ -60,6 +49,7 @@ TEST_F(XDebugTest, LinesCarryTheChannelNameInBrackets) {
     XDebug::LogFormat(LogHelper::Net, "connect {0} failed", "127.0.0.1:9");
     XDebug::LogErrorFormat(LogHelper::LCC, "{0}+{1}", 1, 2);
     XDebug::Log("both bits", LogHelper::Net | LogHelper::CLIENT_HOT);
+    auto lines = Lines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].text, "[sys]NO GameSetting:Tetherorb");
     EXPECT_EQ(lines[0].type, engine::LogType::Error);
@@ -79,6 +69,7 @@ TEST_F(XDebugTest, ChannelsAreBitsOfTheMask) {
     EXPECT_FALSE(XDebug::Active(LogHelper::LCX));
     XDebug::Log("hidden", LogHelper::Net);
     XDebug::Log("shown", LogHelper::LCC);
+    auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "[lcc]shown");
 }
@@ -116,8 +107,8 @@ TEST_F(XDebugTest, WriteOutCollectsMessagesFromAnyThreadUntilReleased) {
 
 TEST_F(XDebugTest, FileSinkWritesEveryLine) {
     LogHelper::Init();
-    auto path = std::filesystem::temp_directory_path() / ("tetherorb-log-" + std::to_string(::getpid()) + ".txt");
-    std::filesystem::remove(path);
+    test_support::TempFolder folder("log");
+    auto path = folder.Path() / "log.txt";
     {
         LogWriteOut sink(path);
         XDebug::LogError("first", LogHelper::SYS);
@@ -129,5 +120,4 @@ TEST_F(XDebugTest, FileSinkWritesEveryLine) {
     std::getline(in, b);
     EXPECT_NE(a.find("Error [sys]first"), std::string::npos) << a;
     EXPECT_NE(b.find("Log [sys]second"), std::string::npos) << b;
-    std::filesystem::remove(path);
 }

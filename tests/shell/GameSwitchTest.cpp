@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,8 @@
 #include "shell/Const.h"
 #include "shell/HVMain.h"
 #include "shell/StartupScene.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using namespace Halvard;
 using engine::Engine;
@@ -24,22 +25,15 @@ namespace {
 class GameSwitch : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("tetherorb-shell-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
+        root_ = folder_.Path();
         std::filesystem::create_directories(root_ / "Tetherorb");
         engine::AssetDatabase::SetRoot(root_);
         engine::Debug::SetConsoleEnabled(false);
-        token_ = engine::Debug::logMessageReceivedThreaded().Add(
-            [this](const std::string& text, const std::string&, engine::LogType) { lines.push_back(text); });
     }
     void TearDown() override {
         engine_.reset();
-        engine::Debug::logMessageReceivedThreaded().Remove(token_);
         engine::Debug::SetConsoleEnabled(true);
         NXBasic::Common::XDebug::Reset();
-        std::filesystem::remove_all(root_);
     }
     void WriteSetting(const std::string& json) { Write("Tetherorb/GameSetting.asset", json); }
     void Write(const std::string& rel, const std::string& text) {
@@ -56,17 +50,13 @@ protected:
         engine::SceneManager::LoadScene(std::string(Core::kStartupScene));
     }
     Main::LoadWindow* Window() { return Main::HVMain::Instance()->GameCenter().loadWin(); }
-    bool Logged(const std::string& text) const {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    }
+    bool Logged(const std::string& text) const { return log_.Has(text); }
 
+    test_support::TempFolder folder_{"shell"};
+    test_support::LogCapture log_;
     std::filesystem::path root_;
     std::unique_ptr<Engine> engine_;
-    std::vector<std::string> lines;
     int gameSceneBuiltAt = -1;
-
-private:
-    engine::EventToken token_;
 };
 
 const char* kPortrait = R"({"GameName":"Other","ScreenOrientation":1,"LoadingImge":"Assets/Tetherorb/L.png"})";
@@ -96,7 +86,7 @@ TEST_F(GameSwitch, SwitchesIntoTheGameSceneStepByStep) {
     EXPECT_FALSE(Window()->gameObject().activeSelf()) << "the load window is hidden once the scene is there";
     // Bundle path: 0.5 s after frame 3, the scene loads asynchronously, finishing one frame later.
     EXPECT_GE(gameSceneBuiltAt, 3 + 30);
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(log_.Lines().empty()) << log_.Texts().front();
 }
 
 TEST_F(GameSwitch, WithoutABundleTheSceneLoadsByName) {

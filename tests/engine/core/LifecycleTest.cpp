@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -40,20 +41,6 @@ protected:
     void Update() override { throw std::runtime_error("boom"); }
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    EventToken token;
-    LogCapture() {
-        token = Debug::logMessageReceivedThreaded().Add(
-            [this](const std::string& text, const std::string&, LogType) { lines.push_back(text); });
-    }
-    ~LogCapture() { Debug::logMessageReceivedThreaded().Remove(token); }
-    bool Contains(const std::string& part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 class LifecycleTest : public ::testing::Test {
 protected:
@@ -159,11 +146,11 @@ TEST_F(LifecycleTest, RefsTurnEmptyWhenTheObjectIsRemoved) {
 }
 
 TEST_F(LifecycleTest, AnExceptionInAStepIsLoggedWithTheObjectAndTheFrameGoesOn) {
-    LogCapture capture;
+    test_support::LogCapture capture;
     GameObject::Create("Bad").AddComponent<Thrower>();
     GameObject::Create("Good").AddComponent<Recorder>("g");
     engine.RunFrame();
-    EXPECT_TRUE(capture.Contains("GameObject 'Bad' Update: boom"));
+    EXPECT_TRUE(capture.HasPart("GameObject 'Bad' Update: boom"));
     EXPECT_NE(std::find(g_log.begin(), g_log.end(), "g.Update"), g_log.end());
 }
 

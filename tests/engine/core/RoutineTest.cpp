@@ -5,6 +5,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -112,12 +113,10 @@ TEST(Routines, StopWithTheHostAndOnRequest) {
 TEST(Routines, AnEscapingExceptionEndsTheRoutineAndIsLogged) {
     Engine engine;
     auto& host = GameObject::Create("Host").AddComponent<Host>();
-    std::vector<std::string> lines;
-    auto token = Debug::logMessageReceivedThreaded().Add(
-        [&](const std::string& text, const std::string&, LogType) { lines.push_back(text); });
+    test_support::LogCapture capture;
     host.StartCoroutine(Failing());
     engine.Run(2);
-    Debug::logMessageReceivedThreaded().Remove(token);
+    auto lines = capture.Texts();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("GameObject 'Host' routine: routine failed"), std::string::npos);
     EXPECT_EQ(engine.routines().RunningCount(), 0u);

@@ -1,13 +1,13 @@
 #include "engine/prefs/PrefsSystem.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ protected:
 }  // namespace
 
 TEST(PrefsSystem, EveryFramesWritesAreOnDiskWhenTheFrameEnds) {
-    auto folder = std::filesystem::temp_directory_path() / ("tetherorb-prefs-system-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
+    test_support::TempFolder temp("prefs-system");
+    const std::filesystem::path& folder = temp.Path();
     {
         engine::PrefsStore store(folder);
         engine::PlayerPrefs::Bind(&store);
@@ -33,5 +33,4 @@ TEST(PrefsSystem, EveryFramesWritesAreOnDiskWhenTheFrameEnds) {
         EXPECT_EQ(reader.GetInt("frame"), 3);
         engine::PlayerPrefs::Bind(nullptr);
     }
-    std::filesystem::remove_all(folder);
 }

@@ -9,51 +9,24 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace prefs_test {
 
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
 public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tetherorb-prefs-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempFolder() : test_support::TempFolder("prefs") {}
 };
 
 // Collects the errors logged while it lives.
 class ErrorCapture {
 public:
-    ErrorCapture() {
-        token_ = engine::Debug::logMessageReceivedThreaded().Add(
-            [this](const std::string& message, const std::string&, engine::LogType type) {
-                if (type != engine::LogType::Error) return;
-                std::lock_guard lock(mutex_);
-                errors_.push_back(message);
-            });
-    }
-    ~ErrorCapture() { engine::Debug::logMessageReceivedThreaded().Remove(token_); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-
-    std::vector<std::string> Errors() const {
-        std::lock_guard lock(mutex_);
-        return errors_;
-    }
+    std::vector<std::string> Errors() const { return log_.Errors(); }
+    size_t Count() const { return Errors().size(); }
 
 private:
-    engine::EventToken token_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> errors_;
+    test_support::LogCapture log_;
 };
 
 }  // namespace prefs_test
