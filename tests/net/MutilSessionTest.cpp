@@ -9,6 +9,7 @@
 #include "net/MutilSession.h"
 #include "net/NetMgr.h"
 #include "net/TService.h"
+#include "net/TimeHelper.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -99,6 +100,9 @@ TEST_F(MutilSessionTest, EveryLineRegistersWithTheKeyOfTheFirstBind) {
     EXPECT_EQ(b.nIDGateway3, 7);
     EXPECT_EQ(a.nIndex, 302u);
     EXPECT_EQ(b.nIndex, 302u);
+    const auto request = gateways[0]->Received(300, 302).at(0);
+    EXPECT_NEAR(request.nTime, static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
+    EXPECT_EQ(request.body.size(), 10u);
     // Whichever bind came first fixed both ids for both lines.
     EXPECT_EQ(a.nIDSocketGateway3, b.nIDSocketGateway3);
     EXPECT_EQ(a.nIDSocketClient, b.nIDSocketClient);
@@ -113,6 +117,9 @@ TEST_F(MutilSessionTest, EveryLineRegistersWithTheKeyOfTheFirstBind) {
     Settle();
     EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{{1}});
     EXPECT_EQ(gateways[0]->Received(kGameMain, kGameSub)[0].nIndex, 1u);
+    // Game messages carry the time they were sent.
+    EXPECT_NEAR(gateways[0]->Received(kGameMain, kGameSub)[0].nTime,
+                static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
     EXPECT_EQ(session->SentCount(1), 2);
 }
 
@@ -247,6 +254,8 @@ TEST_F(MutilSessionTest, HeartbeatsPerLineAndTheirTimeOut) {
     Advance(2.1);
     ASSERT_TRUE(Pump([&] { return gateways[0]->Received(300, 304).size() == 1; }));
     EXPECT_EQ(gateways[0]->Received(300, 304)[0].nIndex, 304u);
+    EXPECT_NEAR(gateways[0]->Received(300, 304)[0].nTime, static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
+    EXPECT_TRUE(gateways[0]->Received(300, 304)[0].body.empty());
     ASSERT_TRUE(Pump([&] { return Line(5).heartTimer_rc == std::numeric_limits<float>::max(); }));
     Advance(2.1);  // answered: a new heartbeat, no time-out
     ASSERT_TRUE(Pump([&] { return gateways[0]->Received(300, 304).size() == 2; }));

@@ -11,6 +11,7 @@
 #include "net/OneThreadSynchronizationContext.h"
 #include "net/SingleSession.h"
 #include "net/TService.h"
+#include "net/TimeHelper.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -113,6 +114,7 @@ TEST_F(SingleSessionTest, NumbersMessagesAndDeliversTheAnswersInOrder) {
     EXPECT_EQ(got[0].nIndex, 1u);
     EXPECT_EQ(got[1].nIndex, 2u);
     EXPECT_EQ(got[1].body, std::vector<uint8_t>{2});
+    EXPECT_EQ(got[1].nTime, 0u);  // the session leaves the time field as the sender set it
 
     // 0..3 in order, then 5 before 4: 5 waits for 4; a second 5 is dropped.
     for (uint32_t i = 0; i < 4; ++i) server->SendMessage(300, 1, i, {static_cast<uint8_t>(i)});
@@ -157,6 +159,7 @@ TEST_F(SingleSessionTest, HeartbeatsAreAnsweredAndASilentServerTimesOut) {
     net->OnUpdate();
     ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 1; }));
     EXPECT_EQ(server->Received(400, 1)[0].nIndex, 0u);  // outside the message numbering
+    EXPECT_NEAR(server->Received(400, 1)[0].nTime, static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
     PumpFor(0.03, [&] { net->OnUpdate(); });
     clock->Advance(2.1);  // the reply came: no time-out, a new heartbeat instead
     net->OnUpdate();
