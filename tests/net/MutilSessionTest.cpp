@@ -254,7 +254,8 @@ TEST_F(MutilSessionTest, HeartbeatsPerLineAndTheirTimeOut) {
     Advance(2.1);
     ASSERT_TRUE(Pump([&] { return gateways[0]->Received(300, 304).size() == 1; }));
     EXPECT_EQ(gateways[0]->Received(300, 304)[0].nIndex, 304u);
-    EXPECT_NEAR(gateways[0]->Received(300, 304)[0].nTime, static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
+    EXPECT_NEAR(gateways[0]->Received(300, 304)[0].nTime,
+                static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
     EXPECT_TRUE(gateways[0]->Received(300, 304)[0].body.empty());
     ASSERT_TRUE(Pump([&] { return Line(5).heartTimer_rc == std::numeric_limits<float>::max(); }));
     Advance(2.1);  // answered: a new heartbeat, no time-out
@@ -436,7 +437,9 @@ TEST_F(MutilSessionTest, NewAddressesWhileConnectingOrShuttingDownDoNotStrandThe
     Send(2);
     ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2; }));
     gateways[0]->SendCloseClient(0);
-    ASSERT_TRUE(Pump([&] { return session->State() == MutilSession::CState::RemoteShut && !Line(5).IsConnect(); }));
+    ASSERT_TRUE(Pump([&] {
+        return session->State() == MutilSession::CState::RemoteShut && !Line(5).IsConnect();
+    }));
     GatewayTestServer third;
     info.address[0] = GatewayAddress(12, "127.0.0.1", third.Port());
     net->SetSessionAddress(enSocketType::Game, info);

@@ -159,7 +159,8 @@ TEST_F(SingleSessionTest, HeartbeatsAreAnsweredAndASilentServerTimesOut) {
     net->OnUpdate();
     ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 1; }));
     EXPECT_EQ(server->Received(400, 1)[0].nIndex, 0u);  // outside the message numbering
-    EXPECT_NEAR(server->Received(400, 1)[0].nTime, static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
+    EXPECT_NEAR(server->Received(400, 1)[0].nTime,
+                static_cast<double>(TimeHelper::Now(TimeHelper::S2T)), 5.0);
     PumpFor(0.03, [&] { net->OnUpdate(); });
     clock->Advance(2.1);  // the reply came: no time-out, a new heartbeat instead
     net->OnUpdate();
