@@ -141,6 +141,30 @@ void CircularBuffer::ReadInto(uint8_t* out, size_t count) {
     }
 }
 
+size_t CircularBuffer::ReadableSpans(std::span<std::span<const uint8_t>> out) const {
+    size_t filled = 0;
+    for (size_t i = 0; i < count_ && filled < out.size(); ++i) {
+        size_t begin = i == 0 ? static_cast<size_t>(FirstIndex) : 0;
+        size_t end = i + 1 == count_ ? static_cast<size_t>(LastIndex) : static_cast<size_t>(ChunkSize);
+        if (end > begin) out[filled++] = std::span<const uint8_t>(ChunkAt(i) + begin, end - begin);
+    }
+    return filled;
+}
+
+void CircularBuffer::Consume(int64_t count) {
+    count = std::min(count, std::max<int64_t>(0, Length()));
+    while (count > 0 && count_ > 0) {
+        int64_t rest = ChunkSize - FirstIndex;
+        if (rest > count) {
+            FirstIndex += static_cast<int32_t>(count);
+            return;
+        }
+        count -= rest;
+        FirstIndex = 0;
+        RemoveFirst();
+    }
+}
+
 int32_t CircularBuffer::Read(std::span<uint8_t> bytes, int64_t offset, int64_t count) {
     if (offset < 0 || count < 0 ||
         static_cast<uint64_t>(offset) + static_cast<uint64_t>(count) > bytes.size())

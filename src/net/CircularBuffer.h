@@ -56,6 +56,12 @@ public:
     std::span<uint8_t> PrepareWrite();
     void CommitWrite(int32_t count);
 
+    // Direct access for senders that hand several chunks to one gather write: fills `out` with the stored
+    // bytes in order, one span per chunk, and returns how many spans it filled. The spans stay valid until
+    // the buffer changes. Consume then drops the bytes actually sent from the front.
+    size_t ReadableSpans(std::span<std::span<const uint8_t>> out) const;
+    void Consume(int64_t count);
+
     // Returns all chunks but one to the spare queue and empties the buffer.
     void Clear();
     // Drops every chunk, spare ones included.

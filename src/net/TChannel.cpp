@@ -1,5 +1,7 @@
 #include "net/TChannel.h"
 
+#include <array>
+
 #include <stdexcept>
 
 #include "engine/core/Format.h"
@@ -181,13 +183,11 @@ void TChannel::StartSend() {
             return;
         }
         isSending = true;
-        const int first = sendBuffer->FirstIndex;
-        const int chunkSize = sendBuffer->ChunkSize;
-        const int64_t count = std::min<int64_t>(chunkSize - first, length);
-        std::span<uint8_t> chunk = sendBuffer->First();
-        if (first < 0 || count <= 0 || first + count > static_cast<int64_t>(chunk.size()))
-            throw std::out_of_range(engine::Format("socket set buffer error: {0}, {1}, {2}", chunk.size(), first, count));
-        internal::IoResult result = socket->WriteSome(chunk.subspan(first, static_cast<std::size_t>(count)));
+        // Everything queued goes in one gather write of up to 16 chunks, not one write per chunk.
+        std::array<std::span<const uint8_t>, internal::TcpSocket::kMaxGather> pieces;
+        size_t count = sendBuffer->ReadableSpans(pieces);
+        internal::IoResult result =
+            socket->WriteSome(std::span<const std::span<const uint8_t>>(pieces.data(), count));
         if (result.wouldBlock) {
             socket->WaitWritable();
             return;
@@ -200,11 +200,7 @@ void TChannel::StartSend() {
             OnError(ErrorCode(MessageError::RemoteShut));
             return;
         }
-        sendBuffer->FirstIndex += static_cast<int>(result.bytes);
-        if (sendBuffer->FirstIndex == chunkSize) {
-            sendBuffer->FirstIndex = 0;
-            sendBuffer->RemoveFirst();
-        }
+        sendBuffer->Consume(static_cast<int64_t>(result.bytes));
     }
 }
 

@@ -160,7 +160,8 @@ TEST(CircularBuffer, MatchesAByteQueueUnderRandomTraffic) {
     std::vector<uint8_t> scratch(40000);
     for (int step = 0; step < 2000; ++step) {
         size_t n = std::uniform_int_distribution<size_t>(0, step % 50 == 0 ? 30000 : 3000)(rng);
-        if (rng() % 2 == 0) {
+        const unsigned op = rng() % 3;
+        if (op == 0) {
             std::vector<uint8_t> bytes(n);
             for (uint8_t& b : bytes)
                 model.push_back(b = next++);
@@ -169,13 +170,30 @@ TEST(CircularBuffer, MatchesAByteQueueUnderRandomTraffic) {
             } else {
                 buffer.Write(bytes);
             }
-        } else {
+        } else if (op == 1) {
             int32_t got = buffer.Read(scratch, 0, static_cast<int64_t>(n));
             ASSERT_EQ(static_cast<size_t>(got), std::min(n, model.size()));
             for (int32_t i = 0; i < got; ++i) {
                 ASSERT_EQ(scratch[i], model.front()) << "step " << step;
                 model.pop_front();
             }
+        } else {
+            // A gather sender: the spans hold the stored bytes in order; it sends a prefix of them.
+            std::span<const uint8_t> spans[4];
+            size_t filled = buffer.ReadableSpans(spans);
+            size_t offered = 0;
+            for (size_t s = 0; s < filled; ++s) {
+                for (uint8_t b : spans[s]) {
+                    ASSERT_LT(offered, model.size());
+                    ASSERT_EQ(b, model[offered++]) << "step " << step;
+                }
+            }
+            if (filled < 4) {
+                ASSERT_EQ(offered, model.size()) << "fewer spans than room means everything";
+            }
+            size_t sent = std::min(n, offered);
+            buffer.Consume(static_cast<int64_t>(sent));
+            model.erase(model.begin(), model.begin() + static_cast<std::ptrdiff_t>(sent));
         }
         ASSERT_EQ(buffer.Length(), static_cast<int64_t>(model.size()));
     }

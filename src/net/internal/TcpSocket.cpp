@@ -3,6 +3,8 @@
 
 #include "net/internal/TcpSocket.h"
 
+#include <array>
+
 #include "net/OneThreadSynchronizationContext.h"
 
 namespace NXBasic::Net::internal {
@@ -127,16 +129,29 @@ IoResult TcpSocket::ReadSome(std::span<uint8_t> into) {
 }
 
 IoResult TcpSocket::WriteSome(std::span<const uint8_t> bytes) {
+    std::span<const uint8_t> one[1] = {bytes};
+    return WriteSome(std::span<const std::span<const uint8_t>>(one));
+}
+
+IoResult TcpSocket::WriteSome(std::span<const std::span<const uint8_t>> pieces) {
+    std::array<asio::const_buffer, kMaxGather> buffers;
+    size_t count = std::min(pieces.size(), kMaxGather);
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) {
+        buffers[i] = asio::buffer(pieces[i].data(), pieces[i].size());
+        total += pieces[i].size();
+    }
     IoResult result;
     asio::error_code ec;
-    result.bytes = socket->write_some(asio::buffer(bytes.data(), bytes.size()), ec);
+    result.bytes = socket->write_some(std::span<const asio::const_buffer>(buffers.data(), count), ec);
+    const bool empty = total == 0;
     if (ec == asio::error::would_block || ec == asio::error::try_again) {
         result.wouldBlock = true;
     } else if (ec == asio::error::eof || ec == asio::error::broken_pipe) {
         result.closed = true;
     } else if (ec) {
         result.error = ec.value();
-    } else if (result.bytes == 0 && !bytes.empty()) {
+    } else if (result.bytes == 0 && !empty) {
         result.closed = true;
     }
     return result;

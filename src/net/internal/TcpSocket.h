@@ -41,6 +41,9 @@ public:
 
     IoResult ReadSome(std::span<uint8_t> into);
     IoResult WriteSome(std::span<const uint8_t> bytes);
+    // One gather write of the pieces, in order (at most kMaxGather of them are used).
+    static constexpr size_t kMaxGather = 16;
+    IoResult WriteSome(std::span<const std::span<const uint8_t>> pieces);
     void WaitReadable();
     void WaitWritable();
     std::optional<IPEndPoint> RemoteEndPoint() const;
