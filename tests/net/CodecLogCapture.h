@@ -2,42 +2,26 @@
 // and the channel state, at the end.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/Debug.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
+#include "support/LogCapture.h"
 
 namespace codectest {
 
-struct LogLine {
-    std::string text;
-    engine::LogType type;
-};
+using LogLine = test_support::LogCapture::Line;
 
 class CodecLogCapture {
 public:
-    CodecLogCapture() {
-        NXBasic::Common::LogHelper::Init();
-        token_ = engine::Debug::logMessageReceivedThreaded().Add(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                std::lock_guard lock(mutex_);
-                lines_.push_back({text, type});
-            });
-    }
-    ~CodecLogCapture() {
-        engine::Debug::logMessageReceivedThreaded().Remove(token_);
-        NXBasic::Common::XDebug::Reset();
-    }
+    CodecLogCapture() { NXBasic::Common::LogHelper::Init(); }
+    ~CodecLogCapture() { NXBasic::Common::XDebug::Reset(); }
     CodecLogCapture(const CodecLogCapture&) = delete;
     CodecLogCapture& operator=(const CodecLogCapture&) = delete;
 
-    std::vector<LogLine> Lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
+    std::vector<LogLine> Lines() const { return log_.Lines(); }
     std::vector<std::string> Errors() const {
         std::vector<std::string> out;
         for (const LogLine& l : Lines())
@@ -50,15 +34,10 @@ public:
         return false;
     }
     bool HasError(const std::string& text) const { return Has(text, engine::LogType::Error); }
-    void Clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
+    void Clear() { log_.Clear(); }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<LogLine> lines_;
-    engine::EventToken token_;
+    test_support::LogCapture log_;
 };
 
 } // namespace codectest

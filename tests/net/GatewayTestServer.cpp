@@ -341,29 +341,11 @@ void NetTest::TearDown() {
     engine::Debug::SetConsoleLevel(engine::LogType::Log);
 }
 
-LogCapture::LogCapture() {
-    token = engine::Debug::logMessageReceivedThreaded().Add(
-        [this](const std::string& condition, const std::string&, engine::LogType) {
-            std::lock_guard lock(mutex);
-            lines.push_back(condition);
-        });
-}
-
-LogCapture::~LogCapture() { engine::Debug::logMessageReceivedThreaded().Remove(token); }
-
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
-
 std::size_t LogCapture::Count(const std::string& text) const {
-    std::lock_guard lock(mutex);
     std::size_t n = 0;
-    for (const auto& line : lines)
+    for (const std::string& line : log.Texts())
         if (line.find(text) != std::string::npos) ++n;
     return n;
-}
-
-std::vector<std::string> LogCapture::Lines() const {
-    std::lock_guard lock(mutex);
-    return lines;
 }
 
 }  // namespace NXBasic::Net::Test

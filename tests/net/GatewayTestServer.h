@@ -28,6 +28,7 @@
 
 #include "engine/core/Debug.h"
 #include "net/IPEndPoint.h"
+#include "support/LogCapture.h"
 
 namespace NXBasic::Net::Test {
 
@@ -147,18 +148,15 @@ protected:
     void TearDown() override;
 };
 
+// The log lines seen while it lives; Contains and Count match a part of a line.
 class LogCapture {
 public:
-    LogCapture();
-    ~LogCapture();
-    bool Contains(const std::string& text) const;
+    bool Contains(const std::string& text) const { return Count(text) > 0; }
     std::size_t Count(const std::string& text) const;
-    std::vector<std::string> Lines() const;
+    std::vector<std::string> Lines() const { return log.Texts(); }
 
 private:
-    engine::EventToken token;
-    mutable std::mutex mutex;
-    std::vector<std::string> lines;
+    test_support::LogCapture log;
 };
 
 }  // namespace NXBasic::Net::Test
