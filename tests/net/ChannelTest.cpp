@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "GatewayTestServer.h"
+#include "net/peer/GatewayTestServer.h"
 #include "base/MemoryStream.h"
 #include "net/AChannel.h"
 #include "net/IdGenerater.h"

@@ -1,7 +1,7 @@
 // The multi-line gateway session end to end against test gateways on loopback, with a manual clock.
 #include <gtest/gtest.h>
 
-#include "GatewayTestServer.h"
+#include "net/peer/GatewayTestServer.h"
 #include "engine/core/Time.h"
 #include "net/GatewayMessages.h"
 #include "net/MessageDispatchCenter.h"

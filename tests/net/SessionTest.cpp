@@ -1,7 +1,7 @@
 // The manager, the dispatcher and the single-line session against the test server in single mode.
 #include <gtest/gtest.h>
 
-#include "GatewayTestServer.h"
+#include "net/peer/GatewayTestServer.h"
 #include "engine/core/Time.h"
 #include "net/GatewayMessages.h"
 #include "net/MPInfo.h"

@@ -1,4 +1,4 @@
-#include "GatewayTestServer.h"
+#include "net/peer/GatewayTestServer.h"
 
 #include <chrono>
 #include <future>

@@ -1,0 +1,68 @@
+// tetherorb-netprobe's run against the gateway test peer on loopback, as an operator would use it.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "net/NetworkHelper.h"
+#include "net/OneThreadSynchronizationContext.h"
+#include "net/peer/GatewayTestServer.h"
+#include "netprobe/ProbeOptions.h"
+#include "netprobe/ProbeRun.h"
+
+using NXBasic::Net::Test::GatewayTestServer;
+
+namespace {
+
+class Netprobe : public NXBasic::Net::Test::NetTest {
+protected:
+    static std::string LastLine(const std::string& text) {
+        std::string trimmed = text.substr(0, text.find_last_not_of('\n') + 1);
+        return trimmed.substr(trimmed.find_last_of('\n') + 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(Netprobe, TwoGatewaysAnswerEveryMessageOnceAndTheRunSucceeds) {
+    GatewayTestServer first, second;
+    netprobe::ProbeOptions options;
+    options.gateways = {*netprobe::ParseGateway("5@" + first.Address()),
+                        *netprobe::ParseGateway("7@" + second.Address())};
+    options.sendCount = 2;
+    options.messages = 10;
+    options.interval = 0.02;
+    options.duration = 1.5;
+    std::ostringstream out;
+    int status = netprobe::ProbeRun(options).Run(out);
+    EXPECT_EQ(status, 0) << out.str();
+    // Each message went out on both lines and was echoed twice, but counts once.
+    EXPECT_EQ(first.Received(200, 1).size() + second.Received(200, 1).size(), 20u);
+    std::string summary = out.str();
+    EXPECT_NE(summary.find("sent=10 received=10 duplicated=0 out-of-order=0"), std::string::npos) << summary;
+}
+
+TEST_F(Netprobe, AGatewayThatIsNotThereEndsInAnError) {
+    uint16_t closedPort;
+    {
+        GatewayTestServer gone;
+        closedPort = gone.Port();
+    }
+    netprobe::ProbeOptions options;
+    options.gateways = {*netprobe::ParseGateway("1@127.0.0.1:" + std::to_string(closedPort))};
+    options.duration = 0.5;
+    std::ostringstream out;
+    EXPECT_EQ(netprobe::ProbeRun(options).Run(out), 1);
+    EXPECT_NE(LastLine(out.str()).find("no connection"), std::string::npos) << out.str();
+}
+
+TEST(NetprobeOptions, GatewayAddresses) {
+    auto ok = netprobe::ParseGateway("5@127.0.0.1:7000");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->nID, 5);
+    EXPECT_EQ(ok->strAddress, "127.0.0.1");
+    EXPECT_EQ(ok->nPort, 7000);
+    for (const char* bad : {"", "127.0.0.1:7000", "5@localhost:7000", "5@127.0.0.1", "5@127.0.0.1:99999",
+                            "x@127.0.0.1:1", "5@127.0.0.1:-1"})
+        EXPECT_FALSE(netprobe::ParseGateway(bad)) << bad;
+}
