@@ -53,7 +53,7 @@ void XDebug::SafeReleaseWriteOut() {
 void XDebug::Reset() {
     SafeReleaseWriteOut();
     KeyDic().clear();
-    curState_ = 0;
+    curState_.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace NXBasic::Common

@@ -8,6 +8,7 @@
 // Names are registered at start-up and only read afterwards; the facade takes no lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,9 +48,9 @@ public:
         if (Active(key)) WriteFormat(engine::LogType::Error, key, format, {engine::MakeFormatArg(args)...});
     }
 
-    static bool Active(uint32_t key) { return (key & curState_) != 0; }
-    static void SetLogActive(uint32_t state) { curState_ = state; }
-    static uint32_t LogState() { return curState_; }
+    static bool Active(uint32_t key) { return (key & curState_.load(std::memory_order_relaxed)) != 0; }
+    static void SetLogActive(uint32_t state) { curState_.store(state, std::memory_order_relaxed); }
+    static uint32_t LogState() { return curState_.load(std::memory_order_relaxed); }
     static void AddKeyInfo(uint32_t key, std::string name);
     // The name registered for exactly this key, or "NoName".
     static std::string Key2Name(uint32_t key);
@@ -67,7 +68,8 @@ private:
     static void WriteFormat(engine::LogType type, uint32_t key, std::string_view format,
                             const std::vector<engine::FormatArg>& args);
 
-    static inline uint32_t curState_ = 0;
+    // Read by every thread that logs; one relaxed word, no lock.
+    static inline std::atomic<uint32_t> curState_{0};
 };
 
 }  // namespace NXBasic::Common
