@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace NXBasic::Common {
@@ -55,11 +56,20 @@ public:
     }
 
     // What the creation function delivered before returning; none when it answers later or there is none.
+    // The callback may outlive this call (a function that answers later keeps it): it writes into a shared
+    // slot, and an answer that comes after the return finds the slot closed and drops the object.
     TValue Create() {
-        TValue stored{};
-        if (!creatFun_) return stored;
-        creatFun_([&stored](TValue value) { stored = std::move(value); });
-        return stored;
+        if (!creatFun_) return TValue{};
+        struct Slot {
+            TValue value{};
+            bool open = true;
+        };
+        auto slot = std::make_shared<Slot>();
+        creatFun_([slot](TValue value) {
+            if (slot->open) slot->value = std::move(value);
+        });
+        slot->open = false;
+        return std::move(slot->value);
     }
 
     void CreateAsync(const Callback& callback) {

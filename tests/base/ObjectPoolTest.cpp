@@ -83,6 +83,24 @@ TEST(ObjectPool, CreationThatAnswersLater) {
     EXPECT_EQ(*delivered, 1);
 }
 
+// Get() has returned none by the time a late creation answers: the late object is dropped, not kept
+// anywhere, and the pool stays usable.
+TEST(ObjectPool, LateAnswerToGetIsDroppedSafely) {
+    std::vector<ObjectPool<std::shared_ptr<int>>::Callback> pending;
+    ObjectPool<std::shared_ptr<int>> pool([&](auto done) { pending.push_back(done); });
+    EXPECT_EQ(pool.Get(), nullptr);
+    ASSERT_EQ(pending.size(), 1u);
+    std::weak_ptr<int> late;
+    {
+        auto object = std::make_shared<int>(7);
+        late = object;
+        pending[0](std::move(object));
+    }
+    EXPECT_TRUE(late.expired()) << "the late answer must not be kept alive";
+    pool.Add(std::make_shared<int>(8));
+    EXPECT_EQ(*pool.Get(), 8);
+}
+
 TEST(ObjectPool, GetAsyncWithAnIdleObjectAnswersAtOnce) {
     Tracker t;
     ObjectPool<std::shared_ptr<int>> pool(t.Later(), t.Destroy());
