@@ -94,15 +94,20 @@ engine::Routine GameCenter::IESwitchGame(std::string game) {
         engine::SceneManager::LoadScene(sceneName);
         co_await engine::WaitForEndOfFrame();
     } else {
-        // 4. Once the bundle has loaded, the scene loads asynchronously.
-        while (!bundle.IsDone()) co_await engine::NextFrame();
+        // 4. From the next frame on, checked once a frame: once the bundle has loaded, the scene loads
+        // asynchronously.
+        do {
+            co_await engine::NextFrame();
+        } while (!bundle.IsDone());
         engine::AsyncOperation operation = engine::SceneManager::LoadSceneAsync(sceneName);
         co_await engine::WaitForSeconds(0.5f);
         // 5. Until the scene has loaded.
         while (!operation.IsDone()) co_await engine::NextFrame();
         co_await engine::WaitForEndOfFrame();
     }
-    // 6.
+    // 6. A frame later: the scene requested above is built at the end of the frame, after the routines
+    // that wait for it, so the window goes only once the scene is there.
+    co_await engine::NextFrame();
     LoadGameOver();
 }
 

@@ -84,9 +84,45 @@ TEST_F(GameSwitch, SwitchesIntoTheGameSceneStepByStep) {
     EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
     EXPECT_NE(engine::GameObject::Find("HVMain"), nullptr) << "the root survives the scene load";
     EXPECT_FALSE(Window()->gameObject().activeSelf()) << "the load window is hidden once the scene is there";
-    // Bundle path: 0.5 s after frame 3, the scene loads asynchronously, finishing one frame later.
-    EXPECT_GE(gameSceneBuiltAt, 3 + 30);
+    // Bundle path: 0.5 s after frame 3 the bundle is checked, a frame later the scene is asked for
+    // asynchronously, and it is built at the end of the frame after that.
+    EXPECT_EQ(gameSceneBuiltAt, 3 + 30 + 2);
     EXPECT_TRUE(log_.Lines().empty()) << log_.Texts().front();
+}
+
+// Frames counted from step 2's (the frame the new loader becomes current); 60 frames make a second.
+TEST_F(GameSwitch, EachStepRunsInALaterFrameAndTheWindowGoesOnlyAfterTheScene) {
+    struct Case {
+        const char* name;
+        bool bundle;
+        int sceneBuilt;  // the end of this frame
+        int windowHidden;
+    } cases[] = {
+        // 0.5 s: step 3 sees no bundle and loads by name; step 6 in the next frame.
+        {"without a bundle", false, 30, 31},
+        // 0.5 s: step 3; +1: step 4 asks for the scene, built a frame later; +0.5 s: step 5; +1: step 6.
+        {"with a bundle", true, 32, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        std::filesystem::remove(root_ / "Tetherorb/GameMain.scene");
+        WriteSetting(kPortrait);
+        if (c.bundle) Write("Tetherorb/GameMain.scene", "{}");
+        gameSceneBuiltAt = -1;
+        Start();
+        int stepTwo = -1, hidden = -1;
+        for (int i = 0; i < 150 && hidden < 0; ++i) {
+            engine_->RunFrame();
+            int frame = engine::Time::frameCount();
+            if (stepTwo < 0 && Main::HVMain::Instance()->GameCenter().Assets()) stepTwo = frame;
+            if (stepTwo >= 0 && !Window()->gameObject().activeSelf()) hidden = frame;
+        }
+        ASSERT_GE(stepTwo, 0);
+        EXPECT_EQ(gameSceneBuiltAt - stepTwo, c.sceneBuilt);
+        EXPECT_EQ(hidden - stepTwo, c.windowHidden);
+        EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
+    }
 }
 
 TEST_F(GameSwitch, WithoutABundleTheSceneLoadsByName) {
