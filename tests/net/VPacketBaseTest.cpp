@@ -71,6 +71,14 @@ struct Optional : VPacketBase {
     void Fields(FieldWalker& w) override { w(first, "first")(nKey, "nKey")(last, "last"); }
 };
 
+// A nested message that cannot be written: it has an absent field.
+struct WithIncomplete : VPacketBase {
+    uint8_t head = 0xA1;
+    Optional inner;
+    uint8_t tail = 0xB2;
+    void Fields(FieldWalker& w) override { w(head, "head")(inner, "inner")(tail, "tail"); }
+};
+
 struct KeyList : VPacketBase {
     std::vector<std::unique_ptr<ClientConnectKey>> keys = std::vector<std::unique_ptr<ClientConnectKey>>(2);
     void Fields(FieldWalker& w) override { w(keys, "keys"); }
@@ -207,6 +215,24 @@ TEST(VPacketBase, AbsentFieldStopsTheWalkAndByteArrayReportsFailure) {
     EXPECT_EQ(logs.Errors(), (std::vector<std::string>{absent, absent, "[NoName]data erro"}));
     message.nKey = std::make_unique<ClientConnectKey>(4, 5, 6);
     EXPECT_EQ(Serialize(message).size(), 12u);
+}
+
+// The nested walk stops at its absent field and gives 0 bytes; the parent logs that and goes on from where
+// the nested message began, in both directions.
+TEST(VPacketBase, NestedMessageThatWritesNothingIsReportedAndTheParentGoesOn) {
+    codectest::CodecLogCapture logs;
+    WithIncomplete message;
+    EXPECT_EQ(Serialize(message), (std::vector<uint8_t>{0xA1, 0xB2}));
+    std::string absent = "[net]fieldValue == null:" + message.inner.ToString() + ",nKey";
+    EXPECT_EQ(logs.Errors(), (std::vector<std::string>{absent, "[net]DataPacket Error"}));
+
+    logs.Clear();
+    WithIncomplete back;
+    back.head = back.tail = 0;
+    EXPECT_EQ(back.FromData(std::vector<uint8_t>{0x11, 0x22}, 2), 2);
+    EXPECT_EQ(back.head, 0x11);
+    EXPECT_EQ(back.tail, 0x22);
+    EXPECT_EQ(logs.Errors(), std::vector<std::string>{absent});
 }
 
 TEST(VPacketBase, MissingArrayElementsAreCreatedWhenRead) {
