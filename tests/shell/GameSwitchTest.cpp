@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -153,6 +154,38 @@ TEST_F(GameSwitch, AMissingSettingLogsAndLoadsNoScene) {
     EXPECT_TRUE(Logged("[sys]NO GameSetting:Tetherorb"));
     EXPECT_EQ(engine_->activeScene().name(), Core::kStartupScene);
     EXPECT_FALSE(Window()->gameObject().activeSelf());
+    EXPECT_EQ(Main::HVMain::Instance()->GameCenter().CurSetting(), nullptr);
+    EXPECT_NE(Main::HVMain::Instance()->GameCenter().Assets(), nullptr) << "the new loader is current all the same";
+}
+
+TEST_F(GameSwitch, ASecondSwitchKeepsTheOldLoaderUntilTheNextFrame) {
+    const std::string oldSetting = "Assets/Tetherorb/GameSetting.asset";
+    WriteSetting(kPortrait);
+    Write("Other/GameSetting.asset", R"({"ScreenOrientation":3})");
+    Start();
+    engine::SceneManager::RegisterScene("Other/GameMain", [](engine::Scene&) {});
+    engine_->Run(120);
+    auto& center = Main::HVMain::Instance()->GameCenter();
+    engine::AssetBundleLoader* old = center.Assets();
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(old->ReferenceCount(oldSetting), 1) << "the setting's handle is kept";
+    engine::AssetHandle kept = old->LoadAsset(oldSetting);
+
+    center.SwitchGame("Other");  // step 1 runs in the call
+    EXPECT_EQ(old->ReferenceCount(oldSetting), 1) << "the old setting's handle is released from the current loader";
+    EXPECT_EQ(center.Assets(), old);
+    EXPECT_TRUE(kept) << "the old loader's assets stay valid until the next frame";
+    ASSERT_NE(center.CurSetting(), nullptr);
+    EXPECT_EQ(center.CurSetting()->GameName, "Other");
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+
+    engine_->RunFrame();  // step 2
+    EXPECT_NE(center.Assets(), old);
+    EXPECT_EQ(center.Assets()->GameName(), "Other");
+    EXPECT_FALSE(kept) << "the old loader is destroyed";
+    engine_->Run(60);
+    EXPECT_EQ(engine_->activeScene().name(), "Other/GameMain");
+    EXPECT_TRUE(log_.Errors().empty()) << log_.Errors().front();
 }
 
 TEST_F(GameSwitch, ASettingThatIsNotASettingStopsTheSwitch) {
