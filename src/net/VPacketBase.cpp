@@ -178,6 +178,9 @@ void VPacketBase::WriteNested(VPacketBase& nested) {
     nested.start = GOffset();
     int64_t size = 0;
     int64_t written = nested.ToData(std::span<uint8_t>(writeData_, bufferLength_), size);
+    // The base position holds only for this walk: the same object written or read on its own later
+    // starts at 0.
+    nested.start = 0;
     if (nested.failed_) {
         failed_ = true;
         return;
@@ -194,6 +197,7 @@ void VPacketBase::ReadNested(VPacketBase& nested) {
     }
     nested.start = GOffset();
     int64_t consumed = nested.FromData(std::span<const uint8_t>(readData_, bufferLength_), nSize - _offset);
+    nested.start = 0;
     if (consumed < 0) {
         failed_ = true;
         return;

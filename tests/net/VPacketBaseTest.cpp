@@ -188,6 +188,19 @@ TEST(VPacketBase, NestedMessageIsWrittenInPlace) {
     EXPECT_EQ(back.tail, 0xBEEF);
 }
 
+// A message written or read in place inside another is, afterwards, a message of its own again.
+TEST(VPacketBase, MessageOnceNestedIsWrittenAndReadOnItsOwnFromTheStart) {
+    Outer outer;
+    std::vector<uint8_t> nested = Serialize(outer);
+    EXPECT_EQ(Serialize(outer.key), (std::vector<uint8_t>{1, 0, 0, 0, 2, 0, 0, 0, 3, 0}));
+
+    Outer back;
+    ASSERT_EQ(back.FromData(nested, 13), 13);
+    std::vector<uint8_t> alone{9, 0, 0, 0, 8, 0, 0, 0, 7, 0};
+    EXPECT_EQ(back.key.FromData(alone, 10), 10);
+    EXPECT_EQ(back.key, ClientConnectKey(9, 8, 7));
+}
+
 TEST(VPacketBase, RefusedKindsAreSkippedWithTheirKindName) {
     codectest::CodecLogCapture logs;
     WithRefused message;
