@@ -121,3 +121,22 @@ TEST_F(XDebugTest, FileSinkWritesEveryLine) {
     EXPECT_NE(a.find("Error [sys]first"), std::string::npos) << a;
     EXPECT_NE(b.find("Log [sys]second"), std::string::npos) << b;
 }
+
+TEST_F(XDebugTest, AReleasedSinkIsClosedSignalledAndQueuesNothingMore) {
+    LogHelper::Init();
+    LogWriteOut sink;
+    size_t subscribers = engine::Debug::logMessageReceivedThreaded().Count();
+    auto before = std::chrono::system_clock::now();
+    XDebug::LogError("kept", LogHelper::SYS);
+    EXPECT_TRUE(sink.IsOpen());
+    sink.Release();
+    EXPECT_FALSE(sink.IsOpen());
+    EXPECT_EQ(engine::Debug::logMessageReceivedThreaded().Count(), subscribers - 1);
+    XDebug::LogError("dropped", LogHelper::SYS);
+    auto items = sink.TakeAll();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].messageString, "[sys]kept");
+    EXPECT_EQ(items[0].logType, engine::LogType::Error);
+    EXPECT_GE(items[0].time, before);
+    EXPECT_TRUE(sink.WaitForItems(std::chrono::milliseconds(0))) << "the release wakes the writer";
+}

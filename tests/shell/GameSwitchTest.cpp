@@ -194,6 +194,8 @@ TEST_F(GameSwitch, ASettingThatIsNotASettingStopsTheSwitch) {
     engine_->Run(60);
     EXPECT_TRUE(Logged("[sys]Assets/Tetherorb/GameSetting.asset is not a game setting: not a JSON object"));
     EXPECT_EQ(engine_->activeScene().name(), Core::kStartupScene);
+    EXPECT_EQ(Main::HVMain::Instance()->GameCenter().CurSetting(), nullptr);
+    EXPECT_EQ(Main::HVMain::Instance()->GameCenter().Assets(), nullptr) << "the loader is left as it was";
 }
 
 TEST_F(GameSwitch, SwitchingToTheLoadedGameDoesNothing) {
