@@ -8,11 +8,14 @@
 namespace NXBasic::Common {
 
 LogWriteOut::LogWriteOut() {
-    subscription_ = engine::Debug::logMessageReceivedThreaded().Add(this, &LogWriteOut::OnLogMessageThread);
+    subscription_ = engine::Debug::logMessageReceivedThreaded().Add(
+        [queue = queue_](const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+            queue->Push(condition, stackTrace, type);
+        });
 }
 
 LogWriteOut::LogWriteOut(std::filesystem::path file) : LogWriteOut() {
-    writer_ = std::thread([this, file = std::move(file)] { WriterLoop(file); });
+    writer_ = std::thread([queue = queue_, file = std::move(file)] { WriterLoop(queue, file); });
 }
 
 LogWriteOut::~LogWriteOut() {
@@ -22,7 +25,11 @@ LogWriteOut::~LogWriteOut() {
 
 void LogWriteOut::OnLogMessageThread(const std::string& condition, const std::string& stackTrace,
                                      engine::LogType type) {
-    if (!isOpen_) return;
+    queue_->Push(condition, stackTrace, type);
+}
+
+void LogWriteOut::Queue::Push(const std::string& condition, const std::string& stackTrace, engine::LogType type) {
+    if (!isOpen) return;
     {
         std::lock_guard lock(m_writeObject);
         m_vLogs.push_back(LogItem{condition, stackTrace, type, std::chrono::system_clock::now()});
@@ -31,18 +38,20 @@ void LogWriteOut::OnLogMessageThread(const std::string& condition, const std::st
 }
 
 void LogWriteOut::Release() {
-    m_writeEvent.Set();
-    if (!isOpen_.exchange(false)) return;
-    engine::Debug::logMessageReceivedThreaded().Remove(this, &LogWriteOut::OnLogMessageThread);
+    queue_->m_writeEvent.Set();
+    if (!queue_->isOpen.exchange(false)) return;
+    engine::Debug::logMessageReceivedThreaded().Remove(subscription_);
 }
 
-bool LogWriteOut::WaitForItems(std::chrono::milliseconds timeout) { return m_writeEvent.WaitOne(timeout); }
+bool LogWriteOut::WaitForItems(std::chrono::milliseconds timeout) { return queue_->m_writeEvent.WaitOne(timeout); }
 
-std::vector<LogWriteOut::LogItem> LogWriteOut::TakeAll() {
+std::vector<LogWriteOut::LogItem> LogWriteOut::TakeAll() { return queue_->TakeAll(); }
+
+std::vector<LogWriteOut::LogItem> LogWriteOut::Queue::TakeAll() {
     std::lock_guard lock(m_writeObject);
     std::vector<LogItem> items(std::make_move_iterator(m_vLogs.begin()), std::make_move_iterator(m_vLogs.end()));
     m_vLogs.clear();
-    if (isOpen_) m_writeEvent.Reset();
+    if (isOpen) m_writeEvent.Reset();
     return items;
 }
 
@@ -58,12 +67,12 @@ std::string LogWriteOut::FormatLine(const LogItem& item) {
                           item.messageString);
 }
 
-void LogWriteOut::WriterLoop(std::filesystem::path file) {
+void LogWriteOut::WriterLoop(const std::shared_ptr<Queue>& queue, const std::filesystem::path& file) {
     std::ofstream out(file, std::ios::app);
     while (true) {
-        m_writeEvent.WaitOne(std::chrono::milliseconds(500));
-        bool open = isOpen_;
-        for (const LogItem& item : TakeAll()) out << FormatLine(item) << '\n';
+        queue->m_writeEvent.WaitOne(std::chrono::milliseconds(500));
+        bool open = queue->isOpen;
+        for (const LogItem& item : queue->TakeAll()) out << FormatLine(item) << '\n';
         out.flush();
         if (!open) break;
     }

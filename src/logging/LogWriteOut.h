@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,7 +39,7 @@ public:
     // The threaded log-message handler: may run on any thread.
     void OnLogMessageThread(const std::string& condition, const std::string& stackTrace, engine::LogType type);
     void Release();
-    bool IsOpen() const { return isOpen_; }
+    bool IsOpen() const { return queue_->isOpen; }
 
     // Waits until an item is queued (or the sink is released); true when it was signalled.
     bool WaitForItems(std::chrono::milliseconds timeout);
@@ -49,12 +50,21 @@ public:
     static std::string FormatLine(const LogItem& item);
 
 private:
-    void WriterLoop(std::filesystem::path file);
+    // The queue lives as long as anything uses it: the log event may still be inside a call on another
+    // thread when the sink is released and destroyed, and that call must find the queue alive.
+    struct Queue {
+        std::deque<LogItem> m_vLogs;
+        ManualResetEvent m_writeEvent;
+        std::mutex m_writeObject;
+        std::atomic<bool> isOpen{true};
 
-    std::deque<LogItem> m_vLogs;
-    ManualResetEvent m_writeEvent;
-    mutable std::mutex m_writeObject;
-    std::atomic<bool> isOpen_{true};
+        void Push(const std::string& condition, const std::string& stackTrace, engine::LogType type);
+        std::vector<LogItem> TakeAll();
+    };
+
+    static void WriterLoop(const std::shared_ptr<Queue>& queue, const std::filesystem::path& file);
+
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     engine::EventToken subscription_;
     std::thread writer_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <mutex>
 
@@ -139,4 +140,26 @@ TEST_F(XDebugTest, AReleasedSinkIsClosedSignalledAndQueuesNothingMore) {
     EXPECT_EQ(items[0].logType, engine::LogType::Error);
     EXPECT_GE(items[0].time, before);
     EXPECT_TRUE(sink.WaitForItems(std::chrono::milliseconds(0))) << "the release wakes the writer";
+}
+
+TEST_F(XDebugTest, ASinkCanBeDestroyedWhileOtherThreadsAreLogging) {
+    LogHelper::Init();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> loggers;
+    for (int t = 0; t < 3; ++t)
+        loggers.emplace_back([&] {
+            while (!stop) XDebug::Log("busy", LogHelper::Net);
+        });
+    // A call already inside the sink's handler when it is released must find its queue alive
+    // (AddressSanitizer reports the use after free otherwise).
+    size_t collected = 0;
+    for (int i = 0; i < 200; ++i) {
+        LogWriteOut sink;
+        sink.WaitForItems(std::chrono::milliseconds(1));
+        collected += sink.TakeAll().size();
+    }
+    stop = true;
+    for (auto& t : loggers) t.join();
+    EXPECT_GT(collected, 0u);
+    EXPECT_EQ(engine::Debug::logMessageReceivedThreaded().Count(), 1u) << "only the test's own capture is left";
 }
