@@ -23,14 +23,13 @@
 
 namespace {
 
-std::filesystem::path DefaultAssets(const char* argv0) {
+std::filesystem::path DefaultAssets() {
     std::error_code ec;
     auto exe = std::filesystem::canonical("/proc/self/exe", ec);
     if (!ec) {
         auto installed = exe.parent_path().parent_path() / "share" / "tetherorb" / "assets";
         if (std::filesystem::is_directory(installed / "Tetherorb")) return installed;
     }
-    (void)argv0;
     return TETHERORB_SOURCE_ASSETS;
 }
 
@@ -71,7 +70,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Application::SetPersistentDataPath(*data);
-    engine::AssetDatabase::SetRoot(assetsDir.empty() ? DefaultAssets(argv[0]) : std::filesystem::path(assetsDir));
+    engine::AssetDatabase::SetRoot(assetsDir.empty() ? DefaultAssets() : std::filesystem::path(assetsDir));
 
     if (auto defaults = engine::Resources::LoadText("Settings"))
         engine::Settings::LoadDefaults(*defaults, "the built-in Settings");

@@ -129,14 +129,7 @@ void TChannel::StartRecv() {
         if (isCloseing || !socket) return;
         internal::IoResult result = socket->ReadSome(area);
         if (result.wouldBlock) break;
-        if (result.error != 0) {
-            OnError(result.error);
-            return;
-        }
-        if (result.closed) {
-            OnError(ErrorCode(MessageError::RemoteShut));
-            return;
-        }
+        if (ReportFailure(result)) return;
         if (!OnRecvComplete(result.bytes)) return;
     }
     if (socket && !isCloseing) socket->WaitReadable();
@@ -192,16 +185,21 @@ void TChannel::StartSend() {
             socket->WaitWritable();
             return;
         }
-        if (result.error != 0) {
-            OnError(result.error);
-            return;
-        }
-        if (result.closed) {
-            OnError(ErrorCode(MessageError::RemoteShut));
-            return;
-        }
+        if (ReportFailure(result)) return;
         sendBuffer->Consume(static_cast<int64_t>(result.bytes));
     }
+}
+
+bool TChannel::ReportFailure(const internal::IoResult& result) {
+    if (result.error != 0) {
+        OnError(result.error);
+        return true;
+    }
+    if (result.closed) {
+        OnError(ErrorCode(MessageError::RemoteShut));
+        return true;
+    }
+    return false;
 }
 
 void TChannel::Close() {

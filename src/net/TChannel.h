@@ -53,6 +53,8 @@ private:
     void StartRecv();
     // Handles one read result; false when the receive loop has to stop.
     bool OnRecvComplete(std::size_t bytes);
+    // Reports a socket error or the peer's close; true when the result was one of them.
+    bool ReportFailure(const internal::IoResult& result);
 
     TService& tservice;
     internal::TcpSocketHandle socket;

@@ -331,6 +331,16 @@ void Engine::RunStarts() {
     }
 }
 
+// Component steps run over the components that existed when the step began, in creation order; components
+// created during the step get it from the next frame on.
+void Engine::RunComponentStep(const char* step, void (Component::*method)()) {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) Guard(*c, step, [&] { (c->*method)(); });
+    }
+}
+
 void Engine::RunFrame() {
     if (shutDown_) return;
     phase_ = 1;
@@ -340,11 +350,7 @@ void Engine::RunFrame() {
     phase_ = 2;
     int steps = clock_.TakeFixedSteps();
     for (int k = 0; k < steps; ++k) {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-        }
+        RunComponentStep("FixedUpdate", &Component::FixedUpdate);
         for (auto& s : systems_) GuardSystem("FixedStep", [&] { s->FixedStep(GameClock::kFixedDeltaTime); });
     }
 
@@ -353,34 +359,16 @@ void Engine::RunFrame() {
 
     phase_ = 4;
     RunStarts();
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "Update", [&] { c->Update(); });
-        }
-    }
+    RunComponentStep("Update", &Component::Update);
 
     phase_ = 5;
     routines_.ResumeFrameWaits();
     for (auto& s : systems_) GuardSystem("Animate", [&] { s->Animate(); });
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    RunComponentStep("LateUpdate", &Component::LateUpdate);
 
     phase_ = 6;
     for (auto& s : systems_) GuardSystem("Render", [&] { s->Render(); });
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) Guard(*c, "OnGUI", [&] { c->OnGUI(); });
-        }
-    }
+    RunComponentStep("OnGUI", &Component::OnGUI);
 
     phase_ = 7;
     routines_.ResumeEndOfFrame();

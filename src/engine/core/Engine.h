@@ -133,6 +133,7 @@ private:
     void SetComponentEnabled(Component& c, bool enabled);
 
     void RunStarts();
+    void RunComponentStep(const char* step, void (Component::*method)());
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
