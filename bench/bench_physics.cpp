@@ -82,6 +82,7 @@ struct GameWorld {
 
 void BM_GameWorldStep(benchmark::State& state) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     GameWorld world(static_cast<int>(state.range(0)));
     PhysicsWorld& physics = PhysicsWorld::Get();
     engine.Run(3);  // bodies made, first contacts reported

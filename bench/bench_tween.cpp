@@ -14,6 +14,7 @@ namespace {
 // N float tweens through a getter and setter, endless yoyo loops so that every frame moves all of them.
 void BM_AdvanceFloatTweens(benchmark::State& state) {
     engine::Engine engine;
+    engine.AddSystem<engine::TweenManager>();
     const int count = static_cast<int>(state.range(0));
     std::vector<float> values(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -35,6 +36,7 @@ BENCHMARK(BM_AdvanceFloatTweens)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // N transforms moved and scaled (two tweens each), the helpers the screens use.
 void BM_AdvanceTransformTweens(benchmark::State& state) {
     engine::Engine engine;
+    engine.AddSystem<engine::TweenManager>();
     const int count = static_cast<int>(state.range(0)) / 2;
     for (int i = 0; i < count; ++i) {
         engine::Transform& t = engine::GameObject::Create("t").transform();

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         engine::Engine engine({.clock = headless ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = seed,
                                .headless = headless});
-        engine.System<engine::InputSystem>();
-        engine.System<engine::PrefsSystem>();
+        engine.AddSystem<engine::InputSystem>();
+        engine.AddSystem<engine::PrefsSystem>();
         Halvard::Core::RegisterStartupScene();
         // The game's scene; the game layer fills it.
         engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});

@@ -1,6 +1,9 @@
 #include "engine/core/Engine.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -34,6 +37,8 @@ void GuardSystem(const char* step, F&& f) {
         f();
     } catch (const std::exception& e) {
         Debug::LogException(std::string("engine ") + step, e);
+    } catch (...) {
+        Debug::LogError(std::string("Exception in engine ") + step + ": unknown exception");
     }
 }
 
@@ -60,6 +65,19 @@ Engine::~Engine() {
     Time::Bind(nullptr);
     Random::Bind(nullptr);
     current_ = nullptr;
+}
+
+std::string Engine::SystemName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? demangled.get() : type.name();
+}
+
+std::string Engine::MissingSystemMessage(std::type_index type) {
+    std::string name = SystemName(type);
+    return "the engine has no " + name + ": install it with engine.AddSystem<" + name +
+           ">() where the engine is set up (the program's main or the test fixture)";
 }
 
 Engine& Engine::Require() {
@@ -316,6 +334,15 @@ void Engine::PerformSceneLoad(const std::string& name) {
 
 // ---- the frame ----
 
+// By index, re-reading the list: a system installed by user code inside a step joins at the next step.
+template <typename F>
+void Engine::ForEachSystem(const char* step, F&& f) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        EngineSystem& system = *systems_[i];
+        GuardSystem(step, [&] { f(system); });
+    }
+}
+
 void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
         auto batch = std::move(pendingStart_);
@@ -345,17 +372,17 @@ void Engine::RunFrame() {
     if (shutDown_) return;
     phase_ = 1;
     clock_.BeginFrame();
-    for (auto& s : systems_) GuardSystem("PollEvents", [&] { s->PollEvents(); });
+    ForEachSystem("PollEvents", [&](EngineSystem& s) { s.PollEvents(); });
 
     phase_ = 2;
     int steps = clock_.TakeFixedSteps();
     for (int k = 0; k < steps; ++k) {
         RunComponentStep("FixedUpdate", &Component::FixedUpdate);
-        for (auto& s : systems_) GuardSystem("FixedStep", [&] { s->FixedStep(GameClock::kFixedDeltaTime); });
+        ForEachSystem("FixedStep", [&](EngineSystem& s) { s.FixedStep(GameClock::kFixedDeltaTime); });
     }
 
     phase_ = 3;
-    for (auto& s : systems_) GuardSystem("UIEvents", [&] { s->UIEvents(); });
+    ForEachSystem("UIEvents", [&](EngineSystem& s) { s.UIEvents(); });
 
     phase_ = 4;
     RunStarts();
@@ -363,11 +390,11 @@ void Engine::RunFrame() {
 
     phase_ = 5;
     routines_.ResumeFrameWaits();
-    for (auto& s : systems_) GuardSystem("Animate", [&] { s->Animate(); });
+    ForEachSystem("Animate", [&](EngineSystem& s) { s.Animate(); });
     RunComponentStep("LateUpdate", &Component::LateUpdate);
 
     phase_ = 6;
-    for (auto& s : systems_) GuardSystem("Render", [&] { s->Render(); });
+    ForEachSystem("Render", [&](EngineSystem& s) { s.Render(); });
     RunComponentStep("OnGUI", &Component::OnGUI);
 
     phase_ = 7;
@@ -391,7 +418,7 @@ void Engine::RunFrame() {
         for (PendingLoad& load : pendingLoads_)
             for (auto& op : load.operations) op->progress = std::max(op->progress, 0.9f);
     }
-    for (auto& s : systems_) GuardSystem("EndOfFrame", [&] { s->EndOfFrame(); });
+    ForEachSystem("EndOfFrame", [&](EngineSystem& s) { s.EndOfFrame(); });
 
     phase_ = 8;
     PaceFrame();
@@ -439,7 +466,7 @@ void Engine::Shutdown() {
         if (!o->transform_->parent() && o->life_->alive) Destroy(*o);
     ProcessDestroyQueue();
     routines_.Clear();
-    for (auto& s : systems_) GuardSystem("Shutdown", [&] { s->Shutdown(); });
+    ForEachSystem("Shutdown", [&](EngineSystem& s) { s.Shutdown(); });
     for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) GuardSystem("shutdown hook", *it);
     shutdownHooks_.clear();
     systems_.clear();

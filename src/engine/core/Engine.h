@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -76,15 +77,22 @@ public:
     // OnApplicationQuit, systems' Shutdown, every object destroyed, shutdown hooks. Run by the destructor.
     void Shutdown();
 
-    template <typename S>
-    S& System() {
-        auto it = systemIndex_.find(typeid(S));
-        if (it != systemIndex_.end()) return static_cast<S&>(*systems_[it->second]);
-        auto system = std::make_unique<S>();
+    // Installs a system: systems are wired in when the engine is set up (the program's main, a test
+    // fixture). A system installed during a frame joins from its next step on.
+    template <typename S, typename... Args>
+    S& AddSystem(Args&&... args) {
+        if (FindSystem<S>()) throw std::logic_error("the engine already has a " + SystemName(typeid(S)));
+        auto system = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *system;
         systemIndex_[typeid(S)] = systems_.size();
         systems_.push_back(std::move(system));
         return ref;
+    }
+    // An installed system; a missing one is a set-up fault, reported with the fix. Never creates.
+    template <typename S>
+    S& System() {
+        if (S* system = FindSystem<S>()) return *system;
+        throw std::logic_error(MissingSystemMessage(typeid(S)));
     }
     template <typename S>
     S* FindSystem() {
@@ -132,6 +140,8 @@ private:
     void DeactivateComponent(Component& c);
     void SetComponentEnabled(Component& c, bool enabled);
 
+    template <typename F>
+    void ForEachSystem(const char* step, F&& f);
     void RunStarts();
     void RunComponentStep(const char* step, void (Component::*method)());
     void ProcessDestroyQueue();
@@ -141,6 +151,9 @@ private:
     int CurrentFrameForRequests() const;
     void PaceFrame();
     void CompactComponents();
+
+    static std::string SystemName(std::type_index type);
+    static std::string MissingSystemMessage(std::type_index type);
 
     static Engine* current_;
 

@@ -1,6 +1,7 @@
 // A part of the engine that takes part in the frame (input, physics, tweens, rendering, the preference
-// store). Systems are owned by the engine, created on first use with Engine::System<T>(), and called in the
-// order they were created within each step of the frame.
+// store). Systems are owned by the engine, installed with Engine::AddSystem<T>() when the engine
+// is set up, reached with Engine::System<T>(), and called in the order they were installed within each step
+// of the frame.
 #pragma once
 
 namespace engine {

@@ -62,7 +62,7 @@ void InputSystem::PollEvents() {
 namespace {
 InputSystem* Current() {
     Engine* engine = Engine::Current();
-    return engine ? &engine->System<InputSystem>() : nullptr;
+    return engine ? engine->FindSystem<InputSystem>() : nullptr;
 }
 }  // namespace
 

@@ -25,7 +25,7 @@ enum class KeyCode {
 
 class InputSystem final : public EngineSystem {
 public:
-    // The running engine's input (created on first use).
+    // The running engine's input; a set-up fault (logic_error) when it is not installed.
     static InputSystem& Get();
 
     // Positions are screen pixels, origin at the bottom left, as game code reads them.

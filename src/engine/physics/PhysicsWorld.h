@@ -1,7 +1,7 @@
 // The physics world of the running engine: Box2D in the x/y plane, stepped once per fixed step (0.02 s)
 // after every FixedUpdate; the trigger contacts of the step are delivered right after it.
 //
-// Get-or-create with PhysicsWorld::Get() (Engine::Current()->System<PhysicsWorld>()). Rigid bodies,
+// Installed with engine.AddSystem<PhysicsWorld>(); reached with PhysicsWorld::Get(). Rigid bodies,
 // colliders and hinge joints register themselves; the world keeps their Box2D objects in step with the
 // transforms: before a step, transforms that code moved are pushed into their bodies; after it, bodies
 // write their poses back.
@@ -23,7 +23,7 @@ public:
     PhysicsWorld();
     ~PhysicsWorld() override;
 
-    // The world of the running engine (created on first use).
+    // The world of the running engine; a set-up fault (logic_error) when it is not installed.
     static PhysicsWorld& Get();
 
     // m/s², default (0, -9.81).

@@ -5,7 +5,7 @@
 // that point of the frame advance in it; tweens created during the advance (from a callback) first
 // advance in the next frame. Callbacks may create, kill and complete tweens freely.
 //
-// Get it with TweenManager::Get() (the same as Engine::Current()->System<TweenManager>()).
+// Installed with engine.AddSystem<TweenManager>(); reached with TweenManager::Get().
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     TweenManager();
     ~TweenManager() override;
 
-    // The running engine's manager, created on first use. Needs a running engine.
+    // The running engine's manager; a set-up fault (logic_error) when it is not installed.
     static TweenManager& Get();
 
     TweenDefaults& defaults();

@@ -28,6 +28,7 @@ protected:
 
 TEST(Input, PressHoldAndReleaseEachLastOneFrame) {
     Engine engine;
+    engine.AddSystem<InputSystem>();
     auto& probe = GameObject::Create("P").AddComponent<Probe>();
     auto& input = InputSystem::Get();
     engine.RunFrame();
@@ -41,6 +42,7 @@ TEST(Input, PressHoldAndReleaseEachLastOneFrame) {
 
 TEST(Input, AQuickTapIsAPressThenARelease) {
     Engine engine;
+    engine.AddSystem<InputSystem>();
     auto& probe = GameObject::Create("P").AddComponent<Probe>();
     auto& input = InputSystem::Get();
     input.QueuePointerDown({1, 1});
@@ -52,6 +54,7 @@ TEST(Input, AQuickTapIsAPressThenARelease) {
 
 TEST(Input, APressClaimedByTheUIIsHiddenFromTheGameUntilReleased) {
     Engine engine;
+    engine.AddSystem<InputSystem>();
     auto& probe = GameObject::Create("P").AddComponent<Probe>();
     auto& input = InputSystem::Get();
     input.QueuePointerDown({5, 5});
@@ -67,6 +70,7 @@ TEST(Input, APressClaimedByTheUIIsHiddenFromTheGameUntilReleased) {
 
 TEST(Input, KeysReportDownOnceAndStayHeld) {
     Engine engine;
+    engine.AddSystem<InputSystem>();
     auto& input = InputSystem::Get();
     input.QueueKeyDown(KeyCode::Space);
     engine.RunFrame();

@@ -50,6 +50,7 @@ class PendulumTest : public ::testing::TestWithParam<RigidbodyType> {};
 
 TEST_P(PendulumTest, KeepsItsLengthWhileTheAnchorMovesByCode) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Pendulum p = MakePendulum(GetParam(), 3.0f);
     RunSteps(engine, 1);
     ASSERT_TRUE(p.hinge->isConnected());
@@ -71,6 +72,7 @@ TEST_P(PendulumTest, KeepsItsLengthWhileTheAnchorMovesByCode) {
 
 TEST_P(PendulumTest, KeepsItsLengthAfterTheAnchorIsTeleported) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Pendulum p = MakePendulum(GetParam(), 3.0f);
     RunSteps(engine, 20);
     Vector3 offset = p.ball->transform().position() - p.anchor->transform().position();
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(AnchorTypes, PendulumTest,
 
 TEST(HingeJointTest, ConnectsAtTheCurrentDistanceAndReconnectsToAnotherBody) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Pendulum p = MakePendulum(RigidbodyType::Kinematic, 2.0f);
     RunSteps(engine, 30);
     EXPECT_NEAR(Length(p), 2.0f, 0.02f);
@@ -111,6 +114,7 @@ TEST(HingeJointTest, ConnectsAtTheCurrentDistanceAndReconnectsToAnotherBody) {
 
 TEST(HingeJointTest, ConnectingToNoBodyReleasesTheBall) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Pendulum p = MakePendulum(RigidbodyType::Kinematic, 2.0f);
     RunSteps(engine, 10);
     p.hinge->SetConnectedBody(nullptr);
@@ -123,6 +127,7 @@ TEST(HingeJointTest, ConnectingToNoBodyReleasesTheBall) {
 TEST(HingeJointTest, RemovingTheJointOrEitherBodyLeavesNoJoint) {
     for (int which = 0; which < 3; ++which) {
         Engine engine({.clock = ClockMode::Fixed});
+        engine.AddSystem<PhysicsWorld>();
         Pendulum p = MakePendulum(RigidbodyType::Kinematic, 2.0f);
         RunSteps(engine, 5);
         ASSERT_EQ(PhysicsWorld::Get().jointCount(), 1);
@@ -142,6 +147,7 @@ TEST(HingeJointTest, RemovingTheJointOrEitherBodyLeavesNoJoint) {
 
 TEST(HingeJointTest, AddsARigidbodyWhenTheObjectHasNone) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     GameObject& o = GameObject::Create("Hinged");
     o.AddComponent<HingeJoint>();
     EXPECT_NE(o.GetComponent<Rigidbody>(), nullptr);
@@ -149,6 +155,7 @@ TEST(HingeJointTest, AddsARigidbodyWhenTheObjectHasNone) {
 
 TEST(HingeJointTest, DeactivatedAndReactivatedTheJointHoldsAgain) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Pendulum p = MakePendulum(RigidbodyType::Kinematic, 2.0f);
     RunSteps(engine, 5);
     p.hinge->SetEnabled(false);

@@ -32,6 +32,7 @@ class DragTest : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(DragTest, VelocityFollowsTheOneOverOnePlusStepTimesDragRule) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0}, false);
     rb.SetDrag(GetParam().drag);
     rb.SetVelocity({3.0f, -2.0f, 0.0f});
@@ -57,6 +58,7 @@ class ForceTest : public ::testing::TestWithParam<ForceCase> {};
 TEST_P(ForceTest, ForceHeldForNStepsGivesTheExpectedVelocity) {
     const ForceCase& c = GetParam();
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0}, false);
     rb.SetMass(c.mass);
     rb.gameObject().AddComponent<EveryFixedStep>([&] { rb.AddForce(c.force, c.mode); });
@@ -79,6 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RigidbodyTest, ForcesAddUpUntilTheNextStepOnly) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0}, false);
     rb.AddForce({1, 0, 0});
     rb.AddForce({1, 0, 0});
@@ -90,6 +93,7 @@ TEST(RigidbodyTest, ForcesAddUpUntilTheNextStepOnly) {
 
 TEST(RigidbodyTest, GravitySwitchStartsAndStopsTheFall) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 10, 0}, false);
     RunSteps(engine, 20);
     EXPECT_EQ(rb.velocity().y, 0.0f);
@@ -108,6 +112,7 @@ TEST(RigidbodyTest, GravitySwitchStartsAndStopsTheFall) {
 
 TEST(RigidbodyTest, WorldGravityCanBeChanged) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     PhysicsWorld& world = PhysicsWorld::Get();
     EXPECT_EQ(world.gravity(), Vector2(0.0f, -9.81f));
     Rigidbody& rb = MakeBall({0, 0, 0});
@@ -119,6 +124,7 @@ TEST(RigidbodyTest, WorldGravityCanBeChanged) {
 
 TEST(RigidbodyTest, CodeMovesOfTheTransformArePushedIntoTheBodyAndZIsKept) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 6}, false);
     rb.SetVelocity({1, 0, 0});
     RunSteps(engine, 1);
@@ -136,6 +142,7 @@ TEST(RigidbodyTest, CodeMovesOfTheTransformArePushedIntoTheBodyAndZIsKept) {
 
 TEST(RigidbodyTest, TheBodysTurnIsWrittenBackAboutZKeepingTheOtherRotations) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0}, false);
     rb.transform().SetEulerAngles({10, 20, 30});
     rb.SetAngularVelocity({0, 0, 1.0f});
@@ -148,6 +155,7 @@ TEST(RigidbodyTest, TheBodysTurnIsWrittenBackAboutZKeepingTheOtherRotations) {
 
 TEST(RigidbodyTest, FrozenRotationDoesNotTurn) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0}, false);
     rb.SetFreezeRotation(true);
     rb.SetAngularVelocity({0, 0, 3.0f});
@@ -157,6 +165,7 @@ TEST(RigidbodyTest, FrozenRotationDoesNotTurn) {
 
 TEST(RigidbodyTest, KinematicBodiesIgnoreGravityAndForcesButMoveByVelocity) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0});
     rb.SetIsKinematic(true);
     rb.AddForce({100, 0, 0});
@@ -169,6 +178,7 @@ TEST(RigidbodyTest, KinematicBodiesIgnoreGravityAndForcesButMoveByVelocity) {
 
 TEST(RigidbodyTest, MovePositionPlacesTheBodyAtTheNextStep) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     for (bool kinematic : {false, true}) {
         Rigidbody& rb = MakeBall({0, 0, 2}, false);
         rb.SetIsKinematic(kinematic);
@@ -184,6 +194,7 @@ TEST(RigidbodyTest, MovePositionPlacesTheBodyAtTheNextStep) {
 
 TEST(RigidbodyTest, DeactivatingDisablesTheBodyAndActivatingResumesIt) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& rb = MakeBall({0, 0, 0});
     RunSteps(engine, 5);
     float y = rb.transform().position().y;
@@ -198,6 +209,7 @@ TEST(RigidbodyTest, DeactivatingDisablesTheBodyAndActivatingResumesIt) {
 
 TEST(RigidbodyTest, DestroyingObjectsRemovesTheirBodies) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& a = MakeBall({0, 0, 0});
     MakeBall({5, 0, 0});
     RunSteps(engine, 2);
@@ -210,6 +222,7 @@ TEST(RigidbodyTest, DestroyingObjectsRemovesTheirBodies) {
 
 TEST(RigidbodyTest, MassSetsTheResponseToForcesWhateverTheShapeSize) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Rigidbody& big = MakeBall({0, 0, 0}, false);
     big.GetComponent<SphereCollider>()->SetRadius(3.0f);
     big.SetMass(2.0f);

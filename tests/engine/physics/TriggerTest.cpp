@@ -61,6 +61,7 @@ class CodeMovedTriggerTest : public ::testing::TestWithParam<FollowerKind> {};
 
 TEST_P(CodeMovedTriggerTest, ReportsWallsAndPickupsOncePerEntryToBothObjects) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(GetParam());
 
     MoveFollowerTo(engine, s, 3.0f);  // inside the wall
@@ -89,6 +90,7 @@ TEST_P(CodeMovedTriggerTest, ReportsWallsAndPickupsOncePerEntryToBothObjects) {
 
 TEST_P(CodeMovedTriggerTest, ATeleportIntoAWallIsReported) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(GetParam());
     RunSteps(engine, 40);  // long enough for anything that may sleep to fall asleep
     s.follower->transform().SetPosition({3, 1, 6});
@@ -101,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Followers, CodeMovedTriggerTest,
 
 TEST(TriggerTest, AWallMovedByCodeOntoAStillTriggerIsReported) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::BareTrigger);
     RunSteps(engine, 40);
     GameObject* wall = GameObject::Find("Wall");
@@ -112,6 +115,7 @@ TEST(TriggerTest, AWallMovedByCodeOntoAStillTriggerIsReported) {
 
 TEST(TriggerTest, AFallingBallEntersATriggerOnce) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     GameObject& zone = GameObject::Create("Zone");
     zone.AddComponent<BoxCollider>().SetIsTrigger(true);
     zone.GetComponent<BoxCollider>()->SetSize({4, 1, 1});
@@ -129,6 +133,7 @@ TEST(TriggerTest, AFallingBallEntersATriggerOnce) {
 
 TEST(TriggerTest, ContactsReachTheRigidBodysObjectForAChildsCollider) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     GameObject& zone = GameObject::Create("Zone");
     zone.transform().SetPosition({2, 0, 0});
     zone.AddComponent<BoxCollider>().SetIsTrigger(true);
@@ -154,6 +159,7 @@ TEST(TriggerTest, ContactsReachTheRigidBodysObjectForAChildsCollider) {
 
 TEST(TriggerTest, ChildCollidersMoveWithTheParentsBody) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     GameObject& body = GameObject::Create("Body");
     body.AddComponent<Rigidbody>();
     GameObject& child = GameObject::Create("Child");
@@ -171,6 +177,7 @@ TEST(TriggerTest, ChildCollidersMoveWithTheParentsBody) {
 
 TEST(TriggerTest, ScaleChangesRebuildTheShape) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::BareTrigger);
     s.follower->transform().SetPosition({4.5f, 0, 6});
     RunSteps(engine, 3);
@@ -182,6 +189,7 @@ TEST(TriggerTest, ScaleChangesRebuildTheShape) {
 
 TEST(TriggerTest, SphereRadiusScalesWithTheLargerOfXAndY) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::BareTrigger);
     s.follower->transform().SetPosition({1.5f, 0, 6});  // wall edge at 2.5: the radius 0.25 misses
     RunSteps(engine, 3);
@@ -193,6 +201,7 @@ TEST(TriggerTest, SphereRadiusScalesWithTheLargerOfXAndY) {
 
 TEST(TriggerTest, InactiveCollidersReportNothingUntilActivated) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::BareTrigger);
     GameObject* wall = GameObject::Find("Wall");
     wall->SetActive(false);
@@ -207,6 +216,7 @@ TEST(TriggerTest, InactiveCollidersReportNothingUntilActivated) {
 
 TEST(TriggerTest, DestroyingObjectsMidContactIsSafe) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::KinematicBody);
     // The follower destroys the wall it touches during the delivery: the wall, on its way out, is not
     // told any more, and its body goes at the end of the frame.
@@ -238,6 +248,7 @@ TEST(TriggerTest, DestroyingObjectsMidContactIsSafe) {
 
 TEST(TriggerTest, DestroyingAColliderComponentLeavesTheBodyWithoutIt) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
     Scene s = Build(FollowerKind::BareTrigger);
     Destroy(GameObject::Find("Wall")->GetComponent<BoxCollider>());
     engine.RunFrame();

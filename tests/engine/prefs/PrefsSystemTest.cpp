@@ -25,7 +25,7 @@ TEST(PrefsSystem, EveryFramesWritesAreOnDiskWhenTheFrameEnds) {
         engine::PrefsStore store(folder);
         engine::PlayerPrefs::Bind(&store);
         engine::Engine engine;
-        engine.System<engine::PrefsSystem>();
+        engine.AddSystem<engine::PrefsSystem>();
         engine::GameObject::Create("W").AddComponent<Writer>();
         engine.Run(3);
         EXPECT_FALSE(store.HasUncommittedChanges());

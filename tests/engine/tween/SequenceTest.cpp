@@ -49,6 +49,7 @@ TEST(Sequence, TotalDurationOfAppendJoinIntervalAndInsert) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        engine.AddSystem<TweenManager>();
         float v = 0;
         Sequence s = Sequence::Create();
         c.build(s, v);
@@ -61,6 +62,7 @@ TEST(Sequence, TotalDurationOfAppendJoinIntervalAndInsert) {
 
 TEST(Sequence, PlaysInOrderAndEachTweenStartsFromWhereThePreviousEnded) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     float v = 1.0f;
     std::vector<std::string> log;
     Sequence s = Sequence::Create()
@@ -81,6 +83,7 @@ TEST(Sequence, PlaysInOrderAndEachTweenStartsFromWhereThePreviousEnded) {
 
 TEST(Sequence, JoinedTweensRunTogether) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     float a = 0, b = 0;
     Sequence::Create().Append(Linear(a, 1, 1.0f)).Join(Linear(b, 2, 2.0f));
     Advance(0.5f);
@@ -97,6 +100,7 @@ TEST(Sequence, LoopsRestartAndYoyo) {
     const Case cases[] = {{LoopType::Restart, 0.5f, 1.0f}, {LoopType::Yoyo, 0.5f, 0.0f}};
     for (const Case& c : cases) {
         Engine engine;
+        engine.AddSystem<TweenManager>();
         float v = 0;
         int nestedCompletes = 0, callbacks = 0, steps = 0;
         Sequence s = Sequence::Create()
@@ -120,6 +124,7 @@ TEST(Sequence, LoopsRestartAndYoyo) {
 
 TEST(Sequence, CompletingATargetCompletesTheSequenceThatMovesIt) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     GameObject& gold = GameObject::Create("gold");
     Transform& t = gold.transform();
     bool popped = false;
@@ -137,6 +142,7 @@ TEST(Sequence, CompletingATargetCompletesTheSequenceThatMovesIt) {
 
 TEST(Sequence, KilledSequenceStopsAndNeverCompletes) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     float v = 0;
     bool completed = false, nestedCompleted = false;
     Tween nested = Linear(v, 1, 1.0f).OnComplete([&] { nestedCompleted = true; });
@@ -155,6 +161,7 @@ TEST(Sequence, KilledSequenceStopsAndNeverCompletes) {
 
 TEST(Sequence, RefusesTweensThatAlreadyPlayAndSequencesThatStarted) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     float a = 0, b = 0;
     Tween playing = Linear(a, 1, 1.0f);
     Advance(0.1f);
@@ -171,6 +178,7 @@ TEST(Sequence, RefusesTweensThatAlreadyPlayAndSequencesThatStarted) {
 
 TEST(Sequence, NestedSequences) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     float v = 0;
     Sequence inner = Sequence::Create().Append(Linear(v, 1, 0.5f)).Append(Linear(v, 2, 0.5f));
     Sequence outer = Sequence::Create().AppendInterval(1.0f).Append(inner);

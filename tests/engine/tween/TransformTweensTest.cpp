@@ -24,6 +24,7 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
 
 TEST(TransformTweens, MovesOneAxisAndKeepsTheOthers) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Transform& t = GameObject::Create("block").transform();
     t.SetLocalPosition({1, 2, 3});
     TransformTweens::DOLocalMoveY(t, -14.5f, 1.0f).SetEase(Ease::Linear);
@@ -35,6 +36,7 @@ TEST(TransformTweens, MovesOneAxisAndKeepsTheOthers) {
 
 TEST(TransformTweens, WorldMoveUnderAParent) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Transform& parent = GameObject::Create("parent").transform();
     Transform& child = GameObject::Create("child").transform();
     child.SetParent(&parent);
@@ -47,6 +49,7 @@ TEST(TransformTweens, WorldMoveUnderAParent) {
 
 TEST(TransformTweens, ScaleAndRelativeMove) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Transform& t = GameObject::Create("pop").transform();
     TransformTweens::DOScale(t, 1.3f, 0.12f);
     TransformTweens::DOLocalMoveY(t, 3.0f, 2.5f).SetRelative();
@@ -57,6 +60,7 @@ TEST(TransformTweens, ScaleAndRelativeMove) {
 
 TEST(TransformTweens, RotationModes) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Transform& spin = GameObject::Create("spin").transform();
     Transform& turn = GameObject::Create("turn").transform();
     TransformTweens::DOLocalRotate(spin, {0, 0, 360}, 1.0f, RotateMode::LocalAxisAdd).SetEase(Ease::Linear);
@@ -71,6 +75,7 @@ TEST(TransformTweens, RotationModes) {
 
 TEST(TransformTweens, ShakesMoveAroundTheStartAndReturnToIt) {
     Engine engine({.clock = ClockMode::Fixed, .seed = 7});
+    engine.AddSystem<TweenManager>();
     Transform& button = GameObject::Create("button").transform();
     Transform& camera = GameObject::Create("camera").transform();
     button.SetLocalScale({2, 2, 1});
@@ -96,6 +101,7 @@ TEST(TransformTweens, ShakesMoveAroundTheStartAndReturnToIt) {
 TEST(TransformTweens, ASeededShakeRepeats) {
     auto run = [] {
         Engine engine({.clock = ClockMode::Fixed, .seed = 42});
+        engine.AddSystem<TweenManager>();
         Transform& t = GameObject::Create("t").transform();
         TransformTweens::DOShakePosition(t, 1.0f, 1.0f);
         std::vector<float> path;
@@ -110,6 +116,7 @@ TEST(TransformTweens, ASeededShakeRepeats) {
 
 TEST(TransformTweens, KillOfATransformStopsOnlyItsTweens) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Transform& a = GameObject::Create("a").transform();
     Transform& b = GameObject::Create("b").transform();
     TransformTweens::DOScale(a, 2.0f, 1.0f);

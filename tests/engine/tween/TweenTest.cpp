@@ -38,6 +38,7 @@ void Advance(float seconds) { TweenManager::Get().Advance(seconds, seconds); }
 
 TEST(Tween, ReachesItsEndValueAtItsDurationThenEnds) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
     Value x{2.0f};
     int completes = 0, kills = 0;
     Tween t = x.To(8.0f, 0.5f).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
@@ -60,6 +61,7 @@ TEST(Tween, ReachesItsEndValueAtItsDurationThenEnds) {
 
 TEST(Tween, DefaultEaseIsOutQuadAndPresetsApply) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value a, b;
     Tweens::To([&] { return a.v; }, [&](float v) { a.v = v; }, 1.0f, 1.0f);
     b.To(1.0f, 1.0f).SetEase(Ease::InQuad);
@@ -70,6 +72,7 @@ TEST(Tween, DefaultEaseIsOutQuadAndPresetsApply) {
 
 TEST(Tween, CustomEaseFunctionAndCurve) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value a, b;
     a.To(10.0f, 1.0f).SetEase(EaseFunction([](float t) { return t * t * t; }));
     b.To(10.0f, 1.0f).SetEase(AnimationCurve::Linear(0.0f, 0.0f, 2.0f, 1.0f));
@@ -80,6 +83,7 @@ TEST(Tween, CustomEaseFunctionAndCurve) {
 
 TEST(Tween, DelayWaitsAndTheStartValueIsReadWhenItStarts) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
     Value x;
     bool started = false;
     Tween t = x.To(10.0f, 1.0f).SetDelay(0.5f).OnStart([&] { started = true; });
@@ -113,6 +117,7 @@ TEST(Tween, LoopTypesAndCounts) {
     };
     for (const Case& c : cases) {
         Engine engine;
+        engine.AddSystem<TweenManager>();
         Value x;
         int steps = 0, completes = 0;
         Tween t = x.To(10.0f, 1.0f).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
@@ -134,6 +139,7 @@ TEST(Tween, LoopTypesAndCounts) {
 
 TEST(Tween, YoyoPlaysBackAlongTheSameCurve) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x;
     x.To(1.0f, 1.0f).SetEase(Ease::InQuad).SetLoops(2, LoopType::Yoyo);
     Advance(0.5f);
@@ -145,6 +151,7 @@ TEST(Tween, YoyoPlaysBackAlongTheSameCurve) {
 
 TEST(Tween, EndlessLoopsNeverCompleteAndIgnoreComplete) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x;
     int completes = 0, steps = 0;
     Tween t = x.To(1.0f, 0.5f).SetLoops(-1).OnComplete([&] { ++completes; }).OnStepComplete([&] { ++steps; });
@@ -163,6 +170,7 @@ TEST(Tween, EndlessLoopsNeverCompleteAndIgnoreComplete) {
 
 TEST(Tween, EndlessLoopsKeepTheirCourseOverManyLoops) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value grow, swing;
     Tween g = grow.To(1.0f, 0.5f).SetLoops(-1, LoopType::Incremental);
     swing.To(1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
@@ -178,6 +186,7 @@ TEST(Tween, EndlessLoopsKeepTheirCourseOverManyLoops) {
 
 TEST(Tween, KillStopsWhereItIsAndCompleteJumpsToTheEnd) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     struct Case {
         const char* name;
         int how;  // 0: Kill(), 1: Kill(true), 2: Complete()
@@ -204,6 +213,7 @@ TEST(Tween, KillStopsWhereItIsAndCompleteJumpsToTheEnd) {
 
 TEST(Tween, CompleteDuringTheDelayReadsTheStartAndLandsOnTheEnd) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x{3.0f};
     bool completed = false;
     x.To(1.0f, 1.0f).SetRelative().SetDelay(5.0f).OnComplete([&] { completed = true; }).Complete();
@@ -213,6 +223,7 @@ TEST(Tween, CompleteDuringTheDelayReadsTheStartAndLandsOnTheEnd) {
 
 TEST(Tween, TargetOperationsReachEveryTweenOfTheTarget) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     int audioSource = 0, other = 0;  // stand-ins for two objects
     Value volume{1.0f}, pitch{1.0f}, unrelated;
     int volumeDone = 0, pitchDone = 0, unrelatedDone = 0;
@@ -238,6 +249,7 @@ TEST(Tween, TargetOperationsReachEveryTweenOfTheTarget) {
 
 TEST(Tween, FromStartsAtTheGivenValueAndReturns) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x{7.0f}, y{7.0f};
     x.To(1.0f, 1.0f).From();
     EXPECT_FLOAT_EQ(x.v, 1.0f) << "jumps to the start at once";
@@ -252,6 +264,7 @@ TEST(Tween, FromStartsAtTheGivenValueAndReturns) {
 
 TEST(Tween, UnscaledTweensIgnoreTheTimeScale) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
     Value scaled, real;
     scaled.To(1.0f, 1.0f);
     real.To(1.0f, 1.0f).SetUpdate(true);
@@ -263,6 +276,7 @@ TEST(Tween, UnscaledTweensIgnoreTheTimeScale) {
 
 TEST(Tween, PauseAndPlay) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x;
     Tween t = x.To(1.0f, 1.0f);
     Advance(0.25f);
@@ -277,6 +291,7 @@ TEST(Tween, PauseAndPlay) {
 
 TEST(Tween, WithoutAutoKillAFinishedTweenStaysAndRestarts) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x;
     int completes = 0;
     Tween t = x.To(4.0f, 1.0f).SetAutoKill(false).OnComplete([&] { ++completes; });
@@ -295,6 +310,7 @@ TEST(Tween, WithoutAutoKillAFinishedTweenStaysAndRestarts) {
 
 TEST(Tween, ValueTypes) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     int count = 0;
     Vector2 v2{};
     Color color = Color::white();
@@ -311,6 +327,7 @@ TEST(Tween, ValueTypes) {
 
 TEST(Tween, ColoredObjectsCanBeTweenedDirectly) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     struct Picture {
         Color c = Color::black();
         Color color() const { return c; }
@@ -327,6 +344,7 @@ TEST(Tween, ColoredObjectsCanBeTweenedDirectly) {
 
 TEST(Tween, ACompletionCallbackMayStartAndKillTweens) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
     Value first, second, victim;
     Tween next;
     Tween doomed = victim.To(100.0f, 10.0f);
@@ -347,6 +365,7 @@ TEST(Tween, ACompletionCallbackMayStartAndKillTweens) {
 
 TEST(Tween, ADestroyedTargetEndsSilently) {
     Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
     GameObject& coin = GameObject::Create("coin");
     Transform& t = coin.transform();
     int writes = 0, callbacks = 0;
@@ -378,10 +397,12 @@ TEST(Tween, HandlesOfAnEarlierEngineAreInert) {
     Value x;
     {
         Engine engine;
+        engine.AddSystem<TweenManager>();
         old = x.To(1.0f, 1.0f);
         EXPECT_TRUE(old.IsActive());
     }
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Tween fresh = x.To(2.0f, 1.0f);
     EXPECT_FALSE(old.IsActive());
     old.Kill();
@@ -390,6 +411,7 @@ TEST(Tween, HandlesOfAnEarlierEngineAreInert) {
 
 TEST(Tween, CallbacksThatThrowAreLoggedAndPlayGoesOn) {
     Engine engine;
+    engine.AddSystem<TweenManager>();
     Value x;
     bool completed = false;
     x.To(1.0f, 1.0f).OnUpdate([] { throw std::runtime_error("bad update"); }).OnComplete([&] { completed = true; });
