@@ -3,8 +3,8 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <unordered_set>
@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NullBackends.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -20,8 +21,7 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 
-template <typename F>
-void Guard(Component& c, const char* step, F&& f) {
+template <typename F> void Guard(Component& c, const char* step, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -31,8 +31,7 @@ void Guard(Component& c, const char* step, F&& f) {
     }
 }
 
-template <typename F>
-void GuardSystem(const char* step, F&& f) {
+template <typename F> void GuardSystem(const char* step, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -47,10 +46,15 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+} // namespace
 
-Engine::Engine(EngineOptions options) : options_(options), clock_(options.clock), random_(options.seed) {
-    if (current_) throw std::logic_error("an engine is already running; shut it down before starting another");
+Engine::Engine(EngineOptions options, EngineBackends backends)
+    : options_(options), clock_(options.clock), random_(options.seed), backends_(std::move(backends)) {
+    if (current_)
+        throw std::logic_error("an engine is already running; shut it down before starting another");
+    if (!backends_.display) backends_.display = std::make_unique<NullDisplay>();
+    if (!backends_.audio) backends_.audio = std::make_unique<NullAudio>();
+    if (!backends_.web) backends_.web = std::make_unique<NullWeb>();
     current_ = this;
     Time::Bind(&clock_);
     Random::Bind(&random_);
@@ -69,8 +73,8 @@ Engine::~Engine() {
 
 std::string Engine::SystemName(std::type_index type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && demangled ? demangled.get() : type.name();
 }
 
@@ -151,7 +155,8 @@ void Engine::OnHierarchyActiveChanged(GameObject& object, bool wasActiveInHierar
         std::vector<Component*> list;
         for (auto& c : o.components_)
             if (!c->isTransform_) list.push_back(c.get());
-        for (Component* c : list) now ? ActivateComponent(*c) : DeactivateComponent(*c);
+        for (Component* c : list)
+            now ? ActivateComponent(*c) : DeactivateComponent(*c);
         std::vector<Transform*> children = o.transform().children();
         for (Transform* child : children)
             if (child->gameObject().activeSelf_) apply(child->gameObject());
@@ -164,7 +169,8 @@ void Engine::OnReparented(GameObject& object, Transform* newParent) {
     Scene* scene = newParent->gameObject().scene_;
     std::function<void(GameObject&)> move = [&](GameObject& o) {
         o.scene_ = scene;
-        for (Transform* child : o.transform().children()) move(child->gameObject());
+        for (Transform* child : o.transform().children())
+            move(child->gameObject());
     };
     move(object);
 }
@@ -206,7 +212,8 @@ void Engine::Destroy(GameObject& object) {
     if (object.destroyPending_) return;
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.destroyPending_ = true;
-        for (Transform* child : o.transform().children()) mark(child->gameObject());
+        for (Transform* child : o.transform().children())
+            mark(child->gameObject());
     };
     mark(object);
     destroyQueue_.push_back(&object);
@@ -241,7 +248,8 @@ void Engine::DestroyNow(GameObject& object) {
     std::function<void(GameObject&)> collect = [&](GameObject& o) {
         o.destroyPending_ = true;
         hierarchy.push_back(&o);
-        for (Transform* child : o.transform().children()) collect(child->gameObject());
+        for (Transform* child : o.transform().children())
+            collect(child->gameObject());
     };
     collect(object);
     for (GameObject* o : hierarchy)
@@ -249,7 +257,8 @@ void Engine::DestroyNow(GameObject& object) {
             if (!c->isTransform_) DeactivateComponent(*c);
     for (GameObject* o : hierarchy) {
         for (auto& c : o->components_) {
-            if (!c->isTransform_ && c->awoken_ && c->life_->alive) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (!c->isTransform_ && c->awoken_ && c->life_->alive)
+                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
             c->destroying_ = true;
             c->life_->alive = false;
         }
@@ -261,7 +270,8 @@ void Engine::DestroyNow(GameObject& object) {
     std::erase_if(destroyQueue_, [&](GameObject* o) { return doomed.count(o) > 0; });
     std::erase_if(componentDestroyQueue_, [&](Component* c) { return doomed.count(&c->gameObject()) > 0; });
     // Unlink before freeing so that no transform is left pointing at a freed child.
-    for (GameObject* o : hierarchy) o->transform().children_.clear();
+    for (GameObject* o : hierarchy)
+        o->transform().children_.clear();
     std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) > 0; });
 }
 
@@ -283,7 +293,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.transform().root().gameObject();
     std::function<void(GameObject&)> move = [&](GameObject& o) {
         o.scene_ = persistentScene_.get();
-        for (Transform* child : o.transform().children()) move(child->gameObject());
+        for (Transform* child : o.transform().children())
+            move(child->gameObject());
     };
     move(root);
 }
@@ -316,7 +327,8 @@ AsyncOperation Engine::LoadSceneAsync(const std::string& name) {
 }
 
 void Engine::PerformSceneLoad(const std::string& name) {
-    for (GameObject* root : RootObjects(*activeScene_)) Destroy(*root);
+    for (GameObject* root : RootObjects(*activeScene_))
+        Destroy(*root);
     ProcessDestroyQueue();
     activeScene_ = std::make_unique<Scene>(name, nextSceneHandle_++);
     Scene& scene = *activeScene_;
@@ -335,8 +347,7 @@ void Engine::PerformSceneLoad(const std::string& name) {
 // ---- the frame ----
 
 // By index, re-reading the list: a system installed by user code inside a step joins at the next step.
-template <typename F>
-void Engine::ForEachSystem(const char* step, F&& f) {
+template <typename F> void Engine::ForEachSystem(const char* step, F&& f) {
     for (size_t i = 0; i < systems_.size(); ++i) {
         EngineSystem& system = *systems_[i];
         GuardSystem(step, [&] { f(system); });
@@ -372,7 +383,10 @@ void Engine::RunFrame() {
     if (shutDown_) return;
     phase_ = 1;
     clock_.BeginFrame();
+    mainThreadQueue_->Drain();
+    GuardSystem("display PollEvents", [&] { backends_.display->PollEvents(); });
     ForEachSystem("PollEvents", [&](EngineSystem& s) { s.PollEvents(); });
+    GuardSystem("web PollFinished", [&] { backends_.web->PollFinished(); });
 
     phase_ = 2;
     int steps = clock_.TakeFixedSteps();
@@ -396,6 +410,7 @@ void Engine::RunFrame() {
     phase_ = 6;
     ForEachSystem("Render", [&](EngineSystem& s) { s.Render(); });
     RunComponentStep("OnGUI", &Component::OnGUI);
+    GuardSystem("display Present", [&] { backends_.display->Present(); });
 
     phase_ = 7;
     routines_.ResumeEndOfFrame();
@@ -416,7 +431,8 @@ void Engine::RunFrame() {
             }
         }
         for (PendingLoad& load : pendingLoads_)
-            for (auto& op : load.operations) op->progress = std::max(op->progress, 0.9f);
+            for (auto& op : load.operations)
+                op->progress = std::max(op->progress, 0.9f);
     }
     ForEachSystem("EndOfFrame", [&](EngineSystem& s) { s.EndOfFrame(); });
 
@@ -441,7 +457,8 @@ void Engine::PaceFrame() {
 }
 
 int Engine::Run(int frames) {
-    for (int i = 0; (frames < 0 || i < frames) && !quitRequested_; ++i) RunFrame();
+    for (int i = 0; (frames < 0 || i < frames) && !quitRequested_; ++i)
+        RunFrame();
     return exitCode_;
 }
 
@@ -453,7 +470,8 @@ void Engine::Quit(int exitCode) {
 void Engine::SetApplicationPaused(bool paused) {
     std::vector<Component*> list = components_;
     for (Component* c : list)
-        if (c->life_->alive && c->awoken_) Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        if (c->life_->alive && c->awoken_)
+            Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
 }
 
 void Engine::Shutdown() {
@@ -467,10 +485,14 @@ void Engine::Shutdown() {
     ProcessDestroyQueue();
     routines_.Clear();
     ForEachSystem("Shutdown", [&](EngineSystem& s) { s.Shutdown(); });
-    for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it) GuardSystem("shutdown hook", *it);
+    mainThreadQueue_->Close();
+    GuardSystem("web Shutdown", [&] { backends_.web->Shutdown(); });
+    GuardSystem("display Close", [&] { backends_.display->Close(); });
+    for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it)
+        GuardSystem("shutdown hook", *it);
     shutdownHooks_.clear();
     systems_.clear();
     systemIndex_.clear();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -1,7 +1,8 @@
 // The engine: owns every object, component, routine and system of a run, and runs the frame loop.
 //
 // One frame, in this order:
-//   1. platform events into the input state (systems' PollEvents)
+//   1. work posted to the main-thread queue; platform events into the input state (the display backend,
+//      then systems' PollEvents); finished web transfers marked done
 //   2. fixed steps of 0.02 s, as many as the accumulated game time asks: FixedUpdate of every component,
 //      then the systems' FixedStep (physics and its trigger contacts)
 //   3. UI events (systems' UIEvents)
@@ -27,12 +28,16 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/AudioBackend.h"
+#include "engine/core/DisplayBackend.h"
 #include "engine/core/EngineSystem.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/WebBackend.h"
 
 namespace engine {
 
@@ -41,14 +46,22 @@ class GameObject;
 class Transform;
 
 struct EngineOptions {
-    ClockMode clock = ClockMode::Fixed;  // headless runs and tests: fixed steps per frame
-    uint32_t seed = 0;                   // the random generator's seed
-    bool headless = true;                // no window, no GPU, no sound device
+    ClockMode clock = ClockMode::Fixed; // headless runs and tests: fixed steps per frame
+    uint32_t seed = 0;                  // the random generator's seed
+    bool headless = true;               // no window, no GPU, no sound device
+};
+
+// The platform behind the engine. An empty slot gets its null backend (NullBackends.h): headless mode is
+// these null backends, chosen where the engine is set up, not a flag that code reads.
+struct EngineBackends {
+    std::unique_ptr<DisplayBackend> display;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<WebBackend> web;
 };
 
 class Engine {
 public:
-    explicit Engine(EngineOptions options = {});
+    explicit Engine(EngineOptions options = {}, EngineBackends backends = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -61,6 +74,11 @@ public:
     GameClock& clock() { return clock_; }
     RandomGenerator& random() { return random_; }
     RoutineScheduler& routines() { return routines_; }
+    DisplayBackend& display() { return *backends_.display; }
+    AudioBackend& audio() { return *backends_.audio; }
+    WebBackend& web() { return *backends_.web; }
+    // Workers post main-thread work here; it runs at the start of the next frame. Keep the shared pointer.
+    const std::shared_ptr<MainThreadQueue>& mainThreadQueue() const { return mainThreadQueue_; }
 
     void RunFrame();
     // Runs frames until Quit() or until the count is reached (a negative count: until Quit()).
@@ -79,8 +97,7 @@ public:
 
     // Installs a system: systems are wired in when the engine is set up (the program's main, a test
     // fixture). A system installed during a frame joins from its next step on.
-    template <typename S, typename... Args>
-    S& AddSystem(Args&&... args) {
+    template <typename S, typename... Args> S& AddSystem(Args&&... args) {
         if (FindSystem<S>()) throw std::logic_error("the engine already has a " + SystemName(typeid(S)));
         auto system = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *system;
@@ -89,13 +106,11 @@ public:
         return ref;
     }
     // An installed system; a missing one is a set-up fault, reported with the fix. Never creates.
-    template <typename S>
-    S& System() {
+    template <typename S> S& System() {
         if (S* system = FindSystem<S>()) return *system;
         throw std::logic_error(MissingSystemMessage(typeid(S)));
     }
-    template <typename S>
-    S* FindSystem() {
+    template <typename S> S* FindSystem() {
         auto it = systemIndex_.find(typeid(S));
         return it == systemIndex_.end() ? nullptr : static_cast<S*>(systems_[it->second].get());
     }
@@ -104,14 +119,18 @@ public:
     void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
 
     // Scenes and prefabs.
-    void RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
+    void RegisterScene(const std::string& name, SceneBuilder builder) {
+        sceneBuilders_[name] = std::move(builder);
+    }
     bool HasScene(const std::string& name) const { return sceneBuilders_.count(name) > 0; }
     void LoadScene(const std::string& name);
     AsyncOperation LoadSceneAsync(const std::string& name);
     Scene& activeScene() { return *activeScene_; }
     Scene& persistentScene() { return *persistentScene_; }
     Event<void(Scene&)>& sceneLoaded() { return sceneLoaded_; }
-    void RegisterPrefab(const std::string& name, PrefabBuilder builder) { prefabs_[name] = std::move(builder); }
+    void RegisterPrefab(const std::string& name, PrefabBuilder builder) {
+        prefabs_[name] = std::move(builder);
+    }
     bool HasPrefab(const std::string& name) const { return prefabs_.count(name) > 0; }
     GameObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
 
@@ -140,8 +159,7 @@ private:
     void DeactivateComponent(Component& c);
     void SetComponentEnabled(Component& c, bool enabled);
 
-    template <typename F>
-    void ForEachSystem(const char* step, F&& f);
+    template <typename F> void ForEachSystem(const char* step, F&& f);
     void RunStarts();
     void RunComponentStep(const char* step, void (Component::*method)());
     void ProcessDestroyQueue();
@@ -161,6 +179,8 @@ private:
     GameClock clock_;
     RandomGenerator random_;
     RoutineScheduler routines_;
+    EngineBackends backends_;
+    std::shared_ptr<MainThreadQueue> mainThreadQueue_ = std::make_shared<MainThreadQueue>();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
@@ -179,7 +199,7 @@ private:
     Event<void(Scene&)> sceneLoaded_;
     struct PendingLoad {
         std::string name;
-        int frame = 0;  // the load runs at the end of this frame
+        int frame = 0; // the load runs at the end of this frame
         std::vector<std::shared_ptr<AsyncOperation::State>> operations;
     };
     std::vector<PendingLoad> pendingLoads_;
@@ -197,16 +217,14 @@ private:
 };
 
 // Look-ups over every live component of the running engine, in creation order.
-template <typename T>
-T* FindObjectOfType() {
+template <typename T> T* FindObjectOfType() {
     Engine* engine = Engine::Current();
     if (!engine) return nullptr;
     for (Component* c : engine->components())
         if (auto* t = dynamic_cast<T*>(c); t && t->isActiveAndEnabled()) return t;
     return nullptr;
 }
-template <typename T>
-std::vector<T*> FindObjectsOfType() {
+template <typename T> std::vector<T*> FindObjectsOfType() {
     std::vector<T*> out;
     if (Engine* engine = Engine::Current())
         for (Component* c : engine->components())
@@ -214,7 +232,7 @@ std::vector<T*> FindObjectsOfType() {
     return out;
 }
 
-}  // namespace engine
+} // namespace engine
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
