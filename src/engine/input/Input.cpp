@@ -21,12 +21,16 @@ void InputSystem::QueueTouchUp(int64_t finger, Vector2 position) {
     queue_.push_back({Kind::TouchUp, position, KeyCode::None, finger});
 }
 void InputSystem::QueueKeyDown(KeyCode key) { queue_.push_back({Kind::KeyDown, {}, key}); }
-void InputSystem::QueueKeyRepeat(KeyCode key) { queue_.push_back({Kind::KeyRepeat, {}, key}); }
+void InputSystem::QueueKeyRepeat(KeyCode key) {
+    queue_.push_back({Kind::KeyRepeat, {}, key});
+}
 void InputSystem::QueueKeyUp(KeyCode key) { queue_.push_back({Kind::KeyUp, {}, key}); }
 void InputSystem::QueueText(std::string_view utf8) {
     if (!utf8.empty()) queue_.push_back({Kind::Text, {}, KeyCode::None, 0, std::string(utf8)});
 }
-void InputSystem::QueueScroll(Vector2 delta) { queue_.push_back({Kind::Scroll, delta}); }
+void InputSystem::QueueScroll(Vector2 delta) {
+    queue_.push_back({Kind::Scroll, delta});
+}
 
 void InputSystem::ClaimPointerForUI() {
     claimed_ = true;
@@ -35,7 +39,7 @@ void InputSystem::ClaimPointerForUI() {
 
 int InputSystem::touchCount() const {
     int count = static_cast<int>(fingers_.size());
-    if (pointerHeld_ && !primaryIsTouch_) ++count;  // the mouse
+    if (pointerHeld_ && !primaryIsTouch_) ++count; // the mouse
     if (pointerHeld_ && claimed_) --count;
     return count;
 }
@@ -92,9 +96,12 @@ void InputSystem::Apply(const QueuedEvent& e) {
         case Kind::PointerUp:
         case Kind::PointerMove:
             // While a finger holds the pointer, the mouse does not move it.
-            if (change == PointerChange::Press) Press(e.position);
-            else if (change == PointerChange::Release) Release(e.position);
-            else if (!primaryIsTouch_) MovePointer(e.position);
+            if (change == PointerChange::Press)
+                Press(e.position);
+            else if (change == PointerChange::Release)
+                Release(e.position);
+            else if (!primaryIsTouch_)
+                MovePointer(e.position);
             break;
         case Kind::TouchDown:
             if (std::find(fingers_.begin(), fingers_.end(), e.finger) != fingers_.end()) break;

@@ -104,11 +104,22 @@ public:
     void PollEvents() override;
 
 private:
-    enum class Kind { PointerDown, PointerUp, PointerMove, TouchDown, TouchMove, TouchUp, KeyDown, KeyRepeat,
-                      KeyUp, Text, Scroll };
+    enum class Kind {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        KeyDown,
+        KeyRepeat,
+        KeyUp,
+        Text,
+        Scroll
+    };
     struct QueuedEvent {
         Kind kind;
-        Vector2 position{};  // or the scroll delta
+        Vector2 position{}; // or the scroll delta
         KeyCode key = KeyCode::None;
         int64_t finger = 0;
         std::string text{};
@@ -129,7 +140,7 @@ private:
     Vector2 position_{}, drag_{}, scroll_{};
     bool primaryIsTouch_ = false;
     int64_t primaryFinger_ = 0;
-    std::vector<int64_t> fingers_;  // every finger down, the primary among them
+    std::vector<int64_t> fingers_; // every finger down, the primary among them
     std::unordered_set<KeyCode> keysDown_, keysUp_, keysHeld_;
     std::vector<KeyPress> keyPresses_;
     std::string text_;
