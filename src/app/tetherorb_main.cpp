@@ -1,11 +1,14 @@
 // tetherorb: the game. Headless runs (--headless --frames N) play without a window as fast as they can and
 // print a one-line summary.
-#include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <variant>
 
 #include "app/DataFolder.h"
+#include "app/GameOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -33,58 +36,72 @@ std::filesystem::path DefaultAssets() {
     return TETHERORB_SOURCE_ASSETS;
 }
 
-}  // namespace
+bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
+    std::FILE* f = std::fopen(file.c_str(), "a");
+    if (!f) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Tetherorb: swing from pillar to pillar with one finger."};
-    bool headless = false;
-    int frames = -1;
-    uint32_t seed = 0;
-    std::string dataDir, assetsDir, settingsFile, logFile;
-    bool quiet = false;
-    cli.add_flag("--headless", headless, "Run without a window, as fast as possible, and print a summary");
-    cli.add_option("--frames", frames, "Stop after this many frames (headless runs default to 600)")
-        ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", seed, "Seed of the random generator, so that runs repeat");
-    cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)");
-    cli.add_option("--assets", assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
-    cli.add_option("--settings", settingsFile, "JSON file of settings (service URLs, keys) overriding the defaults")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--log-file", logFile, "Also append every log line to this file");
-    cli.add_flag("--quiet", quiet, "Print only warnings and errors of the log");
-    CLI11_PARSE(cli, argc, argv);
+    auto parsed = app::ParseGameOptions(argc, argv, std::cout, std::cerr);
+    if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
+    app::GameOptions& options = std::get<app::GameOptions>(parsed);
+    bool headless = options.headless;
+    int frames = options.frames;
 
     if (!headless) {
-        std::cerr << "tetherorb: this build has no window yet; running headless (pass --headless to skip this "
-                     "note)\n";
+        std::cerr
+            << "tetherorb: this build has no window yet; running headless (pass --headless to skip this "
+               "note)\n";
         headless = true;
     }
     if (headless && frames < 0) frames = 600;
-    if (quiet) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
+    if (options.quiet) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
 
     std::string error;
-    auto data = app::PrepareDataFolder(dataDir.empty() ? app::DefaultDataFolder() : std::filesystem::path(dataDir),
-                                       error);
+    auto data =
+        app::PrepareDataFolder(options.dataDir.empty() ? app::DefaultDataFolder() : options.dataDir, error);
     if (!data) {
         std::cerr << "tetherorb: " << error << " (choose another with --data-dir)\n";
         return 1;
     }
     engine::Application::SetPersistentDataPath(*data);
-    engine::AssetDatabase::SetRoot(assetsDir.empty() ? DefaultAssets() : std::filesystem::path(assetsDir));
+    engine::AssetDatabase::SetRoot(options.assetsDir.empty() ? DefaultAssets() : options.assetsDir);
 
     if (auto defaults = engine::Resources::LoadText("Settings"))
         engine::Settings::LoadDefaults(*defaults, "the built-in Settings");
     else
         engine::Debug::LogError("the built-in resource Settings is missing: service URLs are unset");
-    if (!settingsFile.empty() && !engine::Settings::LoadOverrides(settingsFile)) return 1;
-    if (!logFile.empty()) NXBasic::Common::XDebug::SetWriteOut(std::make_unique<NXBasic::Common::LogWriteOut>(logFile));
+    // The settings name the services and keys of this run: going on without the file the user asked for
+    // would talk to the built-in services instead, so a file that cannot be used stops the program.
+    if (!options.settingsFile.empty() && !engine::Settings::LoadOverrides(options.settingsFile)) {
+        std::cerr << "tetherorb: stopping: the settings file " << options.settingsFile.string()
+                  << " cannot be used (see the error above)\n";
+        return 1;
+    }
+    // The log file is a copy of what the console shows: without it the run is still worth having.
+    if (!options.logFile.empty()) {
+        std::string reason;
+        if (CanAppendTo(options.logFile, reason))
+            NXBasic::Common::XDebug::SetWriteOut(
+                std::make_unique<NXBasic::Common::LogWriteOut>(options.logFile));
+        else
+            std::cerr << "tetherorb: cannot write the log file " << options.logFile.string() << " (" << reason
+                      << "); going on without it\n";
+    }
 
     engine::PrefsStore prefs(*data);
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
     {
         engine::Engine engine({.clock = headless ? engine::ClockMode::Fixed : engine::ClockMode::Real,
-                               .seed = seed,
+                               .seed = options.seed,
                                .headless = headless});
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::PrefsSystem>();
@@ -93,12 +110,12 @@ int main(int argc, char** argv) {
         engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
         engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         exitCode = engine.Run(frames);
-        std::printf("%s\n", engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
-                                           "{4} warnings",
-                                           engine.framesRun(), engine::Time::time(),
-                                           engine.activeScene().name(), engine::Debug::ErrorCount(),
-                                           engine::Debug::WarningCount())
-                                .c_str());
+        std::printf("%s\n",
+                    engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
+                                   "{4} warnings",
+                                   engine.framesRun(), engine::Time::time(), engine.activeScene().name(),
+                                   engine::Debug::ErrorCount(), engine::Debug::WarningCount())
+                        .c_str());
     }
     engine::PlayerPrefs::Bind(nullptr);
     NXBasic::Common::XDebug::SafeReleaseWriteOut();

@@ -1,0 +1,110 @@
+#include "app/GameOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace app {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Digits only: no sign, no spaces, no fraction, no exponent. Too many digits give the largest value, so that
+// the caller reports the upper bound rather than the form.
+std::optional<uint64_t> ParseWhole(const std::string& text) {
+    uint64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return std::numeric_limits<uint64_t>::max();
+    if (ec != std::errc()) return std::nullopt;
+    return value;
+}
+
+// The assets root holds the game's folder and the built-in resources; a user who points --assets at one of
+// them, or at the build folder, would otherwise get a game that starts with nothing to load.
+std::string CheckAssetsFolder(const std::string& text) {
+    std::error_code ec;
+    std::filesystem::path folder(text);
+    if (std::filesystem::is_directory(folder / "Tetherorb", ec) &&
+        std::filesystem::is_directory(folder / "Resources", ec))
+        return {};
+    return text + " is not an assets folder (it must hold Tetherorb/ and Resources/)";
+}
+
+} // namespace
+
+std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* argv, std::ostream& out,
+                                                std::ostream& err) {
+    GameOptions options;
+    std::string frames, seed, dataDir, assetsDir, settingsFile, logFile;
+    CLI::App cli{"Tetherorb: swing from pillar to pillar with one finger."};
+    cli.add_flag("--headless", options.headless,
+                 "Run without a window, as fast as possible, and print a summary");
+    CLI::Option* framesOption =
+        cli.add_option("--frames", frames, "Stop after this many frames (headless runs default to 600)")
+            ->type_name("N")
+            ->take_last();
+    CLI::Option* seedOption =
+        cli.add_option("--seed", seed, "Seed of the random generator, so that runs repeat")
+            ->type_name("S")
+            ->take_last();
+    cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
+        ->type_name("DIR")
+        ->take_last();
+    cli.add_option("--assets", assetsDir, "Folder of the game's assets")
+        ->type_name("DIR")
+        ->take_last()
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+        ->check(CLI::Validator(CheckAssetsFolder, ""));
+    cli.add_option("--settings", settingsFile,
+                   "JSON file of settings (service URLs, keys) overriding the defaults")
+        ->type_name("FILE")
+        ->take_last()
+        ->check(CLI::Validator(CLI::ExistingFile).description(""));
+    cli.add_option("--log-file", logFile, "Also append every log line to this file")
+        ->type_name("FILE")
+        ->take_last();
+    cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << "tetherorb: " << e.what() << "\nRun with --help for more information.\n";
+        return kUsageError;
+    }
+
+    if (framesOption->count() > 0) {
+        auto value = ParseWhole(frames);
+        if (!value || *value < 1) {
+            err << "tetherorb: --frames must be a whole number of at least 1\n";
+            return kUsageError;
+        }
+        if (*value > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+            err << "tetherorb: --frames must be at most " << std::numeric_limits<int>::max() << "\n";
+            return kUsageError;
+        }
+        options.frames = static_cast<int>(*value);
+    }
+    if (seedOption->count() > 0) {
+        auto value = ParseWhole(seed);
+        if (!value || *value > std::numeric_limits<uint32_t>::max()) {
+            err << "tetherorb: --seed must be a whole number from 0 to "
+                << std::numeric_limits<uint32_t>::max() << "\n";
+            return kUsageError;
+        }
+        options.seed = static_cast<uint32_t>(*value);
+    }
+    options.dataDir = dataDir;
+    options.assetsDir = assetsDir;
+    options.settingsFile = settingsFile;
+    options.logFile = logFile;
+    return options;
+}
+
+} // namespace app

@@ -1,0 +1,31 @@
+// The command line of tetherorb: the options, their defaults, and a plain message for every value that
+// cannot be used.
+//
+// Exit status when the command line stops the program: 0 after --help, 2 for a command line that cannot
+// be used (an unknown option, a number out of range, a folder or file that is not there). An option given
+// twice takes its last value, so that scripts can append to a default command line.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <variant>
+
+namespace app {
+
+struct GameOptions {
+    bool headless = false;
+    int frames = -1; // -1: until the game quits (headless runs choose 600)
+    uint32_t seed = 0;
+    std::filesystem::path dataDir;   // empty: the per-user data folder
+    std::filesystem::path assetsDir; // empty: the installed assets, else the source tree's
+    std::filesystem::path settingsFile;
+    std::filesystem::path logFile;
+    bool quiet = false;
+};
+
+// The options, or the exit status when the program must stop here; help goes to out, errors to err.
+std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* argv, std::ostream& out,
+                                                std::ostream& err);
+
+} // namespace app

@@ -1,0 +1,140 @@
+// tetherorb's command line, run as a process: what a user sees for each value it cannot use.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using app_test::ProgramResult;
+
+class TetherorbCommandLine : public ::testing::Test {
+protected:
+    // A short headless run with its own data folder, then the given options.
+    ProgramResult Run(std::vector<std::string> extra) {
+        std::vector<std::string> args{"--headless", "--quiet",    "--frames",
+                                      "3",          "--data-dir", (temp_.Path() / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return app_test::RunProgram(TETHERORB_PROGRAM, args);
+    }
+    static bool Summarised(const ProgramResult& r) { return r.out.rfind("tetherorb: ", 0) == 0; }
+    static int LineCount(const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    test_support::TempFolder temp_{"cli"};
+};
+
+} // namespace
+
+TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
+    std::filesystem::create_directories(temp_.Path() / "not-assets");
+    const std::string framesMessage = "tetherorb: --frames must be a whole number of at least 1\n";
+    const std::string seedMessage = "tetherorb: --seed must be a whole number from 0 to 4294967295\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message; // the first line of stderr
+    } cases[] = {
+        {{"--frames", "abc"}, framesMessage},
+        {{"--frames", "-5"}, framesMessage},
+        {{"--frames", "0"}, framesMessage},
+        {{"--frames", "2.5"}, framesMessage},
+        {{"--frames", ""}, framesMessage},
+        {{"--frames", "2147483648"}, "tetherorb: --frames must be at most 2147483647\n"},
+        {{"--frames", "123456789012345678901234567890"}, "tetherorb: --frames must be at most 2147483647\n"},
+        {{"--seed", "abc"}, seedMessage},
+        {{"--seed", "-1"}, seedMessage},
+        {{"--seed", "4294967296"}, seedMessage},
+        {{"--assets", "/nonexistent"}, "tetherorb: --assets: Directory does not exist: /nonexistent\n"},
+        {{"--assets", (temp_.Path() / "not-assets").string()},
+         "tetherorb: --assets: " + (temp_.Path() / "not-assets").string() +
+             " is not an assets folder (it must hold Tetherorb/ and Resources/)\n"},
+        {{"--settings", "/nonexistent.json"},
+         "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
+        {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = Run(c.args);
+        std::string shown = c.args[0] + " '" + (c.args.size() > 1 ? c.args[1] : "") + "'";
+        EXPECT_EQ(r.status, 2) << shown;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message) << shown;
+        EXPECT_FALSE(Summarised(r)) << shown << ": the run must not start";
+    }
+}
+
+TEST_F(TetherorbCommandLine, ValuesAtTheLimitsAndRepeatedOptionsAreAccepted) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string summaryStart;
+    } cases[] = {
+        {{"--frames", "1"}, "tetherorb: 1 frames,"},
+        {{"--seed", "4294967295"}, "tetherorb: 3 frames,"},
+        {{"--seed", "0"}, "tetherorb: 3 frames,"},
+        // The last value counts, so that a script can append to a default command line.
+        {{"--frames", "5", "--frames", "4"}, "tetherorb: 4 frames,"},
+        {{"--assets", TETHERORB_ASSETS_DIR}, "tetherorb: 3 frames,"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(c.summaryStart, 0), 0u) << c.args[0] << ": " << r.out;
+    }
+}
+
+TEST_F(TetherorbCommandLine, ASettingsFileThatIsNotAJsonObjectStopsTheProgramAndSaysSo) {
+    for (const std::string text : {"{\"broken\": ", "[1, 2]", "{\"nested\": {\"a\": 1}}"}) {
+        auto file = temp_.Path() / "settings.json";
+        std::ofstream(file) << text;
+        ProgramResult r = Run({"--settings", file.string()});
+        EXPECT_EQ(r.status, 1) << text;
+        EXPECT_NE(r.err.find("tetherorb: stopping: the settings file " + file.string() + " cannot be used"),
+                  std::string::npos)
+            << text << "\n"
+            << r.err;
+        EXPECT_FALSE(Summarised(r)) << text;
+    }
+}
+
+TEST_F(TetherorbCommandLine, ALogFileThatCannotBeWrittenIsReportedOnceAndTheRunGoesOn) {
+    for (const std::filesystem::path& file : {temp_.Path(), temp_.Path() / "missing" / "run.log"}) {
+        ProgramResult r = Run({"--log-file", file.string()});
+        EXPECT_EQ(r.status, 0) << file;
+        EXPECT_TRUE(Summarised(r)) << file << ": " << r.out;
+        EXPECT_EQ(r.err.rfind("tetherorb: cannot write the log file " + file.string() + " (", 0), 0u)
+            << r.err;
+        EXPECT_NE(r.err.find("); going on without it\n"), std::string::npos) << r.err;
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    }
+}
+
+TEST_F(TetherorbCommandLine, ALogFileThatCanBeWrittenGetsTheRunsLines) {
+    // An assets folder without the game's setting asset: the run logs two errors and goes on.
+    auto assets = temp_.Path() / "assets";
+    std::filesystem::create_directories(assets / "Tetherorb");
+    std::filesystem::copy(std::filesystem::path(TETHERORB_ASSETS_DIR) / "Resources", assets / "Resources");
+    auto log = temp_.Path() / "run.log";
+    ProgramResult r = Run({"--assets", assets.string(), "--log-file", log.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in(log);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(" Error [sys]NO GameSetting:Tetherorb\n"), std::string::npos) << text;
+}
+
+TEST_F(TetherorbCommandLine, ADataFolderThatCannotBeCreatedStopsWithTheReason) {
+    auto file = temp_.Path() / "a-file";
+    std::ofstream(file) << "x";
+    ProgramResult r =
+        app_test::RunProgram(TETHERORB_PROGRAM, {"--headless", "--data-dir", (file / "data").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("tetherorb: cannot create the data folder " + (file / "data").string() + ": ", 0),
+              0u)
+        << r.err;
+    EXPECT_NE(r.err.find("(choose another with --data-dir)"), std::string::npos) << r.err;
+}
