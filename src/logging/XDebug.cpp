@@ -52,6 +52,10 @@ void XDebug::SafeReleaseWriteOut() {
 
 void XDebug::Reset() {
     SafeReleaseWriteOut();
+    ResetChannels();
+}
+
+void XDebug::ResetChannels() {
     KeyDic().clear();
     curState_.store(0, std::memory_order_relaxed);
 }

@@ -62,6 +62,8 @@ public:
 
     // Back to the state before start-up: no names, every channel off, no sink. For a fresh engine in tests.
     static void Reset();
+    // Names and channel switches only (the sink belongs to the program): what an engine's end clears.
+    static void ResetChannels();
 
 private:
     static void Write(engine::LogType type, uint32_t key, const std::string& text);

@@ -3,15 +3,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "logging/LogHelper.h"
+#include "logging/XDebug.h"
+#include "shell/GameInfo.h"
 #include "net/OneThreadSynchronizationContext.h"
 
 namespace Halvard::Main {
 
 void HVMain::Awake() {
     instance_ = this;
+    // The process-wide state the root sets up goes with the engine, so the next engine starts clean.
     gameObject().engine().AddShutdownHook([] {
         instance_ = nullptr;
         NXBasic::Net::OneThreadSynchronizationContext::ResetInstance();
+        NXBasic::Common::XDebug::ResetChannels();
+        GameInfo::ResetADCfgUrl();
     });
     engine::DontDestroyOnLoad(gameObject());
     _gamecenter = std::make_unique<Halvard::Core::GameCenter>();

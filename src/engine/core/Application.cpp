@@ -6,10 +6,7 @@ namespace engine {
 
 namespace {
 std::filesystem::path g_dataPath;
-int g_width = 720;
-int g_height = 1280;
-ScreenOrientation g_orientation = ScreenOrientation::Portrait;
-}  // namespace
+} // namespace
 
 void Application::Quit(int exitCode) {
     if (Engine* engine = Engine::Current()) engine->Quit(exitCode);
@@ -20,17 +17,30 @@ bool Application::isHeadless() {
     return !engine || engine->headless();
 }
 
-const std::filesystem::path& Application::persistentDataPath() { return g_dataPath; }
-void Application::SetPersistentDataPath(std::filesystem::path path) { g_dataPath = std::move(path); }
-std::string Application::version() { return "0.1.0"; }
-
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
-void Screen::SetSize(int width, int height) {
-    g_width = width;
-    g_height = height;
+const std::filesystem::path& Application::persistentDataPath() {
+    return g_dataPath;
 }
-ScreenOrientation Screen::orientation() { return g_orientation; }
-void Screen::SetOrientation(ScreenOrientation orientation) { g_orientation = orientation; }
+void Application::SetPersistentDataPath(std::filesystem::path path) {
+    g_dataPath = std::move(path);
+}
+std::string Application::version() {
+    return "0.1.0";
+}
 
-}  // namespace engine
+int Screen::width() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->display().width() : DisplayMode{}.width;
+}
+int Screen::height() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->display().height() : DisplayMode{}.height;
+}
+ScreenOrientation Screen::orientation() {
+    Engine* engine = Engine::Current();
+    return engine ? engine->screenOrientation_ : ScreenOrientation::Portrait;
+}
+void Screen::SetOrientation(ScreenOrientation orientation) {
+    if (Engine* engine = Engine::Current()) engine->screenOrientation_ = orientation;
+}
+
+} // namespace engine

@@ -29,14 +29,14 @@ enum class ScreenOrientation {
     AutoRotation = 5,
 };
 
+// The running engine's screen: the display backend's drawing surface (720 x 1280 without an engine) and
+// the orientation the game asked for, which starts as portrait with every engine.
 class Screen {
 public:
     static int width();
     static int height();
-    // Set by the display backend when the window changes size.
-    static void SetSize(int width, int height);
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation orientation);
 };
 
-}  // namespace engine
+} // namespace engine

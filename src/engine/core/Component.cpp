@@ -6,31 +6,50 @@
 
 namespace engine {
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+    life_->alive = false;
+}
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     gameObject_->engine().SetComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroying_ && life_->alive && gameObject_->activeInHierarchy();
+void Component::FixedUpdate() {
+    LeaveStep(kFixedUpdate);
+}
+void Component::Update() {
+    LeaveStep(kUpdate);
+}
+void Component::LateUpdate() {
+    LeaveStep(kLateUpdate);
+}
+void Component::OnGUI() {
+    LeaveStep(kOnGUI);
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
-    if (!gameObject_->activeInHierarchy() || destroying_) {
+    if (!gameObject_->activeInHierarchy() || destroying_ || gameObject_->dying_) {
         Debug::LogError("Coroutine couldn't be started because the game object '" + name() + "' is inactive");
         return {};
     }
     return gameObject_->engine().routines().Start(*this, std::move(routine));
 }
 
-void Component::StopCoroutine(Coroutine routine) { gameObject_->engine().routines().Stop(routine); }
+void Component::StopCoroutine(Coroutine routine) {
+    gameObject_->engine().routines().Stop(routine);
+}
 
-void Component::StopAllCoroutines() { gameObject_->engine().routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    gameObject_->engine().routines().StopAll(*this);
+}
 
-}  // namespace engine
+} // namespace engine

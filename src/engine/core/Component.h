@@ -8,10 +8,17 @@
 //   Update, LateUpdate   every frame while enabled and active, in the order components were created
 //   OnDisable            when disabled, deactivated or destroyed
 //   OnDestroy            when destroyed (at the end of the frame that asked for it)
+// The engine calls FixedUpdate, Update, LateUpdate and OnGUI only on components that override them: the
+// empty base versions tell the engine, on their first call, to leave the component out of that step from
+// then on (so never call Component::Update() from an override).
+// Notifications (to enabled components of active objects, after the change is complete):
+//   OnTransformParentChanged         the object, or an ancestor, got a new parent
+//   OnRectTransformDimensionsChange  the object's rectangle changed size (UI objects)
 // An exception that escapes a step is caught, logged with the object's name and the step, and the frame
 // goes on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +48,7 @@ public:
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    template <typename T>
-    T* GetComponent() const;
+    template <typename T> T* GetComponent() const;
 
     // Routines hosted by this component: they run until they finish, are stopped, or the host is destroyed
     // or its object deactivated. The routine runs at once up to its first wait.
@@ -57,20 +63,28 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) { (void)other; }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnApplicationQuit() {}
-    virtual void OnGUI() {}
+    virtual void OnGUI();
+    virtual void OnTransformParentChanged() {}
+    virtual void OnRectTransformDimensionsChange() {}
 
 private:
     friend class Engine;
     friend class GameObject;
     friend class ComponentSteps;
+    friend class Transform;
+
+    // The per-frame steps, each with its own list of the components that take part in it.
+    enum Step : uint8_t { kFixedUpdate, kUpdate, kLateUpdate, kOnGUI, kStepCount };
+    void LeaveStep(Step step) { steps_ &= static_cast<uint8_t>(~(1u << step)); }
+    bool InStep(Step step) const { return (steps_ >> step) & 1u; }
 
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
@@ -78,19 +92,23 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool onEnableCalled_ = false; // OnEnable ran and OnDisable has not yet
+    bool onDestroyCalled_ = false;
     bool destroying_ = false;
     bool isTransform_ = false;
+    uint8_t steps_ = (1u << kStepCount) - 1;
     int creationOrder_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine
 
 #include "engine/core/GameObject.h"
 
 namespace engine {
-template <typename T>
-T* Component::GetComponent() const {
+template <typename T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
-}  // namespace engine
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroying_ && gameObject_->activeInHierarchy_ && !gameObject_->dying_;
+}
+} // namespace engine

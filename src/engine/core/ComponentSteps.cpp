@@ -14,4 +14,4 @@ void ComponentSteps::TriggerEnter(Component& component, Collider& other) {
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -13,4 +13,4 @@ public:
     static void TriggerEnter(Component& component, Collider& other);
 };
 
-}  // namespace engine
+} // namespace engine

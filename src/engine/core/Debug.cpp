@@ -24,7 +24,7 @@ int Severity(LogType type) {
     }
 }
 
-}  // namespace
+} // namespace
 
 const char* LogTypeName(LogType type) {
     switch (type) {
@@ -42,7 +42,9 @@ const char* LogTypeName(LogType type) {
     return "Log";
 }
 
-EventToken ThreadedLogEvent::Add(Handler handler) { return Push(std::move(handler), nullptr, {}); }
+EventToken ThreadedLogEvent::Add(Handler handler) {
+    return Push(std::move(handler), nullptr, {});
+}
 
 EventToken ThreadedLogEvent::Push(Handler handler, const void* owner, detail::MethodKey method) {
     std::lock_guard lock(mutex_);
@@ -77,15 +79,18 @@ void ThreadedLogEvent::Clear() {
     entries_.clear();
 }
 
-void ThreadedLogEvent::Invoke(const std::string& condition, const std::string& stackTrace, LogType type) const {
+void ThreadedLogEvent::Invoke(const std::string& condition, const std::string& stackTrace,
+                              LogType type) const {
     std::vector<std::shared_ptr<Handler>> handlers;
     {
         std::lock_guard lock(mutex_);
         if (entries_.empty()) return;
         handlers.reserve(entries_.size());
-        for (const Entry& e : entries_) handlers.push_back(e.handler);
+        for (const Entry& e : entries_)
+            handlers.push_back(e.handler);
     }
-    for (const auto& h : handlers) (*h)(condition, stackTrace, type);
+    for (const auto& h : handlers)
+        (*h)(condition, stackTrace, type);
 }
 
 ThreadedLogEvent& Debug::logMessageReceivedThreaded() {
@@ -106,9 +111,15 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     if (event.Count() > 0) event.Invoke(std::string(message), std::string(stackTrace), type);
 }
 
-void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
-void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }
-void Debug::LogError(std::string_view message) { Write(LogType::Error, message); }
+void Debug::Log(std::string_view message) {
+    Write(LogType::Log, message);
+}
+void Debug::LogWarning(std::string_view message) {
+    Write(LogType::Warning, message);
+}
+void Debug::LogError(std::string_view message) {
+    Write(LogType::Error, message);
+}
 
 void Debug::LogException(std::string_view context, const std::exception& error) {
     std::string text = "Exception in ";
@@ -118,9 +129,17 @@ void Debug::LogException(std::string_view context, const std::exception& error) 
     Write(LogType::Exception, text);
 }
 
-void Debug::SetConsoleLevel(LogType minimum) { g_consoleMinimum = Severity(minimum); }
-void Debug::SetConsoleEnabled(bool enabled) { g_consoleEnabled = enabled; }
-uint64_t Debug::ErrorCount() { return g_errors.load(); }
-uint64_t Debug::WarningCount() { return g_warnings.load(); }
+void Debug::SetConsoleLevel(LogType minimum) {
+    g_consoleMinimum = Severity(minimum);
+}
+void Debug::SetConsoleEnabled(bool enabled) {
+    g_consoleEnabled = enabled;
+}
+uint64_t Debug::ErrorCount() {
+    return g_errors.load();
+}
+uint64_t Debug::WarningCount() {
+    return g_warnings.load();
+}
 
-}  // namespace engine
+} // namespace engine

@@ -23,17 +23,17 @@ const char* LogTypeName(LogType type);
 // Handlers are called on whatever thread logged, outside any lock of the log; they may log themselves.
 class ThreadedLogEvent {
 public:
-    using Handler = std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
+    using Handler =
+        std::function<void(const std::string& condition, const std::string& stackTrace, LogType type)>;
 
     EventToken Add(Handler handler);
-    template <typename T, typename M>
-    EventToken Add(T* object, M method) {
-        return Push([object, method](const std::string& c, const std::string& s, LogType t) { (object->*method)(c, s, t); },
+    template <typename T, typename M> EventToken Add(T* object, M method) {
+        return Push([object, method](const std::string& c, const std::string& s,
+                                     LogType t) { (object->*method)(c, s, t); },
                     object, detail::KeyOfMethod(method));
     }
     bool Remove(EventToken token);
-    template <typename T, typename M>
-    bool Remove(T* object, M method) {
+    template <typename T, typename M> bool Remove(T* object, M method) {
         return RemoveOwned(object, detail::KeyOfMethod(method));
     }
     size_t Count() const;
@@ -75,4 +75,4 @@ public:
     static uint64_t WarningCount();
 };
 
-}  // namespace engine
+} // namespace engine

@@ -13,6 +13,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/NullBackends.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -91,12 +92,14 @@ Engine& Engine::Require() {
 
 // ---- objects and components ----
 
-GameObject& Engine::CreateObject(std::string name) {
+GameObject& Engine::CreateObject(std::string name, bool rectTransform) {
     Scene& scene = buildingScene_ ? *buildingScene_ : *activeScene_;
     std::unique_ptr<GameObject> object(new GameObject(*this, scene, std::move(name)));
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
-    auto transform = std::make_unique<Transform>();
+    scene.roots_.push_back(&ref);
+    std::unique_ptr<Transform> transform =
+        rectTransform ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     transform->isTransform_ = true;
     ref.transform_ = transform.get();
     Attach(ref, std::move(transform));
@@ -110,86 +113,126 @@ void Engine::Attach(GameObject& object, std::unique_ptr<Component> component) {
     object.components_.push_back(std::move(component));
     if (c.isTransform_) return;
     components_.push_back(&c);
-    if (object.activeInHierarchy() && !object.destroyPending_) ActivateComponent(c);
+    for (auto& list : stepLists_)
+        list.push_back(&c);
+    SyncComponent(c);
 }
 
-void Engine::ActivateComponent(Component& c) {
+// The one place where Awake, OnEnable and OnDisable are decided: it compares what the component should be
+// (enabled on an active, living object) with what it is, so it is safe to call again after user code has
+// changed anything.
+void Engine::SyncComponent(Component& c) {
+    GameObject& o = *c.gameObject_;
     if (c.destroying_ || !c.life_->alive) return;
-    if (!c.awoken_) {
+    bool objectActive = o.activeInHierarchy_ && !o.dying_;
+    if (objectActive && !c.awoken_) {
         c.awoken_ = true;
         Guard(c, "Awake", [&] { c.Awake(); });
     }
-    if (c.enabled_ && !c.onEnableCalled_ && !c.destroying_ && c.gameObject().activeInHierarchy()) {
+    bool shouldBeEnabled = c.enabled_ && o.activeInHierarchy_ && !o.dying_ && !c.destroying_ && c.awoken_;
+    if (shouldBeEnabled && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
         Guard(c, "OnEnable", [&] { c.OnEnable(); });
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
             pendingStart_.push_back(&c);
         }
-    }
-}
-
-void Engine::DeactivateComponent(Component& c) {
-    if (c.onEnableCalled_) {
+    } else if (!shouldBeEnabled && c.onEnableCalled_) {
         c.onEnableCalled_ = false;
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    routines_.StopAll(c);
+    // Routines live while their host's object is active.
+    if (!o.activeInHierarchy_ || o.dying_ || c.destroying_) routines_.StopAll(c);
+}
+
+void Engine::SyncComponents(GameObject& object) {
+    auto life = object.life_;
+    for (size_t i = 0; i < object.components_.size() && life->alive; ++i) {
+        Component& c = *object.components_[i];
+        if (!c.isTransform_) SyncComponent(c);
+    }
 }
 
 void Engine::SetComponentEnabled(Component& c, bool enabled) {
     c.enabled_ = enabled;
-    if (!c.gameObject().activeInHierarchy()) return;
-    if (enabled) {
-        ActivateComponent(c);
-    } else if (c.onEnableCalled_) {
-        c.onEnableCalled_ = false;
-        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    SyncComponent(c);
+}
+
+void Engine::RefreshActive(GameObject& object) {
+    std::vector<Ref<GameObject>> changed;
+    auto refresh = [&](auto& self, GameObject& o, bool parentActive) -> void {
+        bool now = parentActive && o.activeSelf_;
+        if (now == o.activeInHierarchy_) return; // and so is everything below
+        o.activeInHierarchy_ = now;
+        changed.emplace_back(&o);
+        for (Transform* child : o.transform_->children_)
+            self(self, child->gameObject(), now);
+    };
+    Transform* parent = object.transform_->parent_;
+    refresh(refresh, object, parent ? parent->gameObject().activeInHierarchy_ : true);
+    // Top down, as the tree was; user code may change it meanwhile, so each object is synced with its
+    // state at the moment it is reached.
+    for (Ref<GameObject>& ref : changed)
+        if (GameObject* o = ref.Get()) SyncComponents(*o);
+}
+
+void Engine::Reparent(GameObject& object, Transform* parent) {
+    Transform& t = *object.transform_;
+    if (t.parent_) {
+        t.DetachFromParent();
+    } else {
+        std::erase(object.scene_->roots_, &object);
+    }
+    if (parent) {
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        Scene* scene = parent->gameObject().scene_;
+        auto move = [&](auto& self, GameObject& o) -> void {
+            o.scene_ = scene;
+            for (Transform* child : o.transform_->children_)
+                self(self, child->gameObject());
+        };
+        move(move, object);
+    } else {
+        object.scene_->roots_.push_back(&object);
     }
 }
 
-void Engine::OnHierarchyActiveChanged(GameObject& object, bool wasActiveInHierarchy) {
-    bool now = object.activeInHierarchy();
-    if (now == wasActiveInHierarchy || object.destroyPending_) return;
-    std::function<void(GameObject&)> apply = [&](GameObject& o) {
-        std::vector<Component*> list;
+// Handles first, calls after: the notified code may change the tree.
+void Engine::Notify(GameObject& object, bool withChildren, const char* step, void (Component::*method)()) {
+    std::vector<Ref<Component>> notify;
+    auto collect = [&](auto& self, GameObject& o) -> void {
         for (auto& c : o.components_)
-            if (!c->isTransform_) list.push_back(c.get());
-        for (Component* c : list)
-            now ? ActivateComponent(*c) : DeactivateComponent(*c);
-        std::vector<Transform*> children = o.transform().children();
-        for (Transform* child : children)
-            if (child->gameObject().activeSelf_) apply(child->gameObject());
+            if (!c->isTransform_ && !c->destroying_) notify.emplace_back(c.get());
+        if (withChildren)
+            for (Transform* child : o.transform_->children_)
+                self(self, child->gameObject());
     };
-    apply(object);
+    collect(collect, object);
+    for (Ref<Component>& ref : notify)
+        if (Component* c = ref.Get(); c && c->isActiveAndEnabled()) Guard(*c, step, [&] { (c->*method)(); });
 }
 
-void Engine::OnReparented(GameObject& object, Transform* newParent) {
-    if (!newParent) return;
-    Scene* scene = newParent->gameObject().scene_;
-    std::function<void(GameObject&)> move = [&](GameObject& o) {
-        o.scene_ = scene;
-        for (Transform* child : o.transform().children())
-            move(child->gameObject());
-    };
-    move(object);
+void Engine::AfterReparent(GameObject& object) {
+    auto life = object.life_;
+    RefreshActive(object);
+    if (life->alive) Notify(object, true, "OnTransformParentChanged", &Component::OnTransformParentChanged);
+}
+
+void Engine::NotifyRectChanged(GameObject& object) {
+    Notify(object, false, "OnRectTransformDimensionsChange", &Component::OnRectTransformDimensionsChange);
 }
 
 std::vector<GameObject*> Engine::RootObjects(const Scene& scene) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o->scene_ == &scene && !o->transform_->parent() && !o->destroyPending_) out.push_back(o.get());
+    for (GameObject* o : scene.roots_)
+        if (!o->IsDestroyed()) out.push_back(o);
     return out;
-}
-
-int Engine::RootSiblingIndex(const GameObject& object) const {
-    auto roots = RootObjects(*object.scene_);
-    return static_cast<int>(std::find(roots.begin(), roots.end(), &object) - roots.begin());
 }
 
 GameObject* Engine::FindObject(std::string_view name) const {
     for (const auto& o : objects_)
-        if (o->name_ == name && !o->destroyPending_ && o->activeInHierarchy()) return o.get();
+        if (o->name_ == name && o->activeInHierarchy_ && !o->IsDestroyed()) return o.get();
     return nullptr;
 }
 
@@ -199,6 +242,11 @@ GameObject* Engine::Instantiate(const std::string& prefab, Transform* parent) {
         Debug::LogError("The prefab '" + prefab + "' you want to instantiate does not exist");
         return nullptr;
     }
+    if (parent && parent->gameObject().dying_) {
+        Debug::LogError("The prefab '" + prefab + "' cannot be instantiated under '" + parent->name() +
+                        "', which is being destroyed; it is instantiated at the root instead");
+        parent = nullptr;
+    }
     // Copy: the builder may register further prefabs.
     PrefabBuilder builder = it->second;
     GameObject& object = builder(parent);
@@ -206,17 +254,36 @@ GameObject* Engine::Instantiate(const std::string& prefab, Transform* parent) {
     return &object;
 }
 
+void Engine::MoveToScene(GameObject& root, Scene& scene) {
+    if (root.scene_ == &scene) return;
+    std::erase(root.scene_->roots_, &root);
+    scene.roots_.push_back(&root);
+    auto move = [&](auto& self, GameObject& o) -> void {
+        o.scene_ = &scene;
+        for (Transform* child : o.transform_->children_)
+            self(self, child->gameObject());
+    };
+    move(move, root);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.dying_) return;
+    MoveToScene(root, *persistentScene_);
+}
+
 // ---- destruction ----
+//
+// Destroy only asks; at the end of the frame each asked object goes with the children it has then. A
+// tree is taken down from the top: an object's OnDisable and OnDestroy run, then its children's as they
+// are after those calls, so an OnDestroy may still move a child out to keep it (a trail kept after its
+// ball dies). An object whose callbacks have begun is dying: it cannot move or gain children. Nothing is
+// freed until every callback of the step has run and every list has dropped it.
 
 void Engine::Destroy(GameObject& object) {
-    if (object.destroyPending_) return;
-    std::function<void(GameObject&)> mark = [&](GameObject& o) {
-        o.destroyPending_ = true;
-        for (Transform* child : o.transform().children())
-            mark(child->gameObject());
-    };
-    mark(object);
-    destroyQueue_.push_back(&object);
+    if (object.destroyRequested_ || object.dying_ || !object.life_->alive) return;
+    object.destroyRequested_ = true;
+    destroyQueue_.emplace_back(&object);
 }
 
 void Engine::Destroy(Component& component) {
@@ -225,78 +292,105 @@ void Engine::Destroy(Component& component) {
                         "'; to destroy the game object, call Destroy on the game object instead");
         return;
     }
-    if (component.destroying_) return;
+    if (component.destroying_ || !component.life_->alive) return;
     component.destroying_ = true;
-    componentDestroyQueue_.push_back(&component);
+    componentDestroyQueue_.emplace_back(&component);
+    SyncComponent(component);
 }
 
 void Engine::ProcessDestroyQueue() {
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        auto objects = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (GameObject* o : objects)
-            if (o->life_->alive) DestroyNow(*o);
-        auto components = std::move(componentDestroyQueue_);
-        componentDestroyQueue_.clear();
-        for (Component* c : components)
-            if (c->life_->alive) DestroyComponentNow(*c);
+        destroyBatch_.swap(destroyQueue_);
+        for (Ref<GameObject>& ref : destroyBatch_) {
+            GameObject* o = ref.Get();
+            if (!o || o->dying_) continue;
+            Transform* parent = o->transform_->parent_;
+            DestroyTree(*o);
+            if (parent) {
+                o->transform_->DetachFromParent();
+            } else {
+                std::erase(o->scene_->roots_, o);
+            }
+        }
+        destroyBatch_.clear();
+        componentDestroyBatch_.swap(componentDestroyQueue_);
+        for (Ref<Component>& ref : componentDestroyBatch_)
+            if (Component* c = ref.Get()) DestroyComponentNow(*c);
+        componentDestroyBatch_.clear();
     }
+    FreeDestroyed();
 }
 
-void Engine::DestroyNow(GameObject& object) {
-    std::vector<GameObject*> hierarchy;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        o.destroyPending_ = true;
-        hierarchy.push_back(&o);
-        for (Transform* child : o.transform().children())
-            collect(child->gameObject());
-    };
-    collect(object);
-    for (GameObject* o : hierarchy)
-        for (auto& c : o->components_)
-            if (!c->isTransform_) DeactivateComponent(*c);
-    for (GameObject* o : hierarchy) {
-        for (auto& c : o->components_) {
-            if (!c->isTransform_ && c->awoken_ && c->life_->alive)
-                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
-            c->destroying_ = true;
-            c->life_->alive = false;
-        }
-        o->life_->alive = false;
+void Engine::DestroyTree(GameObject& object) {
+    auto life = object.life_;
+    object.dying_ = true;
+    destroyedSinceFree_ = true;
+    SyncComponents(object); // OnDisable of the enabled ones; their routines stop
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.isTransform_ || !c.awoken_ || c.onDestroyCalled_ || !c.life_->alive) continue;
+        c.onDestroyCalled_ = true;
+        Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
-    CompactComponents();
-    object.transform().DetachFromParent();
-    std::unordered_set<GameObject*> doomed(hierarchy.begin(), hierarchy.end());
-    std::erase_if(destroyQueue_, [&](GameObject* o) { return doomed.count(o) > 0; });
-    std::erase_if(componentDestroyQueue_, [&](Component* c) { return doomed.count(&c->gameObject()) > 0; });
-    // Unlink before freeing so that no transform is left pointing at a freed child.
-    for (GameObject* o : hierarchy)
-        o->transform().children_.clear();
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) { return doomed.count(o.get()) > 0; });
+    // The children as they are now; each loop turn re-reads the list, which the callbacks may change.
+    for (;;) {
+        Transform* next = nullptr;
+        for (Transform* child : object.transform_->children_)
+            if (!child->gameObject().dying_) {
+                next = child;
+                break;
+            }
+        if (!next) break;
+        DestroyTree(next->gameObject());
+    }
+    for (auto& c : object.components_) {
+        c->destroying_ = true;
+        c->life_->alive = false;
+    }
+    life->alive = false;
 }
 
 void Engine::DestroyComponentNow(Component& component) {
-    DeactivateComponent(component);
-    if (component.awoken_) Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
+    destroyedSinceFree_ = true;
+    component.destroying_ = true;
+    if (component.onEnableCalled_) {
+        component.onEnableCalled_ = false;
+        Guard(component, "OnDisable", [&] { component.OnDisable(); });
+    }
+    routines_.StopAll(component);
+    if (component.awoken_ && !component.onDestroyCalled_) {
+        component.onDestroyCalled_ = true;
+        Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
+    }
     component.life_->alive = false;
-    CompactComponents();
-    auto& list = component.gameObject().components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    auto& list = component.gameObject_->components_;
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == &component) {
+            deadComponents_.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
 }
 
-void Engine::CompactComponents() {
-    std::erase_if(components_, [](Component* c) { return !c->life_->alive; });
-    std::erase_if(pendingStart_, [](Component* c) { return !c->life_->alive; });
-}
-
-void Engine::DontDestroyOnLoad(GameObject& object) {
-    GameObject& root = object.transform().root().gameObject();
-    std::function<void(GameObject&)> move = [&](GameObject& o) {
-        o.scene_ = persistentScene_.get();
-        for (Transform* child : o.transform().children())
-            move(child->gameObject());
-    };
-    move(root);
+void Engine::FreeDestroyed() {
+    if (!destroyedSinceFree_) return;
+    destroyedSinceFree_ = false;
+    auto dead = [](const Component* c) { return !c->life_->alive; };
+    std::erase_if(components_, dead);
+    std::erase_if(pendingStart_, dead);
+    for (auto& list : stepLists_)
+        std::erase_if(list, dead);
+    for (auto& o : objects_)
+        if (!o->life_->alive) {
+            // A freed object's children are freed with it; unlink them so that no transform points at
+            // freed memory while the batch goes.
+            o->transform_->children_.clear();
+            o->transform_->parent_ = nullptr;
+            deadObjects_.push_back(std::move(o));
+        }
+    std::erase(objects_, nullptr);
+    deadComponents_.clear();
+    deadObjects_.clear();
 }
 
 // ---- scenes ----
@@ -326,22 +420,46 @@ AsyncOperation Engine::LoadSceneAsync(const std::string& name) {
     return operation;
 }
 
+void Engine::ClearScene(Scene& scene, Scene* overflow) {
+    constexpr int kRounds = 16;
+    for (int round = 0; !scene.roots_.empty(); ++round) {
+        if (round > 0) {
+            std::string names;
+            for (GameObject* o : scene.roots_)
+                names += (names.empty() ? "'" : ", '") + o->name() + "'";
+            Debug::LogWarning("Some objects were created while the scene '" + scene.name() +
+                              "' was being unloaded (from OnDestroy?) and are destroyed too: " + names);
+        }
+        if (round == kRounds) {
+            Debug::LogError("The scene '" + scene.name() + "' keeps creating objects while it unloads; " +
+                            std::to_string(scene.roots_.size()) +
+                            (overflow ? " are moved to the next scene" : " are left to the engine's end"));
+            if (overflow) {
+                std::vector<GameObject*> left = scene.roots_;
+                for (GameObject* o : left)
+                    MoveToScene(*o, *overflow);
+            }
+            break;
+        }
+        std::vector<GameObject*> roots = scene.roots_;
+        for (GameObject* root : roots)
+            Destroy(*root);
+        ProcessDestroyQueue();
+    }
+}
+
 void Engine::PerformSceneLoad(const std::string& name) {
-    for (GameObject* root : RootObjects(*activeScene_))
-        Destroy(*root);
-    ProcessDestroyQueue();
-    activeScene_ = std::make_unique<Scene>(name, nextSceneHandle_++);
+    auto next = std::make_unique<Scene>(name, nextSceneHandle_++);
+    // Objects created while the old scene unloads go into the old scene, and so are unloaded with it.
+    ClearScene(*activeScene_, next.get());
+    activeScene_ = std::move(next);
     Scene& scene = *activeScene_;
     SceneBuilder builder = sceneBuilders_.at(name);
     buildingScene_ = &scene;
-    try {
-        builder(scene);
-    } catch (const std::exception& e) {
-        Debug::LogException("building scene '" + name + "'", e);
-    }
+    GuardSystem("building scene", [&] { builder(scene); });
     buildingScene_ = nullptr;
     scene.loaded_ = true;
-    sceneLoaded_.Invoke(scene);
+    sceneLoaded_.InvokeGuarded("sceneLoaded", scene);
 }
 
 // ---- the frame ----
@@ -354,29 +472,42 @@ template <typename F> void Engine::ForEachSystem(const char* step, F&& f) {
     }
 }
 
+// Start runs before a component's first FixedUpdate or Update, whichever comes first, in creation order.
 void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
-        auto batch = std::move(pendingStart_);
-        pendingStart_.clear();
-        std::sort(batch.begin(), batch.end(),
+        startBatch_.swap(pendingStart_);
+        std::sort(startBatch_.begin(), startBatch_.end(),
                   [](Component* a, Component* b) { return a->creationOrder_ < b->creationOrder_; });
-        for (Component* c : batch) {
+        for (size_t i = 0; i < startBatch_.size(); ++i) {
+            Component* c = startBatch_[i];
             c->startQueued_ = false;
-            if (c->started_ || !c->life_->alive || !c->isActiveAndEnabled()) continue;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             Guard(*c, "Start", [&] { c->Start(); });
         }
+        startBatch_.clear();
     }
 }
 
-// Component steps run over the components that existed when the step began, in creation order; components
-// created during the step get it from the next frame on.
-void Engine::RunComponentStep(const char* step, void (Component::*method)()) {
-    size_t n = components_.size();
+// A step walks its list as it was when the step began, in creation order: components created during the
+// step get it from the next frame on. Nothing is freed during a step, so every entry stays readable; a
+// component whose empty base step ran has left the step and is dropped from the list afterwards.
+void Engine::RunComponentStep(Step step, const char* name, void (Component::*method)()) {
+    std::vector<Component*>& list = stepLists_[step];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) Guard(*c, step, [&] { (c->*method)(); });
+        Component* c = list[i];
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        Guard(*c, name, [&] { (c->*method)(); });
+        if (!c->InStep(step)) stepListsDirty_ = true;
     }
+    if (stepListsDirty_) CompactStepLists();
+}
+
+void Engine::CompactStepLists() {
+    stepListsDirty_ = false;
+    for (int s = 0; s < Component::kStepCount; ++s)
+        std::erase_if(stepLists_[s], [s](const Component* c) { return !c->InStep(static_cast<Step>(s)); });
 }
 
 void Engine::RunFrame() {
@@ -391,7 +522,8 @@ void Engine::RunFrame() {
     phase_ = 2;
     int steps = clock_.TakeFixedSteps();
     for (int k = 0; k < steps; ++k) {
-        RunComponentStep("FixedUpdate", &Component::FixedUpdate);
+        RunStarts();
+        RunComponentStep(Component::kFixedUpdate, "FixedUpdate", &Component::FixedUpdate);
         ForEachSystem("FixedStep", [&](EngineSystem& s) { s.FixedStep(GameClock::kFixedDeltaTime); });
     }
 
@@ -400,16 +532,16 @@ void Engine::RunFrame() {
 
     phase_ = 4;
     RunStarts();
-    RunComponentStep("Update", &Component::Update);
+    RunComponentStep(Component::kUpdate, "Update", &Component::Update);
 
     phase_ = 5;
     routines_.ResumeFrameWaits();
     ForEachSystem("Animate", [&](EngineSystem& s) { s.Animate(); });
-    RunComponentStep("LateUpdate", &Component::LateUpdate);
+    RunComponentStep(Component::kLateUpdate, "LateUpdate", &Component::LateUpdate);
 
     phase_ = 6;
     ForEachSystem("Render", [&](EngineSystem& s) { s.Render(); });
-    RunComponentStep("OnGUI", &Component::OnGUI);
+    RunComponentStep(Component::kOnGUI, "OnGUI", &Component::OnGUI);
     GuardSystem("display Present", [&] { backends_.display->Present(); });
 
     phase_ = 7;
@@ -467,30 +599,38 @@ void Engine::Quit(int exitCode) {
     exitCode_ = exitCode;
 }
 
+// Over the components as they were at the call; entries stay readable, since nothing is freed meanwhile.
 void Engine::SetApplicationPaused(bool paused) {
-    std::vector<Component*> list = components_;
-    for (Component* c : list)
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
         if (c->life_->alive && c->awoken_)
             Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
 }
 
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    std::vector<Component*> list = components_;
-    for (Component* c : list)
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
         if (c->life_->alive && c->awoken_) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
-    for (auto& o : objects_)
-        if (!o->transform_->parent() && o->life_->alive) Destroy(*o);
-    ProcessDestroyQueue();
+    }
+    ClearScene(*activeScene_, nullptr);
+    ClearScene(*persistentScene_, nullptr);
     routines_.Clear();
     ForEachSystem("Shutdown", [&](EngineSystem& s) { s.Shutdown(); });
     mainThreadQueue_->Close();
     GuardSystem("web Shutdown", [&] { backends_.web->Shutdown(); });
     GuardSystem("display Close", [&] { backends_.display->Close(); });
-    for (auto it = shutdownHooks_.rbegin(); it != shutdownHooks_.rend(); ++it)
-        GuardSystem("shutdown hook", *it);
-    shutdownHooks_.clear();
+    // Newest first; a hook may add another, which runs after.
+    while (!shutdownHooks_.empty()) {
+        auto hooks = std::move(shutdownHooks_);
+        shutdownHooks_.clear();
+        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+            GuardSystem("shutdown hook", *it);
+    }
     systems_.clear();
     systemIndex_.clear();
 }

@@ -28,7 +28,9 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/AudioBackend.h"
+#include "engine/core/Component.h"
 #include "engine/core/DisplayBackend.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/MainThreadQueue.h"
@@ -135,9 +137,10 @@ public:
     GameObject* Instantiate(const std::string& prefab, Transform* parent = nullptr);
 
     // Objects and components, for look-ups.
-    GameObject& CreateObject(std::string name);
+    GameObject& CreateObject(std::string name, bool rectTransform = false);
     GameObject* FindObject(std::string_view name) const;
-    // Live components in creation order (entries of destroyed ones are null until the end of the frame).
+    // Components in creation order; entries of destroyed ones stay (not alive, not active) until the
+    // frame's destruction step has finished, so a walk over the list never meets freed memory.
     const std::vector<Component*>& components() const { return components_; }
     std::vector<GameObject*> RootObjects(const Scene& scene) const;
     size_t objectCount() const { return objects_.size(); }
@@ -149,26 +152,42 @@ public:
 private:
     friend class GameObject;
     friend class Transform;
+    friend class RectTransform;
     friend class Component;
+    friend class Screen;
+
+    using Step = Component::Step;
 
     void Attach(GameObject& object, std::unique_ptr<Component> component);
-    void OnHierarchyActiveChanged(GameObject& object, bool wasActiveInHierarchy);
-    void OnReparented(GameObject& object, Transform* newParent);
-    int RootSiblingIndex(const GameObject& object) const;
-    void ActivateComponent(Component& c);
-    void DeactivateComponent(Component& c);
+    // Brings a component's enabled state in line with its object: Awake, OnEnable, OnDisable as needed.
+    void SyncComponent(Component& c);
+    void SyncComponents(GameObject& object);
     void SetComponentEnabled(Component& c, bool enabled);
+    // Recomputes the cached active-in-hierarchy flags below `object` and syncs the components of every
+    // object whose flag changed.
+    void RefreshActive(GameObject& object);
+    // The hierarchy side of SetParent: child lists, the scene's roots, the scene of the moved objects.
+    void Reparent(GameObject& object, Transform* parent);
+    // After SetParent: active flags, then OnTransformParentChanged to the moved objects.
+    void AfterReparent(GameObject& object);
+    void NotifyRectChanged(GameObject& object);
+    void Notify(GameObject& object, bool withChildren, const char* step, void (Component::*method)());
+    void MoveToScene(GameObject& root, Scene& scene);
 
     template <typename F> void ForEachSystem(const char* step, F&& f);
     void RunStarts();
-    void RunComponentStep(const char* step, void (Component::*method)());
+    void RunComponentStep(Step step, const char* name, void (Component::*method)());
+    void CompactStepLists();
     void ProcessDestroyQueue();
-    void DestroyNow(GameObject& object);
+    void DestroyTree(GameObject& object);
     void DestroyComponentNow(Component& component);
+    void FreeDestroyed();
+    // Destroys every root of the scene, again for objects created meanwhile (OnDestroy may spawn).
+    // Objects still appearing after many rounds go to `overflow` (when given) with an error.
+    void ClearScene(Scene& scene, Scene* overflow);
     void PerformSceneLoad(const std::string& name);
     int CurrentFrameForRequests() const;
     void PaceFrame();
-    void CompactComponents();
 
     static std::string SystemName(std::type_index type);
     static std::string MissingSystemMessage(std::type_index type);
@@ -184,10 +203,18 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<Component*> stepLists_[Component::kStepCount]; // creation order, per step
+    bool stepListsDirty_ = false;
     std::vector<Component*> pendingStart_;
-    std::vector<GameObject*> destroyQueue_;
-    std::vector<Component*> componentDestroyQueue_;
-    bool componentsDirty_ = false;
+    std::vector<Component*> startBatch_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<GameObject>> destroyBatch_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::vector<Ref<Component>> componentDestroyBatch_;
+    // Objects and components that have been destroyed, freed once no list can still point at them.
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    bool destroyedSinceFree_ = false;
     int nextCreationOrder_ = 0;
 
     std::unique_ptr<Scene> persistentScene_;
@@ -208,6 +235,7 @@ private:
     std::map<std::type_index, size_t> systemIndex_;
     std::vector<std::function<void()>> shutdownHooks_;
 
+    ScreenOrientation screenOrientation_ = ScreenOrientation::Portrait;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

@@ -25,4 +25,4 @@ public:
     virtual void Shutdown() {}
 };
 
-}  // namespace engine
+} // namespace engine

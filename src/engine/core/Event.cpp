@@ -1,6 +1,9 @@
 #include "engine/core/Event.h"
 
 #include <atomic>
+#include <string>
+
+#include "engine/core/Debug.h"
 
 namespace engine::detail {
 
@@ -9,4 +12,12 @@ uint64_t NextEventTokenId() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-}  // namespace engine::detail
+void LogHandlerException(const char* context, const std::exception* error) {
+    if (error) {
+        Debug::LogException(context, *error);
+    } else {
+        Debug::LogError(std::string("Exception in ") + context + ": unknown exception");
+    }
+}
+
+} // namespace engine::detail

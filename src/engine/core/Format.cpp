@@ -62,7 +62,7 @@ std::string ApplySpecifier(const FormatArg& arg, std::string_view specifier) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& args) {
     std::string out;
@@ -76,7 +76,8 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
                 continue;
             }
             size_t close = format.find('}', i);
-            if (close == std::string_view::npos) throw std::invalid_argument("Format: unclosed '{' in format");
+            if (close == std::string_view::npos)
+                throw std::invalid_argument("Format: unclosed '{' in format");
             std::string_view item = format.substr(i + 1, close - i - 1);
             std::string_view specifier;
             if (size_t colon = item.find(':'); colon != std::string_view::npos) {
@@ -102,4 +103,4 @@ std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& ar
     return out;
 }
 
-}  // namespace engine
+} // namespace engine

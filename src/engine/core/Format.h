@@ -24,8 +24,7 @@ struct FormatArg {
 std::string RealToText(double value);
 std::string FormatArgs(std::string_view format, const std::vector<FormatArg>& args);
 
-template <typename T>
-FormatArg MakeFormatArg(const T& value) {
+template <typename T> FormatArg MakeFormatArg(const T& value) {
     using U = std::remove_cvref_t<T>;
     if constexpr (std::is_same_v<U, bool>) {
         return {value ? "True" : "False"};
@@ -38,9 +37,13 @@ FormatArg MakeFormatArg(const T& value) {
         return {RealToText(static_cast<double>(value)), FormatArg::Kind::Real, 0, static_cast<double>(value)};
     } else if constexpr (std::is_convertible_v<const U&, std::string_view>) {
         return {std::string(std::string_view(value))};
-    } else if constexpr (requires(const U& v) { { v.ToString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires(const U& v) {
+                             { v.ToString() } -> std::convertible_to<std::string>;
+                         }) {
         return {value.ToString()};
-    } else if constexpr (requires(const U& v) { { v->ToString() } -> std::convertible_to<std::string>; }) {
+    } else if constexpr (requires(const U& v) {
+                             { v->ToString() } -> std::convertible_to<std::string>;
+                         }) {
         return {value ? value->ToString() : std::string()};
     } else {
         static_assert(sizeof(U) == 0, "engine::Format: no text form for this argument type");
@@ -48,14 +51,12 @@ FormatArg MakeFormatArg(const T& value) {
 }
 
 // The text of one value, as "{0}" would show it.
-template <typename T>
-std::string ToText(const T& value) {
+template <typename T> std::string ToText(const T& value) {
     return MakeFormatArg(value).text;
 }
 
-template <typename... Args>
-std::string Format(std::string_view format, const Args&... args) {
+template <typename... Args> std::string Format(std::string_view format, const Args&... args) {
     return FormatArgs(format, std::vector<FormatArg>{MakeFormatArg(args)...});
 }
 
-}  // namespace engine
+} // namespace engine

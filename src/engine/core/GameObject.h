@@ -1,7 +1,8 @@
 // A named object in a scene: an active flag, one Transform and any number of components.
 //
 // Objects are created with GameObject::Create (in the active scene) or by instantiating a prefab, and are
-// owned by the engine; Destroy takes effect at the end of the frame. Keep Ref<GameObject> across frames.
+// owned by the engine; Destroy takes effect at the end of the frame, on the object and the children it
+// has then. Keep Ref<GameObject> across frames.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,7 @@ namespace engine {
 
 class Component;
 class Engine;
+class RectTransform;
 class Scene;
 class Transform;
 
@@ -24,6 +26,8 @@ class GameObject final {
 public:
     // A new object in the active scene (or, while a scene is being built, in that scene).
     static GameObject& Create(std::string name = "GameObject");
+    // The same with a RectTransform as its transform: a UI object.
+    static GameObject& CreateUI(std::string name = "GameObject");
     // The first active object with this name, or null.
     static GameObject* Find(std::string_view name);
 
@@ -34,17 +38,19 @@ public:
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
     Transform& transform() const { return *transform_; }
+    // The transform as a rectangle transform; null for an object that is not a UI object.
+    RectTransform* rectTransform() const;
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Scene& scene() const { return *scene_; }
     Engine& engine() const { return *engine_; }
-    bool IsDestroyed() const { return destroyPending_ || !life_->alive; }
+    // Destroyed, being destroyed, or asked to be (itself or an ancestor) at the end of this frame.
+    bool IsDestroyed() const;
 
-    template <typename T, typename... Args>
-    T& AddComponent(Args&&... args) {
+    template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
@@ -52,30 +58,27 @@ public:
         return ref;
     }
 
-    template <typename T>
-    T* GetComponent() const {
+    template <typename T> T* GetComponent() const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
         return nullptr;
     }
-    template <typename T>
-    std::vector<T*> GetComponents() const {
+    template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) out.push_back(t);
         return out;
     }
     // This object's components of the type, then its children's, depth first in sibling order.
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitHierarchy(includeInactive, [&](const GameObject& o) {
-            for (T* t : o.GetComponents<T>()) out.push_back(t);
+            for (T* t : o.GetComponents<T>())
+                out.push_back(t);
         });
         return out;
     }
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const {
         auto all = GetComponentsInChildren<T>(includeInactive);
         return all.empty() ? nullptr : all.front();
     }
@@ -103,7 +106,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
     bool activeSelf_ = true;
-    bool destroyPending_ = false;
+    bool activeInHierarchy_ = true; // kept up to date on activation and re-parenting
+    bool destroyRequested_ = false; // Destroy was called; the object goes at the end of the frame
+    bool dying_ = false; // its OnDisable/OnDestroy have begun: it can no longer move or gain children
 };
 
 // Destroys the object (with its children) or the component at the end of the frame.
@@ -112,4 +117,4 @@ void Destroy(Component* component);
 // Keeps the object (a root; a child moves its root) alive across scene loads.
 void DontDestroyOnLoad(GameObject& object);
 
-}  // namespace engine
+} // namespace engine

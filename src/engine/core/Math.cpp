@@ -4,8 +4,12 @@
 
 namespace engine {
 
-std::string Vector2::ToString() const { return Format("({0:F2}, {1:F2})", x, y); }
-std::string Vector3::ToString() const { return Format("({0:F2}, {1:F2}, {2:F2})", x, y, z); }
+std::string Vector2::ToString() const {
+    return Format("({0:F2}, {1:F2})", x, y);
+}
+std::string Vector3::ToString() const {
+    return Format("({0:F2}, {1:F2}, {2:F2})", x, y, z);
+}
 
 Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     Vector3 d = target - current;
@@ -97,10 +101,14 @@ bool Color::TryParseHtml(const std::string& text, Color& out) {
         for (size_t j = 0; j < 2; ++j) {
             char c = hex[i * 2 + j];
             v <<= 4;
-            if (c >= '0' && c <= '9') v |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') v |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') v |= static_cast<unsigned>(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return false;
         }
         values[i] = v;
     }
@@ -108,4 +116,102 @@ bool Color::TryParseHtml(const std::string& text, Color& out) {
     return true;
 }
 
-}  // namespace engine
+// ---- Matrix4x4 ----
+
+Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
+    Matrix4x4 r;
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    r.m[0][0] = (1 - 2 * (yy + zz)) * s.x;
+    r.m[0][1] = (2 * (xy + wz)) * s.x;
+    r.m[0][2] = (2 * (xz - wy)) * s.x;
+    r.m[1][0] = (2 * (xy - wz)) * s.y;
+    r.m[1][1] = (1 - 2 * (xx + zz)) * s.y;
+    r.m[1][2] = (2 * (yz + wx)) * s.y;
+    r.m[2][0] = (2 * (xz + wy)) * s.z;
+    r.m[2][1] = (2 * (yz - wx)) * s.z;
+    r.m[2][2] = (1 - 2 * (xx + yy)) * s.z;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
+    return r;
+}
+
+Matrix4x4 Matrix4x4::Translate(Vector3 v) {
+    return TRS(v, Quaternion::identity(), Vector3::one());
+}
+Matrix4x4 Matrix4x4::Scale(Vector3 v) {
+    return TRS(Vector3::zero(), Quaternion::identity(), v);
+}
+
+Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar) {
+    Matrix4x4 r;
+    r.m[0][0] = 2 / (right - left);
+    r.m[1][1] = 2 / (top - bottom);
+    r.m[2][2] = -2 / (zFar - zNear);
+    r.m[3][0] = -(right + left) / (right - left);
+    r.m[3][1] = -(top + bottom) / (top - bottom);
+    r.m[3][2] = -(zFar + zNear) / (zFar - zNear);
+    return r;
+}
+
+Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
+    return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
+            m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
+            m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
+}
+
+Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
+    return {m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+            m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
+}
+
+Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row)
+            r.m[c][row] = a.m[0][row] * b.m[c][0] + a.m[1][row] * b.m[c][1] + a.m[2][row] * b.m[c][2] +
+                          a.m[3][row] * b.m[c][3];
+    return r;
+}
+
+Matrix4x4 Matrix4x4::inverseAffine() const {
+    // The 3x3 part by its adjugate, then the translation moved back through it.
+    const float a = m[0][0], b = m[1][0], c = m[2][0];
+    const float d = m[0][1], e = m[1][1], f = m[2][1];
+    const float g = m[0][2], h = m[1][2], i = m[2][2];
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    Matrix4x4 r;
+    if (det == 0.0f) {
+        r.m[0][0] = r.m[1][1] = r.m[2][2] = r.m[3][3] = 0.0f;
+        return r;
+    }
+    float inv = 1.0f / det;
+    r.m[0][0] = A * inv;
+    r.m[1][0] = -(b * i - c * h) * inv;
+    r.m[2][0] = (b * f - c * e) * inv;
+    r.m[0][1] = B * inv;
+    r.m[1][1] = (a * i - c * g) * inv;
+    r.m[2][1] = -(a * f - c * d) * inv;
+    r.m[0][2] = C * inv;
+    r.m[1][2] = -(a * h - b * g) * inv;
+    r.m[2][2] = (a * e - b * d) * inv;
+    Vector3 t = r.MultiplyVector(position());
+    r.m[3][0] = -t.x;
+    r.m[3][1] = -t.y;
+    r.m[3][2] = -t.z;
+    return r;
+}
+
+// ---- Rect ----
+
+Rect Rect::Intersect(const Rect& a, const Rect& b) {
+    float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+    float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    if (x1 <= x0 || y1 <= y0) return {a.x, a.y, 0, 0};
+    return MinMaxRect(x0, y0, x1, y1);
+}
+
+} // namespace engine

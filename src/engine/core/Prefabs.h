@@ -21,4 +21,4 @@ public:
     static GameObject* Instantiate(const std::string& name, Transform* parent = nullptr);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -11,15 +11,18 @@ uint32_t SplitMix(uint64_t& x) {
     return static_cast<uint32_t>((z ^ (z >> 31)) >> 16);
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 RandomGenerator* g_bound = nullptr;
 
-}  // namespace
+} // namespace
 
 void RandomGenerator::Seed(uint32_t seed) {
     uint64_t x = seed;
-    for (uint32_t& s : s_) s = SplitMix(x);
+    for (uint32_t& s : s_)
+        s = SplitMix(x);
 }
 
 uint32_t RandomGenerator::NextUInt() {
@@ -45,16 +48,28 @@ float RandomGenerator::Value() {
     return static_cast<float>(NextUInt() >> 8 & kMax) / static_cast<float>(kMax);
 }
 
-float RandomGenerator::Range(float min, float max) { return min + (max - min) * Value(); }
+float RandomGenerator::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 RandomGenerator& Random::Generator() {
     static RandomGenerator process(0x5EED);
     return g_bound ? *g_bound : process;
 }
-void Random::Bind(RandomGenerator* generator) { g_bound = generator; }
-void Random::InitState(uint32_t seed) { Generator().Seed(seed); }
-int Random::Range(int min, int max) { return Generator().Range(min, max); }
-float Random::Range(float min, float max) { return Generator().Range(min, max); }
-float Random::value() { return Generator().Value(); }
+void Random::Bind(RandomGenerator* generator) {
+    g_bound = generator;
+}
+void Random::InitState(uint32_t seed) {
+    Generator().Seed(seed);
+}
+int Random::Range(int min, int max) {
+    return Generator().Range(min, max);
+}
+float Random::Range(float min, float max) {
+    return Generator().Range(min, max);
+}
+float Random::value() {
+    return Generator().Value();
+}
 
-}  // namespace engine
+} // namespace engine

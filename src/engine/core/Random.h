@@ -33,4 +33,4 @@ public:
     static void Bind(RandomGenerator* generator);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,8 +14,7 @@ struct ObjectLife {
     bool alive = true;
 };
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -34,17 +33,13 @@ public:
         life_.reset();
     }
 
-    template <typename U>
-    friend bool operator==(const Ref& a, const Ref<U>& b) {
-        return a.Get() == b.Get();
-    }
+    template <typename U> friend bool operator==(const Ref& a, const Ref<U>& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
-    template <typename U>
-    friend class Ref;
+    template <typename U> friend class Ref;
     T* object_ = nullptr;
     std::shared_ptr<ObjectLife> life_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -38,7 +38,9 @@ public:
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
@@ -101,21 +103,29 @@ struct WaitAwaiter {
 inline WaitAwaiter MakeWait(WaitKind kind, double seconds = 0.0, std::function<bool()> until = {}) {
     return WaitAwaiter{WaitRequest{kind, seconds, std::move(until)}};
 }
-inline WaitAwaiter NextFrame() { return MakeWait(WaitKind::NextFrame); }
-inline WaitAwaiter WaitForSeconds(float seconds) { return MakeWait(WaitKind::Seconds, seconds); }
-inline WaitAwaiter WaitForSecondsRealtime(float seconds) { return MakeWait(WaitKind::SecondsRealtime, seconds); }
-inline WaitAwaiter WaitForEndOfFrame() { return MakeWait(WaitKind::EndOfFrame); }
+inline WaitAwaiter NextFrame() {
+    return MakeWait(WaitKind::NextFrame);
+}
+inline WaitAwaiter WaitForSeconds(float seconds) {
+    return MakeWait(WaitKind::Seconds, seconds);
+}
+inline WaitAwaiter WaitForSecondsRealtime(float seconds) {
+    return MakeWait(WaitKind::SecondsRealtime, seconds);
+}
+inline WaitAwaiter WaitForEndOfFrame() {
+    return MakeWait(WaitKind::EndOfFrame);
+}
 inline WaitAwaiter WaitUntil(std::function<bool()> predicate) {
     return MakeWait(WaitKind::Until, 0.0, std::move(predicate));
 }
 
 // Awaiting an asynchronous operation (anything with IsDone()) waits until it is done.
 template <typename Op>
-    requires requires(const Op& op) {
-        { op.IsDone() } -> std::convertible_to<bool>;
-    }
+requires requires(const Op& op) {
+    { op.IsDone() } -> std::convertible_to<bool>;
+}
 WaitAwaiter operator co_await(Op& op) {
     return WaitUntil([&op] { return op.IsDone(); });
 }
 
-}  // namespace engine
+} // namespace engine

@@ -9,8 +9,8 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
+std::coroutine_handle<>
+Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     if (h.promise().continuation) return h.promise().continuation;
     return std::noop_coroutine();
 }
@@ -43,7 +43,9 @@ void WaitAwaiter::await_suspend(std::coroutine_handle<Routine::promise_type> h) 
     state->wait = std::move(request);
 }
 
-RoutineScheduler::~RoutineScheduler() { Clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
+}
 
 Coroutine RoutineScheduler::Start(Component& host, Routine routine) {
     if (!routine.Valid()) return {};
@@ -79,7 +81,8 @@ void RoutineScheduler::Finish(RoutineState& state) {
             std::rethrow_exception(state.root.promise().error);
         } catch (const std::exception& e) {
             bool alive = state.hostLife && state.hostLife->alive;
-            Debug::LogException("GameObject '" + (alive ? state.host->name() : std::string("?")) + "' routine", e);
+            Debug::LogException(
+                "GameObject '" + (alive ? state.host->name() : std::string("?")) + "' routine", e);
         } catch (...) {
             Debug::LogError("GameObject routine: unknown exception");
         }
@@ -89,20 +92,25 @@ void RoutineScheduler::Finish(RoutineState& state) {
     state.leaf = {};
 }
 
+// Finishing a routine destroys its frame, whose destructors are user code that may start routines: every
+// walk over the list goes by index and re-reads its size, and entries are only erased by Compact.
+
 void RoutineScheduler::Stop(Coroutine routine) {
-    for (auto& s : states_) {
-        if (s->id != routine.id || s->done) continue;
-        s->stopped = true;
-        if (!s->running) Finish(*s);
+    for (size_t i = 0; i < states_.size(); ++i) {
+        RoutineState& s = *states_[i];
+        if (s.id != routine.id || s.done) continue;
+        s.stopped = true;
+        if (!s.running) Finish(s);
         return;
     }
 }
 
 void RoutineScheduler::StopAll(const Component& host) {
-    for (auto& s : states_) {
-        if (s->host != &host || s->done) continue;
-        s->stopped = true;
-        if (!s->running) Finish(*s);
+    for (size_t i = 0; i < states_.size(); ++i) {
+        RoutineState& s = *states_[i];
+        if (s.host != &host || s.done) continue;
+        s.stopped = true;
+        if (!s.running) Finish(s);
     }
 }
 
@@ -126,37 +134,50 @@ bool RoutineScheduler::Ready(RoutineState& s) {
                 return !s.wait.until || s.wait.until();
             } catch (const std::exception& e) {
                 Debug::LogException("GameObject '" + s.host->name() + "' routine condition", e);
-                s.stopped = true;
-                Finish(s);
-                return false;
+            } catch (...) {
+                Debug::LogError("Exception in GameObject '" + s.host->name() +
+                                "' routine condition: unknown exception");
             }
+            s.stopped = true;
+            Finish(s);
+            return false;
         default:
             return false;
     }
 }
 
+// Which routines wake is decided for all of them first, then they run: one routine's work does not wake
+// another in the same pass. States are never freed before Compact, so the pointers stay valid.
 void RoutineScheduler::ResumeFrameWaits() {
-    std::vector<RoutineState*> ready;
-    for (auto& s : states_)
-        if (Ready(*s)) ready.push_back(s.get());
-    for (RoutineState* s : ready)
-        if (!s->done && !s->stopped) Run(*s);
-    Compact();
+    ready_.clear();
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (Ready(*states_[i])) ready_.push_back(states_[i].get());
+    RunReady();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    std::vector<RoutineState*> ready;
-    for (auto& s : states_) {
-        if (s->done || s->stopped || s->running || s->wait.kind != WaitKind::EndOfFrame) continue;
-        if (!s->hostLife || !s->hostLife->alive) {
-            s->stopped = true;
-            Finish(*s);
+    ready_.clear();
+    for (size_t i = 0; i < states_.size(); ++i) {
+        RoutineState& s = *states_[i];
+        if (s.done || s.stopped || s.running || s.wait.kind != WaitKind::EndOfFrame) continue;
+        if (!s.hostLife || !s.hostLife->alive) {
+            s.stopped = true;
+            Finish(s);
             continue;
         }
-        ready.push_back(s.get());
+        ready_.push_back(&s);
     }
+    RunReady();
+}
+
+void RoutineScheduler::RunReady() {
+    // Swapped out, so that a nested resume (never done today) could not clear the list under this walk.
+    std::vector<RoutineState*> ready;
+    ready.swap(ready_);
     for (RoutineState* s : ready)
         if (!s->done && !s->stopped) Run(*s);
+    ready.clear();
+    ready_.swap(ready);
     Compact();
 }
 
@@ -173,11 +194,12 @@ size_t RoutineScheduler::RunningCount() const {
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& s : states_) {
-        s->stopped = true;
-        if (!s->running) Finish(*s);
+    for (size_t i = 0; i < states_.size(); ++i) {
+        RoutineState& s = *states_[i];
+        s.stopped = true;
+        if (!s.running) Finish(s);
     }
     Compact();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -51,10 +51,12 @@ private:
     void Finish(RoutineState& state);
     void Compact();
     bool Ready(RoutineState& state);
+    void RunReady();
 
     std::vector<std::unique_ptr<RoutineState>> states_;
+    std::vector<RoutineState*> ready_; // kept between frames: resuming allocates nothing
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -20,13 +20,17 @@ public:
     const std::string& name() const { return name_; }
     int handle() const { return handle_; }
     bool isLoaded() const { return loaded_; }
+    // The root objects in their order (sibling index), without those being destroyed.
     std::vector<GameObject*> GetRootGameObjects() const;
+    int rootCount() const { return static_cast<int>(roots_.size()); }
 
 private:
     friend class Engine;
+    friend class Transform;
     std::string name_;
     int handle_;
     bool loaded_ = false;
+    std::vector<GameObject*> roots_; // in sibling order
 };
 
 // The progress of an asynchronous load: done once the work has finished.
@@ -60,4 +64,4 @@ public:
     static Event<void(Scene&)>& sceneLoaded();
 };
 
-}  // namespace engine
+} // namespace engine

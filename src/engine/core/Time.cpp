@@ -15,14 +15,16 @@ double SteadySeconds() {
 
 std::atomic<GameClock*> g_bound{nullptr};
 
-}  // namespace
+} // namespace
 
 GameClock::GameClock(ClockMode mode) : mode_(mode) {
     startSteady_ = mode == ClockMode::Real ? SteadySeconds() : 0.0;
     lastSteady_ = startSteady_;
 }
 
-double GameClock::SteadyNow() const { return SteadySeconds(); }
+double GameClock::SteadyNow() const {
+    return SteadySeconds();
+}
 
 double GameClock::Realtime() const {
     if (mode_ == ClockMode::Real) return SteadyNow() - startSteady_;
@@ -30,7 +32,8 @@ double GameClock::Realtime() const {
 }
 
 double GameClock::FramePeriod() const {
-    if (mode_ == ClockMode::Fixed) return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultHeadlessRate);
+    if (mode_ == ClockMode::Fixed)
+        return 1.0 / (targetFrameRate_ > 0 ? targetFrameRate_ : kDefaultHeadlessRate);
     return targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0.0;
 }
 
@@ -81,7 +84,8 @@ int GameClock::TakeFixedSteps(int maxSteps) {
         fixedTime_ += kFixedDeltaTime;
         ++steps;
     }
-    if (steps == maxSteps) fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(kFixedDeltaTime));
+    if (steps == maxSteps)
+        fixedAccumulator_ = std::min(fixedAccumulator_, static_cast<double>(kFixedDeltaTime));
     return steps;
 }
 
@@ -91,6 +95,8 @@ GameClock& Time::Clock() {
     return bound ? *bound : processClock;
 }
 
-void Time::Bind(GameClock* clock) { g_bound.store(clock, std::memory_order_release); }
+void Time::Bind(GameClock* clock) {
+    g_bound.store(clock, std::memory_order_release);
+}
 
-}  // namespace engine
+} // namespace engine

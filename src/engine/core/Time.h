@@ -8,9 +8,9 @@
 namespace engine {
 
 enum class ClockMode {
-    Real,    // clocks follow the steady wall clock (windowed play, command-line tools)
-    Fixed,   // every frame advances every clock by exactly 1 / target frame rate (headless play)
-    Manual,  // only Advance() moves the clocks (tests)
+    Real,   // clocks follow the steady wall clock (windowed play, command-line tools)
+    Fixed,  // every frame advances every clock by exactly 1 / target frame rate (headless play)
+    Manual, // only Advance() moves the clocks (tests)
 };
 
 class GameClock {
@@ -99,4 +99,4 @@ private:
     GameClock clock_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -5,12 +5,20 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
+namespace {
+// Stamps of every transform of the process come from one counter, so a stamp taken from any of them is
+// newer than every stamp handed out before it.
+uint64_t g_lastStamp = 0;
+} // namespace
+
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -20,21 +28,30 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return gameObject().engine().RootSiblingIndex(gameObject());
-    auto& siblings = parent_->children_;
+    if (!parent_) {
+        const auto& roots = gameObject().scene().roots_;
+        return static_cast<int>(std::find(roots.begin(), roots.end(), &gameObject()) - roots.begin());
+    }
+    const auto& siblings = parent_->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
-void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    index = std::clamp(index, 0, static_cast<int>(siblings.size()));
-    siblings.insert(siblings.begin() + index, this);
+namespace {
+template <typename T> void MoveWithin(std::vector<T*>& list, T* item, int index) {
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end()) return;
+    list.erase(it);
+    index = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + index, item);
 }
+} // namespace
 
-void Transform::SetAsLastSibling() {
-    if (parent_) SetSiblingIndex(parent_->childCount());
+void Transform::SetSiblingIndex(int index) {
+    if (parent_) {
+        MoveWithin(parent_->children_, this, index);
+    } else {
+        MoveWithin(gameObject().scene_->roots_, &gameObject(), index);
+    }
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -69,21 +86,27 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    if (parent && parent->IsChildOf(*this)) {
-        Debug::LogError("Transform.SetParent: '" + name() + "' cannot become a child of its own descendant '" +
-                        parent->name() + "'");
+    GameObject& object = gameObject();
+    if (object.dying_) {
+        Debug::LogError("Transform.SetParent: '" + name() +
+                        "' is being destroyed and cannot change its parent; to keep it, move it out before "
+                        "its parent is destroyed (for example right before calling Destroy)");
         return;
     }
-    bool wasActive = gameObject().activeInHierarchy();
+    if (parent && parent->gameObject().dying_) {
+        Debug::LogError("Transform.SetParent: '" + name() + "' cannot become a child of '" + parent->name() +
+                        "', which is being destroyed");
+        return;
+    }
+    if (parent && parent->IsChildOf(*this)) {
+        Debug::LogError("Transform.SetParent: '" + name() +
+                        "' cannot become a child of its own descendant '" + parent->name() + "'");
+        return;
+    }
     Vector3 worldPos = position();
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
-    DetachFromParent();
-    gameObject().engine().OnReparented(gameObject(), parent);
-    if (parent) {
-        parent_ = parent;
-        parent->children_.push_back(this);
-    }
+    object.engine().Reparent(object, parent);
     if (worldPositionStays) {
         localPosition_ = parent ? parent->InverseTransformPoint(worldPos) : worldPos;
         localRotation_ = parent ? Quaternion::Inverse(parent->rotation()) * worldRot : worldRot;
@@ -92,10 +115,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        ps.z != 0 ? worldScale.z / ps.z : 0};
     }
     Touch();
-    gameObject().engine().OnHierarchyActiveChanged(gameObject(), wasActive);
+    OnParentLayoutChanged();
+    object.engine().AfterReparent(object);
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
+    AssignLocalPosition(p);
+}
+void Transform::AssignLocalPosition(Vector3 p) {
     localPosition_ = p;
     Touch();
 }
@@ -108,29 +135,16 @@ void Transform::SetLocalScale(Vector3 s) {
     Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-
 void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    Touch();
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::SetRotation(Quaternion world) {
-    localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
-    Touch();
+    SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world);
 }
 
-Vector3 Transform::lossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->lossyScale(), localScale_) : localScale_;
-}
-
-Vector3 Transform::TransformPoint(Vector3 p) const {
-    Vector3 local = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
-    return parent_ ? parent_->TransformPoint(local) : local;
-}
-
+// Level by level rather than through the inverse matrix, so that an axis scaled to 0 gives 0 on that
+// axis and leaves the others exact.
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 l = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vector3 r = Quaternion::Inverse(localRotation_) * (l - localPosition_);
@@ -138,10 +152,33 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
             localScale_.z != 0 ? r.z / localScale_.z : 0};
 }
 
-uint64_t Transform::version() const {
-    uint64_t v = version_;
-    for (const Transform* t = parent_; t; t = t->parent_) v += t->version_;
-    return v;
+void Transform::Touch() {
+    localStamp_ = ++g_lastStamp;
+    MarkDirty();
 }
 
-}  // namespace engine
+void Transform::MarkDirty() {
+    if (worldDirty_) return; // everything below is dirty already
+    worldDirty_ = true;
+    for (Transform* child : children_)
+        child->MarkDirty();
+}
+
+void Transform::RebuildWorld() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        const WorldCache& p = parent_->World();
+        world_.matrix = p.matrix * local;
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vector3::Scale(p.scale, localScale_);
+        world_.stamp = std::max(p.stamp, localStamp_);
+    } else {
+        world_.matrix = local;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+        world_.stamp = localStamp_;
+    }
+    worldDirty_ = false;
+}
+
+} // namespace engine

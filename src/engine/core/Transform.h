@@ -1,7 +1,12 @@
 // Position, rotation and scale of a game object, and its place in the hierarchy.
 //
-// Children are ordered (sibling index); world values are derived from the parent chain on demand.
-// Every change bumps a version number, which systems that mirror transforms (physics) compare.
+// Children are ordered (sibling index); root objects are ordered within their scene. The local-to-world
+// matrix is cached: a change marks the transform and its descendants dirty, and the next read rebuilds
+// what is dirty from the root down. version() is a stamp that only grows and changes whenever the world
+// pose may have changed (a change of the transform, of an ancestor, or of its parent), so systems that
+// mirror transforms (physics, rendering) compare it with the stamp they saw last.
+//
+// A UI object's transform is a RectTransform (RectTransform.h), which derives from this class.
 #pragma once
 
 #include <cstdint>
@@ -13,20 +18,22 @@
 
 namespace engine {
 
-class Transform final : public Component {
+class Transform : public Component {
 public:
     Transform* parent() const { return parent_; }
-    // Re-parents; by default keeps the world position, rotation and (approximately) scale.
+    // Re-parents; by default keeps the world position, rotation and (approximately) scale. Refused, with an
+    // error naming the fix, for an object that is being destroyed or a parent that is.
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform& root();
 
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
+    // Among the parent's children, or among the scene's root objects for a root.
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
-    void SetAsLastSibling();
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     // A direct child by name, or a path of names separated by '/'.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform& other) const;
@@ -40,15 +47,17 @@ public:
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s);
 
-    Vector3 position() const;
+    Vector3 position() const { return World().matrix.position(); }
     void SetPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return World().rotation; }
     void SetRotation(Quaternion world);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return World().scale; }
+    const Matrix4x4& localToWorldMatrix() const { return World().matrix; }
+    Matrix4x4 worldToLocalMatrix() const { return World().matrix.inverseAffine(); }
 
-    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 TransformPoint(Vector3 local) const { return World().matrix.MultiplyPoint3x4(local); }
     Vector3 InverseTransformPoint(Vector3 world) const;
     Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
     Vector3 InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(rotation()) * world; }
@@ -60,13 +69,33 @@ public:
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
     void Rotate(Vector3 eulerDegrees) { SetLocalRotation(localRotation_ * Quaternion::Euler(eulerDegrees)); }
 
-    // Bumped by every change of this transform or of an ancestor's.
-    uint64_t version() const;
+    uint64_t version() const { return World().stamp; }
+
+protected:
+    // A rectangle transform lays itself out again when its parent changes or its parent's rectangle does.
+    virtual void OnParentLayoutChanged() {}
+    // Sets the local position without telling a rectangle transform to lay out (its own layout uses it).
+    void AssignLocalPosition(Vector3 p);
 
 private:
     friend class GameObject;
     friend class Engine;
-    void Touch() { ++version_; }
+    friend class RectTransform;
+
+    struct WorldCache {
+        Matrix4x4 matrix;
+        Quaternion rotation;
+        Vector3 scale{1, 1, 1};
+        uint64_t stamp = 0;
+    };
+    const WorldCache& World() const {
+        if (worldDirty_) RebuildWorld();
+        return world_;
+    }
+    void RebuildWorld() const;
+    // A local change: a new stamp, and this transform and everything below it dirty.
+    void Touch();
+    void MarkDirty();
     void DetachFromParent();
 
     Transform* parent_ = nullptr;
@@ -74,7 +103,10 @@ private:
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
-    uint64_t version_ = 0;
+    uint64_t localStamp_ = 0;
+    mutable WorldCache world_;
+    mutable bool worldDirty_ = true; // when set, every descendant's is set too
+    bool isRect_ = false;
 };
 
-}  // namespace engine
+} // namespace engine
