@@ -209,3 +209,28 @@ TEST_F(GameSwitch, SwitchingToTheLoadedGameDoesNothing) {
     engine_->Run(5);
     EXPECT_EQ(Main::HVMain::Instance()->GameCenter().Assets(), loader);
 }
+
+TEST_F(GameSwitch, AnEnginesEndTakesTheRootsProcessStateWithIt) {
+    WriteSetting(R"({"GameName":"Other","ScreenOrientation":3,"LoadingImge":"Assets/Tetherorb/L.png"})");
+    Start();
+    engine_->Run(3);
+    ASSERT_NE(Main::HVMain::Instance(), nullptr);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    EXPECT_NE(NXBasic::Common::XDebug::LogState(), 0u) << "the root switched its channels on";
+    std::vector<std::string> urls = Main::GameInfo::ADCfgUrl();
+    engine_.reset();
+    EXPECT_EQ(Main::HVMain::Instance(), nullptr);
+    EXPECT_EQ(NXBasic::Common::XDebug::LogState(), 0u);
+    EXPECT_EQ(NXBasic::Common::XDebug::Key2Name(NXBasic::Common::XDebug::kDefaultKey), "NoName");
+    // The next engine formats the ad address again from its own settings.
+    std::string before = engine::Settings::GetString("AdConfigServiceUrl");
+    engine::Settings::Set("AdConfigServiceUrl", "http://127.0.0.1:9");
+    {
+        Engine next;
+        EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+        ASSERT_EQ(Main::GameInfo::ADCfgUrl().size(), 1u);
+        EXPECT_EQ(Main::GameInfo::ADCfgUrl()[0].rfind("http://127.0.0.1:9/Config/", 0), 0u) << urls[0];
+    }
+    engine::Settings::Set("AdConfigServiceUrl", before);
+    Main::GameInfo::ResetADCfgUrl();
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, const std::string& what) {
+    EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-3f) << what;
+}
+
+// The world position by walking the chain, the definition the cache must agree with.
+Vector3 WorldByChain(const Transform& t, Vector3 p) {
+    for (const Transform* at = &t; at; at = at->parent())
+        p = at->localPosition() + at->localRotation() * Vector3::Scale(at->localScale(), p);
+    return p;
+}
+
+class Notified : public Component {
+public:
+    int parentChanges = 0;
+    int rectChanges = 0;
+    std::function<void()> onParentChanged;
+
+protected:
+    void OnTransformParentChanged() override {
+        ++parentChanges;
+        if (onParentChanged) onParentChanged();
+    }
+    void OnRectTransformDimensionsChange() override { ++rectChanges; }
+};
+
+} // namespace
+
+TEST(Transforms, CachedWorldMatricesFollowEveryChangeAnywhereInTheChain) {
+    Engine engine;
+    RandomGenerator random(7);
+    std::vector<Transform*> all;
+    for (int i = 0; i < 40; ++i) {
+        Transform& t = GameObject::Create("T" + std::to_string(i)).transform();
+        if (!all.empty() && random.Range(0, 4) != 0)
+            t.SetParent(all[random.Range(0, static_cast<int>(all.size()))]);
+        all.push_back(&t);
+    }
+    for (int round = 0; round < 400; ++round) {
+        Transform& t = *all[random.Range(0, static_cast<int>(all.size()))];
+        switch (random.Range(0, 4)) {
+            case 0:
+                t.SetLocalPosition({random.Range(-5.f, 5.f), random.Range(-5.f, 5.f), 0});
+                break;
+            case 1:
+                t.SetLocalEulerAngles({0, 0, random.Range(0.f, 360.f)});
+                break;
+            case 2:
+                t.SetLocalScale({random.Range(0.5f, 2.f), random.Range(0.5f, 2.f), 1});
+                break;
+            case 3: {
+                Transform& p = *all[random.Range(0, static_cast<int>(all.size()))];
+                if (!p.IsChildOf(t))
+                    t.SetParent(random.Range(0, 5) == 0 ? nullptr : &p, random.Range(0, 2) == 0);
+                break;
+            }
+        }
+        // Read a few, so that some caches are clean and some dirty when the next change comes.
+        Transform& probe = *all[random.Range(0, static_cast<int>(all.size()))];
+        ExpectNear(probe.position(), WorldByChain(probe, {}), "round " + std::to_string(round));
+        ExpectNear(probe.TransformPoint({1, 2, 0}), WorldByChain(probe, {1, 2, 0}), "point");
+        ExpectNear(probe.InverseTransformPoint(probe.TransformPoint({1, 2, 0})), {1, 2, 0}, "inverse");
+        Vector3 back = probe.worldToLocalMatrix().MultiplyPoint3x4(
+            probe.localToWorldMatrix().MultiplyPoint3x4({3, 1, 0}));
+        ExpectNear(back, {3, 1, 0}, "matrix inverse");
+    }
+}
+
+TEST(Transforms, RootObjectsKeepAnOrderThatCanBeChanged) {
+    Engine engine;
+    GameObject& a = GameObject::Create("A");
+    GameObject& b = GameObject::Create("B");
+    GameObject& c = GameObject::Create("C");
+    auto names = [&] {
+        std::string out;
+        for (GameObject* o : engine.activeScene().GetRootGameObjects())
+            out += o->name();
+        return out;
+    };
+    EXPECT_EQ(names(), "ABC");
+    c.transform().SetAsFirstSibling();
+    EXPECT_EQ(names(), "CAB");
+    EXPECT_EQ(b.transform().GetSiblingIndex(), 2);
+    b.transform().SetParent(&a.transform());
+    EXPECT_EQ(names(), "CA");
+    b.transform().SetParent(nullptr);
+    EXPECT_EQ(names(), "CAB") << "a new root goes last";
+    a.transform().SetSiblingIndex(99);
+    EXPECT_EQ(names(), "CBA");
+}
+
+struct LayoutCase {
+    const char* name;
+    Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    Vector2 localPosition, size;
+};
+
+class RectLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// The parent is 400 x 200 with its pivot at the centre: its rectangle runs from (-200, -100) to (200, 100).
+TEST_P(RectLayout, PlacesAndSizesAgainstTheParentsRectangle) {
+    const LayoutCase& c = GetParam();
+    Engine engine;
+    RectTransform& parent = *GameObject::CreateUI("Canvas").rectTransform();
+    parent.SetSizeDelta({400, 200});
+    RectTransform& rt = *GameObject::CreateUI("Child").rectTransform();
+    rt.SetParent(&parent, false);
+    rt.SetAnchors(c.anchorMin, c.anchorMax);
+    rt.SetPivot(c.pivot);
+    rt.SetAnchoredPosition(c.anchoredPosition);
+    rt.SetSizeDelta(c.sizeDelta);
+    EXPECT_EQ(Vector2(rt.localPosition()), c.localPosition);
+    EXPECT_EQ(rt.size(), c.size);
+    EXPECT_EQ(rt.rect(), Rect(-c.pivot.x * c.size.x, -c.pivot.y * c.size.y, c.size.x, c.size.y));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, RectLayout,
+    ::testing::Values(
+        LayoutCase{"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {50, 30}, {10, 20}, {50, 30}},
+        LayoutCase{"top left corner", {0, 1}, {0, 1}, {0, 1}, {5, -5}, {50, 30}, {-195, 95}, {50, 30}},
+        LayoutCase{"stretched", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10}, {0, 0}, {380, 190}},
+        LayoutCase{"stretched across, pivot left",
+                   {0, .5f},
+                   {1, .5f},
+                   {0, .5f},
+                   {0, 0},
+                   {0, 40},
+                   {-200, 0},
+                   {400, 40}},
+        LayoutCase{"bottom band", {0, 0}, {1, 0}, {.5f, 0}, {0, 10}, {0, 60}, {0, -90}, {400, 60}}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ' || ch == ',') ch = '_';
+        return n;
+    });
+
+TEST(Transforms, AResizedParentLaysOutItsChildrenAndTellsThoseWhoseSizeChanged) {
+    Engine engine;
+    RectTransform& canvas = *GameObject::CreateUI("Canvas").rectTransform();
+    canvas.SetSizeDelta({720, 1280});
+    RectTransform& panel = *GameObject::CreateUI("Panel").rectTransform();
+    panel.SetParent(&canvas, false);
+    panel.SetAnchors({0, 0}, {1, 1});
+    panel.SetSizeDelta({0, 0});
+    RectTransform& badge = *GameObject::CreateUI("Badge").rectTransform();
+    badge.SetParent(&panel, false);
+    badge.SetAnchors({1, 1}, {1, 1});
+    badge.SetSizeDelta({64, 64});
+    auto& panelSeen = panel.gameObject().AddComponent<Notified>();
+    auto& badgeSeen = badge.gameObject().AddComponent<Notified>();
+    canvas.SetSizeDelta({1080, 1920});
+    EXPECT_EQ(panel.size(), Vector2(1080, 1920));
+    EXPECT_EQ(Vector2(badge.localPosition()), Vector2(540, 960)) << "follows the panel's top right corner";
+    EXPECT_EQ(panelSeen.rectChanges, 1);
+    EXPECT_EQ(badgeSeen.rectChanges, 0) << "its own size did not change";
+    ExpectNear(badge.position(), {540, 960, 0}, "world");
+}
+
+TEST(Transforms, ANewParentIsReportedToTheObjectAndItsChildrenEvenIfOneReParentsAnother) {
+    Engine engine;
+    GameObject& a = GameObject::Create("A");
+    GameObject& b = GameObject::Create("B");
+    GameObject& child = GameObject::Create("Child");
+    child.transform().SetParent(&b.transform());
+    GameObject& other = GameObject::Create("Other");
+    auto& bSeen = b.AddComponent<Notified>();
+    auto& childSeen = child.AddComponent<Notified>();
+    auto& otherSeen = other.AddComponent<Notified>();
+    // A reaction that changes the tree while the notification is under way.
+    bool reacted = false;
+    bSeen.onParentChanged = [&] {
+        if (std::exchange(reacted, true)) return;
+        other.transform().SetParent(&a.transform());
+        child.SetActive(false);
+        Destroy(&b);
+    };
+    b.transform().SetParent(&a.transform());
+    EXPECT_EQ(bSeen.parentChanges, 1);
+    EXPECT_EQ(otherSeen.parentChanges, 1);
+    EXPECT_EQ(childSeen.parentChanges, 0) << "deactivated by the reaction before its turn came";
+    engine.RunFrame();
+    ASSERT_EQ(a.transform().childCount(), 1);
+    EXPECT_EQ(a.transform().GetChild(0), &other.transform());
+}
