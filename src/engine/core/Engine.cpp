@@ -565,6 +565,8 @@ void Engine::RunFrame() {
         for (PendingLoad& load : pendingLoads_)
             for (auto& op : load.operations)
                 op->progress = std::max(op->progress, 0.9f);
+        // What the new scene's builder and its sceneLoaded handlers destroyed goes before the frame ends.
+        ProcessDestroyQueue();
     }
     ForEachSystem("EndOfFrame", [&](EngineSystem& s) { s.EndOfFrame(); });
 

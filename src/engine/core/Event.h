@@ -106,7 +106,8 @@ public:
     Event& operator=(const Event&) = delete;
     Event(Event&& o) noexcept
         : entries_(std::move(o.entries_)), live_(std::exchange(o.live_, 0)),
-          depth_(std::exchange(o.depth_, 0)), anchor_(std::move(o.anchor_)) {
+          depth_(std::exchange(o.depth_, 0)), removedAny_(std::exchange(o.removedAny_, false)),
+          anchor_(std::move(o.anchor_)) {
         if (anchor_) anchor_->event = this;
     }
     Event& operator=(Event&& o) noexcept {
@@ -114,6 +115,7 @@ public:
             entries_ = std::move(o.entries_);
             live_ = std::exchange(o.live_, 0);
             depth_ = std::exchange(o.depth_, 0);
+            removedAny_ = std::exchange(o.removedAny_, false);
             anchor_ = std::move(o.anchor_);
             if (anchor_) anchor_->event = this;
         }
@@ -267,17 +269,20 @@ private:
         if (e.removed) return;
         e.removed = true;
         --live_;
+        removedAny_ = true;
     }
 
     // Erasing moves entries, so it waits until no invocation is walking the list.
     void Compact() {
-        if (depth_ > 0) return;
+        if (depth_ > 0 || !removedAny_) return;
+        removedAny_ = false;
         std::erase_if(entries_, [](const Entry& e) { return e.removed; });
     }
 
     std::deque<Entry> entries_;
     size_t live_ = 0;
     int depth_ = 0;
+    bool removedAny_ = false;                     // entries marked removed wait to be erased
     std::shared_ptr<detail::EventAnchor> anchor_; // made on the first Connect
 };
 
