@@ -32,8 +32,8 @@ AudioClip AudioSystem::ClipOf(const AssetHandle& handle) {
     std::string error;
     AudioClipInfo info = backend_.LoadClip(asset->Bytes(), asset->Path(), error);
     if (!info.id) {
-        Debug::LogError("AudioClip: " + error + " (file \"" + asset->File().string() +
-                        "\"); it plays as silence");
+        Debug::LogError("AudioClip: " + error + " (file '" + asset->File().string() +
+                        "'); it plays as silence");
         return {};
     }
     auto record = std::make_shared<internal::ClipRecord>(

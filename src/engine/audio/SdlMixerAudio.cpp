@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/audio/internal/QuietAlsa.h"
 #include "engine/core/Debug.h"
 #include "engine/core/NullBackends.h"
 
@@ -40,6 +41,7 @@ int MixVolume(float volume) {
 std::unique_ptr<AudioBackend> SdlMixerAudio::Open(const MixerSettings& settings) {
     if (g_deviceOpen)
         throw std::logic_error("SDL_mixer is already open: destroy the other SdlMixerAudio first");
+    internal::QuietAlsa quiet;
     std::string deviceError;
     if (!OpenDevice(settings, deviceError)) {
         // The dummy driver is only ever chosen by name; the override beats an SDL_AUDIODRIVER that failed.
