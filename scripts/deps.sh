@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
+    libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libmp3lame-dev
     libbox2d-dev nlohmann-json3-dev libpugixml-dev
     libcurl4-openssl-dev libssl-dev libsqlite3-dev
     libasio-dev libconcurrentqueue-dev

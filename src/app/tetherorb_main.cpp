@@ -11,6 +11,8 @@
 #include "app/GameOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -100,10 +102,15 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
     {
+        // Headless runs keep the null backends: no sound device, the same timing.
+        engine::EngineBackends backends;
+        if (!headless) backends.audio = engine::SdlMixerAudio::Open();
         engine::Engine engine({.clock = headless ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,
-                               .headless = headless});
+                               .headless = headless},
+                              std::move(backends));
         engine.AddSystem<engine::InputSystem>();
+        engine.AddSystem<engine::AudioSystem>();
         engine.AddSystem<engine::PrefsSystem>();
         Halvard::Core::RegisterStartupScene();
         // The game's scene; the game layer fills it.

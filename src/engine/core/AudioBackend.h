@@ -1,7 +1,8 @@
 // What the engine needs of a sound device: clips decoded once, and voices that play them. The SDL_mixer
 // backend plays through the sound card (or SDL's dummy driver when there is none); the null backend
 // (NullBackends.h) plays nothing but keeps time, so a voice is "playing" for its clip's length on the game
-// clock and code that waits for a sound to end behaves the same headless.
+// clock (unscaled, as a sound card ignores the time scale) and code that waits for a sound to end behaves
+// the same headless.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,8 @@ public:
     virtual void Stop(AudioVoiceId voice) = 0;
     virtual void SetPaused(AudioVoiceId voice, bool paused) = 0;
     virtual void SetVolume(AudioVoiceId voice, float volume) = 0;
-    // True until the clip has played to its end (never for a looping voice) or the voice was stopped.
+    // True until the clip has played to its end (never for a looping voice) or the voice was stopped; a
+    // paused voice is still playing.
     virtual bool IsPlaying(AudioVoiceId voice) const = 0;
 };
 

@@ -132,7 +132,7 @@ AudioVoiceId NullAudio::Play(AudioClipId clip, float volume, bool loop) {
     auto it = clips_.find(clip.value);
     if (it == clips_.end()) return {};
     AudioVoiceId id{nextVoice_++};
-    voices_[id.value] = Voice{clip, it->second, Time::Clock().Time(), -1.0, loop};
+    voices_[id.value] = Voice{clip, it->second, Now(), -1.0, loop};
     return id;
 }
 
@@ -144,7 +144,7 @@ void NullAudio::SetPaused(AudioVoiceId voice, bool paused) {
     auto it = voices_.find(voice.value);
     if (it == voices_.end()) return;
     Voice& v = it->second;
-    double now = Time::Clock().Time();
+    double now = Now();
     if (paused && v.pausedAt < 0.0) {
         v.pausedAt = now;
     } else if (!paused && v.pausedAt >= 0.0) {
@@ -158,8 +158,13 @@ void NullAudio::SetVolume(AudioVoiceId voice, float volume) {
     (void)volume;
 }
 
+// A sound card plays at its own pace whatever the game's time scale: so does a null voice.
+double NullAudio::Now() {
+    return Time::Clock().UnscaledTime();
+}
+
 double NullAudio::Played(const Voice& v) const {
-    double now = v.pausedAt >= 0.0 ? v.pausedAt : Time::Clock().Time();
+    double now = v.pausedAt >= 0.0 ? v.pausedAt : Now();
     return now - v.started;
 }
 

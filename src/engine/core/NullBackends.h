@@ -49,10 +49,11 @@ private:
     struct Voice {
         AudioClipId clip;
         double length = 0.0;
-        double started = 0.0;   // game time the voice started, moved on by pauses
-        double pausedAt = -1.0; // game time of the pause, -1 while playing
+        double started = 0.0;   // unscaled game time the voice started, moved on by pauses
+        double pausedAt = -1.0; // unscaled game time of the pause, -1 while playing
         bool loop = false;
     };
+    static double Now();
     // The voice's played time so far, by the game clock.
     double Played(const Voice& voice) const;
 
