@@ -49,8 +49,6 @@ void StateMachine::MachineStart() {
     started_ = true;
     OnStateEnter().Invoke(nullptr);
     if (!_current) _current = _default;
-    OnStateUpdate().Add([this] { CheckCurrentTransition(); });
-    OnStateUpdate().Add([this] { CheckAnyStateTransition(); });
     ticker_ = engine::Ref<StateUpdate>(ticker);
     tickToken_ = ticker->updateEvent.Add([this] { Tick(); });
     enteredAt_ = TicksSoFar();
@@ -107,8 +105,11 @@ uint64_t StateMachine::TicksSoFar() const {
 
 void StateMachine::Tick() {
     const uint64_t tick = TicksSoFar();
-    OnStateUpdate().Invoke();
-    if (_current && enteredAt_ < tick) _current->OnStateUpdate().Invoke();
+    if (!OnStateUpdate().Empty()) OnStateUpdate().Invoke();
+    CheckCurrentTransition();
+    CheckAnyStateTransition();
+    if (!_current || enteredAt_ >= tick) return;
+    if (StateEmptyEventHandle& update = _current->OnStateUpdate(); !update.Empty()) update.Invoke();
 }
 
 } // namespace NXBasic::FSM

@@ -9,7 +9,7 @@
 //   closed.AddTransition(&opening);
 //   door.MachineStart();                         // enters Closed; needs a StateUpdate in the scene
 //
-// Each tick runs the machine's own update handlers, among them its transition checks (the current state's
+// Each tick runs the machine's own update handlers, then its transition checks (the current state's
 // transitions in the order added, then the any-state transitions in the order added; in each list the first
 // whose condition holds is taken, so one tick can switch twice), then the current state's update handlers.
 // A switch always leaves the current state: its exit handlers get the state entered, the entered state's
@@ -66,7 +66,7 @@ public:
     bool Started() const { return started_; }
 
 private:
-    // What the machine adds to the tick: its update handlers, then its current state's.
+    // What the machine adds to the tick: its own update handlers, the checks, its current state's handlers.
     void Tick();
     // Takes the first transition of the list whose condition holds; true when one was taken.
     bool TakeFirst(const std::vector<ITransition*>& list);
