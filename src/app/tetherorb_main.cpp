@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/DataFolder.h"
+#include "app/FSMDemo.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Application.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     uint32_t seed = 0;
     std::string dataDir, assetsDir, settingsFile, logFile;
     bool quiet = false;
+    std::string demo;
     cli.add_flag("--headless", headless, "Run without a window, as fast as possible, and print a summary");
     cli.add_option("--frames", frames, "Stop after this many frames (headless runs default to 600)")
         ->check(CLI::PositiveNumber);
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--log-file", logFile, "Also append every log line to this file");
     cli.add_flag("--quiet", quiet, "Print only warnings and errors of the log");
+    cli.add_option("--demo", demo, "Run a framework demo scene instead of the game: fsm")
+        ->check(CLI::IsMember({"fsm"}));
     CLI11_PARSE(cli, argc, argv);
 
     if (!headless) {
@@ -88,10 +92,15 @@ int main(int argc, char** argv) {
                                .headless = headless});
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::PrefsSystem>();
-        Halvard::Core::RegisterStartupScene();
-        // The game's scene; the game layer fills it.
-        engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
-        engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
+        if (demo == "fsm") {
+            app::FSMDemo::RegisterScene();
+            engine::SceneManager::LoadScene(std::string(app::FSMDemo::kScene));
+        } else {
+            Halvard::Core::RegisterStartupScene();
+            // The game's scene; the game layer fills it.
+            engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
+            engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
+        }
         exitCode = engine.Run(frames);
         std::printf("%s\n", engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
                                            "{4} warnings",
