@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "CodecTest.pb.h"
 #include "base/MemoryStream.h"
 #include "net/CircularBuffer.h"
@@ -22,31 +23,6 @@
 #include "net/PBPacket.h"
 #include "net/PacketParser.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-} // namespace
-
-// Out of line, so that the compiler does not pair an inlined free() with a new-expression.
-[[gnu::noinline]] void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 using namespace NXBasic::Net;
 using NXBasic::Common::MemoryStream;
@@ -145,14 +121,14 @@ void BM_FrameRoundTrip16K(benchmark::State& state) {
     std::vector<uint8_t> body = RandomBytes(kBody), wire(kBody + 4);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench_support::AllocationCount();
         client.SendHandle(body);
         clientSend.Read(wire);
         serverRecv.Write(wire);
         bool ok = server.RecvHandle();
         benchmark::DoNotOptimize(server.GetPacket().GetBuffer().data());
         if (!ok) state.SkipWithError("frame did not parse");
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench_support::AllocationCount() - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
     state.counters["allocs/packet"] =
@@ -202,12 +178,12 @@ void BM_CircularBufferWriteRead64K(benchmark::State& state) {
     CircularBuffer buffer;
     uint64_t allocations = 0;
     for (auto _ : state) {
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench_support::AllocationCount();
         buffer.Write(src);
         int32_t n = buffer.Read(dst);
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench_support::AllocationCount() - before;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer * 2));
     state.counters["allocs/iter"] =
@@ -304,14 +280,14 @@ void BM_MessagePackerRoundTrip(benchmark::State& state) {
     MemoryStream received(64);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench_support::AllocationCount();
         MemoryStream& out = packer.SerializeTo(info);
         received.SetPosition(0);
         received.SetLength(0);
         received.Write(out.View());
         std::optional<MPInfo> back = packer.DeserializeFrom(received);
         benchmark::DoNotOptimize(back->dataSize);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench_support::AllocationCount() - before;
     }
     state.counters["allocs/packet"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -334,7 +310,7 @@ void BM_SteadyPacket(benchmark::State& state) {
     std::vector<uint8_t> wire(256);
     uint64_t allocations = 0;
     for (auto _ : state) {
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench_support::AllocationCount();
         int64_t size = 0;
         std::span<const uint8_t> bytes = reg.ByteArray(size);
         MPInfo info(bytes, size, 300, 302, 0, 302, 0); // the body array handed over: one allocation
@@ -344,7 +320,7 @@ void BM_SteadyPacket(benchmark::State& state) {
         server.RecvHandle();
         std::optional<MPInfo> got = packer.DeserializeFrom(server.GetPacket()); // and its twin on arrival
         benchmark::DoNotOptimize(got->dataSize);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench_support::AllocationCount() - before;
     }
     state.counters["allocs/packet"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

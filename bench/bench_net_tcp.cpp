@@ -15,25 +15,10 @@
 #include "net/AChannel.h"
 #include "net/NetworkHelper.h"
 #include "net/OneThreadSynchronizationContext.h"
+#include "AllocationCounter.h"
 #include "net/PacketParser.h"
 #include "net/TService.h"
 
-namespace {
-
-std::atomic<std::size_t> g_allocations{0};
-
-}  // namespace
-
-// The counting replacement of the global allocator hands out malloc memory, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -131,9 +116,9 @@ void BM_TChannelSend(benchmark::State& state) {
         while (sink.Bytes() < expected) context.Update();
     };
     for (int i = 0; i < 8; ++i) sendBatch();  // warm the buffers and pools
-    const std::size_t allocationsBefore = g_allocations.load();
+    const std::size_t allocationsBefore = bench_support::AllocationCount();
     for (auto _ : state) sendBatch();
-    const std::size_t allocations = g_allocations.load() - allocationsBefore;
+    const std::size_t allocations = bench_support::AllocationCount() - allocationsBefore;
     const double messages = static_cast<double>(state.iterations()) * kBatch;
     state.SetItemsProcessed(static_cast<int64_t>(messages));
     state.counters["allocs/msg"] = static_cast<double>(allocations) / messages;

@@ -69,6 +69,10 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("FILE")
         ->take_last();
     cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
+    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm")
+        ->type_name("NAME")
+        ->take_last()
+        ->check(CLI::IsMember({"fsm"}));
 
     try {
         cli.parse(argc, argv);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 #include <variant>
 
 namespace app {
@@ -22,6 +23,7 @@ struct GameOptions {
     std::filesystem::path settingsFile;
     std::filesystem::path logFile;
     bool quiet = false;
+    std::string demo; // empty: the game
 };
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.

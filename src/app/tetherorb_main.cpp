@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "app/DataFolder.h"
+#include "app/FSMDemo.h"
 #include "app/GameOptions.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
@@ -112,10 +113,15 @@ int main(int argc, char** argv) {
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::AudioSystem>();
         engine.AddSystem<engine::PrefsSystem>();
-        Halvard::Core::RegisterStartupScene();
-        // The game's scene; the game layer fills it.
-        engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
-        engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
+        if (options.demo == "fsm") {
+            app::FSMDemo::RegisterScene();
+            engine::SceneManager::LoadScene(std::string(app::FSMDemo::kScene));
+        } else {
+            Halvard::Core::RegisterStartupScene();
+            // The game's scene; the game layer fills it.
+            engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
+            engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
+        }
         exitCode = engine.Run(frames);
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "

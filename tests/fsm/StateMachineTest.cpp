@@ -1,0 +1,261 @@
+#include "fsm/StateMachine.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "fsm/StateUpdate.h"
+#include "fsm/Transition.h"
+#include "support/LogCapture.h"
+
+using namespace NXBasic::FSM;
+
+namespace {
+
+std::string NameOf(IState* state) {
+    return state ? state->StateName() : "none";
+}
+
+// A machine of three states ticked at the end of every frame; every handler writes to one log.
+class FsmTest : public ::testing::Test {
+protected:
+    engine::Engine engine{{.clock = engine::ClockMode::Fixed}};
+    StateUpdate& ticker = engine::GameObject::Create("StateUpdate").AddComponent<StateUpdate>();
+    StateMachine machine{"M"};
+    State a{"A"}, b{"B"}, c{"C"};
+    std::vector<std::string> log;
+
+    void SetUp() override {
+        for (State* s : {&a, &b, &c}) {
+            s->OnStateEnter().Add([this, s](IState* from) {
+                log.push_back("enter " + s->StateName() + " from " + NameOf(from));
+            });
+            s->OnStateExit().Add(
+                [this, s](IState* to) { log.push_back("exit " + s->StateName() + " to " + NameOf(to)); });
+            s->OnStateUpdate().Add([this, s] { log.push_back("update " + s->StateName()); });
+        }
+    }
+    void Tick(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            engine.RunFrame();
+    }
+    // A transition whose condition is read from a flag and logged.
+    std::unique_ptr<Transition> Guarded(IState* from, IState* to, const bool& flag, std::string name) {
+        return std::make_unique<Transition>(from, to, [this, &flag, name] {
+            log.push_back("check " + name);
+            return flag;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(FsmTest, StartsInTheFirstStateAddedAndTicksEveryFrame) {
+    machine.AddState(&b);
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.AddState(nullptr);
+    EXPECT_EQ(machine.AllStates().size(), 2u);
+    EXPECT_EQ(machine.Default(), &b);
+    EXPECT_EQ(a.Parent(), &machine);
+    machine.OnStateEnter().Add(
+        [this](IState* from) { log.push_back("machine entered from " + NameOf(from)); });
+    machine.MachineStart();
+    machine.MachineStart();
+    EXPECT_EQ(log, (std::vector<std::string>{"machine entered from none", "enter B from none"}));
+    log.clear();
+    Tick(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"update B", "update B"})) << "a second start attaches nothing";
+}
+
+TEST_F(FsmTest, ASwitchLeavesTheOldStateAndRunsTheNewOnesUpdatesFromTheNextTick) {
+    bool go = false;
+    auto ab = Guarded(&a, &b, go, "ab");
+    a.AddTransition(ab.get());
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    Tick();
+    go = true;
+    log.clear();
+    Tick(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"check ab", "exit A to B", "enter B from A", "update B"}));
+    EXPECT_EQ(machine.Current(), &b);
+}
+
+TEST_F(FsmTest, TheFirstTransitionThatHoldsIsTakenInEachList) {
+    struct Case {
+        std::string name;
+        bool own[2];
+        bool any[3];
+        std::vector<std::string> switches; // the enter lines of one tick
+    };
+    const Case cases[] = {
+        {"nothing holds", {false, false}, {false, false, false}, {}},
+        {"both own hold: the first added", {true, true}, {false, false, false}, {"enter B from A"}},
+        {"only the third any-state holds", {false, false}, {false, false, true}, {"enter C from A"}},
+        {"own, then any-state in the same tick",
+         {false, true},
+         {true, false, false},
+         {"enter C from A", "enter A from C"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StateMachine m("M");
+        bool own[2], any[3];
+        std::copy(std::begin(k.own), std::end(k.own), own);
+        std::copy(std::begin(k.any), std::end(k.any), any);
+        auto ab = Guarded(&a, &b, own[0], "ab");
+        auto ac = Guarded(&a, &c, own[1], "ac");
+        auto toA = Guarded(nullptr, &a, any[0], "any A");
+        auto toB = Guarded(nullptr, &b, any[1], "any B");
+        auto toC = Guarded(nullptr, &c, any[2], "any C");
+        a.AddTransition(ab.get());
+        a.AddTransition(ac.get());
+        for (auto* t : {toA.get(), toB.get(), toC.get()})
+            m.AddAnyStateTransition(t);
+        m.AddState(&a);
+        m.AddState(&b);
+        m.AddState(&c);
+        m.MachineStart();
+        log.clear();
+        Tick();
+        std::vector<std::string> entered;
+        for (const std::string& line : log)
+            if (line.rfind("enter", 0) == 0) entered.push_back(line);
+        EXPECT_EQ(entered, k.switches);
+        a.RemoveTransition(ab.get());
+        a.RemoveTransition(ac.get());
+    }
+}
+
+TEST_F(FsmTest, AnyStateTransitionsLeaveTheCurrentState) {
+    bool go = true;
+    auto toC = Guarded(nullptr, &c, go, "any C");
+    machine.AddAnyStateTransition(toC.get());
+    machine.AddAnyStateTransition(toC.get());
+    EXPECT_EQ(machine.AnyStateTransitions().size(), 1u);
+    machine.AddState(&a);
+    machine.AddState(&c);
+    machine.MachineStart();
+    log.clear();
+    Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"check any C", "exit A to C", "enter C from A"}));
+}
+
+TEST_F(FsmTest, UpdateHandlersAddedWhileCurrentRunAndLeaveWithTheState) {
+    bool go = false;
+    auto ab = Guarded(&a, &b, go, "ab");
+    a.AddTransition(ab.get());
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    Tick();
+    a.OnStateUpdate().Add([this] { log.push_back("late A"); });
+    log.clear();
+    Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"check ab", "update A", "late A"}));
+    go = true;
+    Tick();
+    log.clear();
+    Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"update B"}));
+}
+
+TEST_F(FsmTest, ConditionsMayChangeTheListTheyAreTestedFrom) {
+    bool no = false, yes = true;
+    auto first = Guarded(&a, &b, no, "first");
+    auto second = Guarded(&a, &b, yes, "second");
+    auto added = Guarded(&a, &c, yes, "added");
+    a.AddTransition(first.get());
+    a.AddTransition(second.get());
+    first->Condition().Add([&] {
+        a.RemoveTransition(second.get());
+        a.RemoveTransition(first.get());
+        a.AddTransition(added.get());
+        return false;
+    });
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.AddState(&c);
+    machine.MachineStart();
+    log.clear();
+    Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"check first", "update A"}))
+        << "the removed one is skipped, the added one waits for the next check";
+    log.clear();
+    Tick();
+    EXPECT_EQ(log, (std::vector<std::string>{"check added", "exit A to C", "enter C from A"}));
+}
+
+TEST_F(FsmTest, RemovingAndFindingStates) {
+    test_support::LogCapture capture;
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    machine.RemoveState(&a);
+    machine.RemoveState(&c);
+    EXPECT_EQ(machine.AllStates().size(), 2u) << "the current state stays";
+    machine.RemoveState(&b);
+    EXPECT_EQ(b.Parent(), nullptr);
+    EXPECT_EQ(machine.FindStateWithName("A"), &a);
+    EXPECT_EQ(machine.FindStateWithName("B"), nullptr);
+    EXPECT_EQ(capture.Texts(), std::vector<std::string>{"未找到B名称的状态"});
+}
+
+TEST_F(FsmTest, AMachineLeavesTheTickWhenDestroyed) {
+    auto temporary = std::make_unique<StateMachine>("T");
+    temporary->AddState(&a);
+    temporary->MachineStart();
+    Tick();
+    temporary.reset();
+    log.clear();
+    Tick();
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(ticker.updateEvent.Empty());
+}
+
+TEST(Fsm, WithoutAStateUpdateAMachineIsNotStarted) {
+    engine::Engine engine;
+    test_support::LogCapture capture;
+    StateMachine machine("Lonely");
+    State a("A");
+    int entered = 0;
+    a.OnStateEnter().Add([&](IState*) { ++entered; });
+    machine.AddState(&a);
+    machine.MachineStart();
+    EXPECT_FALSE(machine.Started());
+    EXPECT_EQ(entered, 0);
+    ASSERT_EQ(capture.Texts().size(), 1u);
+    EXPECT_NE(capture.Texts()[0].find("add one, then start it"), std::string::npos);
+
+    engine::GameObject::Create("StateUpdate").AddComponent<StateUpdate>();
+    machine.MachineStart();
+    EXPECT_TRUE(machine.Started());
+    EXPECT_EQ(entered, 1);
+}
+
+TEST(Fsm, TicksFollowStateDeltaTimeOnTheGameClock) {
+    struct Case {
+        float delta;
+        float scale;
+        int ticks; // in 61 frames: one second of game time at scale 1
+    };
+    // -1 ticks at the end of every frame, the first one included.
+    const Case cases[] = {
+        {-1.0f, 1.0f, 61}, {-1.0f, 0.0f, 61}, {0.5f, 1.0f, 2}, {0.5f, 2.0f, 4}, {0.5f, 0.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "delta " << c.delta << " scale " << c.scale);
+        engine::Engine engine{{.clock = engine::ClockMode::Fixed}};
+        engine::Time::SetTimeScale(c.scale);
+        auto& ticker = engine::GameObject::Create("StateUpdate").AddComponent<StateUpdate>();
+        ticker.stateDeltaTime = c.delta;
+        int ticks = 0;
+        ticker.updateEvent.Add([&] { ++ticks; });
+        engine.Run(61); // the first frame moves no clock
+        EXPECT_EQ(ticks, c.ticks);
+    }
+}
