@@ -1,6 +1,14 @@
-// The frame loop's own cost: a headless frame with many components, and many routines resumed per frame.
+// The frame loop's own cost: a headless frame with many components, and many routines resumed per frame,
+// each beside a raw twin that does the same work without the engine, with the ratio and the allocations
+// per frame reported as counters.
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+#include "AllocationCounter.h"
+#include "RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
@@ -14,11 +22,46 @@ protected:
     void Update() override { angle += engine::Time::deltaTime(); }
 };
 
-engine::Routine Ticker(int& ticks) {
-    while (true) {
-        ++ticks;
-        co_await engine::NextFrame();
+// The raw twin: plain heap objects with the same per-component checks the frame loop makes (started,
+// enabled, not being destroyed, object active, object not dying) and the same virtual call.
+struct RawObject {
+    bool active = true;
+    bool dying = false;
+};
+struct RawComponent {
+    virtual ~RawComponent() = default;
+    virtual void Update() = 0;
+    RawObject* object = nullptr;
+    bool started = true, enabled = true, destroying = false;
+};
+struct RawSpinner final : RawComponent {
+    float angle = 0;
+    void Update() override { angle += engine::Time::deltaTime(); }
+};
+
+void BM_FrameWithComponentsRaw(benchmark::State& state) {
+    engine::Engine engine;  // the same clock behind Time::deltaTime()
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<RawObject>> objects;
+    std::vector<std::unique_ptr<RawComponent>> owned;
+    std::vector<RawComponent*> list;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(std::make_unique<RawObject>());
+        auto c = std::make_unique<RawSpinner>();
+        c->object = objects.back().get();
+        list.push_back(c.get());
+        owned.push_back(std::move(c));
     }
+    for (auto _ : state) {
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+            RawComponent* c = list[i];
+            if (!c->started || !(c->enabled && !c->destroying && c->object->active && !c->object->dying)) continue;
+            c->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_FrameWithComponents(benchmark::State& state) {
@@ -30,23 +73,70 @@ void BM_FrameWithComponents(benchmark::State& state) {
         child.transform().SetParent(&parent.transform());
         child.AddComponent<Spinner>();
     }
-    engine.RunFrame();
+    engine.Run(3);
+    uint64_t allocations = bench_support::AllocationCount();
     for (auto _ : state) engine.RunFrame();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench_support::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000);
+
+engine::Routine Ticker(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await engine::NextFrame();
+    }
+}
 
 void BM_FrameWithRoutines(benchmark::State& state) {
     engine::Engine engine;
     auto& host = engine::GameObject::Create("Host").AddComponent<Spinner>();
     int ticks = 0;
     for (int i = 0; i < state.range(0); ++i) host.StartCoroutine(Ticker(ticks));
+    engine.Run(3);
+    uint64_t allocations = bench_support::AllocationCount();
     for (auto _ : state) engine.RunFrame();
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench_support::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
     benchmark::DoNotOptimize(ticks);
 }
-BENCHMARK(BM_FrameWithRoutines)->Arg(1000);
+
+// The raw twin of the routines: the same coroutine frames resumed from a plain vector of handles.
+struct RawTask {
+    struct promise_type {
+        RawTask get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+RawTask RawTicker(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await std::suspend_always{};
+    }
+}
+
+void BM_FrameWithRoutinesRaw(benchmark::State& state) {
+    int ticks = 0;
+    std::vector<std::coroutine_handle<>> handles;
+    for (int i = 0; i < state.range(0); ++i) handles.push_back(RawTicker(ticks).handle);
+    for (auto h : handles) h.resume();
+    for (auto _ : state)
+        for (auto h : handles) h.resume();
+    for (auto h : handles) h.destroy();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    benchmark::DoNotOptimize(ticks);
+}
+
+BENCHMARK(BM_FrameWithComponentsRaw)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithRoutinesRaw)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_support::RunWithRatios(argc, argv); }

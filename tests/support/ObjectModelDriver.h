@@ -58,7 +58,7 @@ public:
             for (int i = 0; i < 6; ++i) Create(nullptr);
             for (int f = 0; f < frames && !source_.exhausted(); ++f) {
                 int between = static_cast<int>(Pick(3));
-                for (int i = 0; i < between; ++i) Operate("between frames");
+                for (int i = 0; i < between && operations < kMaxOperations; ++i) Operate("between frames");
                 engine.RunFrame();
                 Check();
             }
@@ -137,7 +137,7 @@ private:
 
     // Acts from inside a callback, now and then, to a bounded depth.
     void Act(const char* where) {
-        if (!engine_ || depth_ >= 3 || Pick(4) != 0) return;
+        if (!engine_ || depth_ >= 3 || source_.exhausted() || operations >= kMaxOperations || Pick(4) != 0) return;
         ++depth_;
         Operate(where);
         --depth_;
@@ -277,6 +277,7 @@ private:
             if (destroyed_.count(id) && ref) Violation("the handle of destroyed actor " + std::to_string(id) + " is not empty");
     }
 
+    static constexpr int kMaxOperations = 4000;  // a run's bound, whatever the callbacks cascade into
     static inline ObjectModelDriver* current_ = nullptr;
     Source source_;
     engine::Engine* engine_ = nullptr;

@@ -295,7 +295,6 @@ void Engine::Destroy(Component& component) {
     if (component.destroying_ || !component.life_->alive) return;
     component.destroying_ = true;
     componentDestroyQueue_.emplace_back(&component);
-    SyncComponent(component);
 }
 
 void Engine::ProcessDestroyQueue() {
@@ -491,14 +490,17 @@ void Engine::RunStarts() {
 
 // A step walks its list as it was when the step began, in creation order: components created during the
 // step get it from the next frame on. Nothing is freed during a step, so every entry stays readable; a
-// component whose empty base step ran has left the step and is dropped from the list afterwards.
-void Engine::RunComponentStep(Step step, const char* name, void (Component::*method)()) {
+// component whose empty base step ran has left the step and is dropped from the list afterwards. A
+// component takes part while OnEnable has run and OnDisable has not (SyncComponent keeps that flag equal
+// to "enabled on an active, living object"), so the walk reads only the component itself.
+template <typename Call>
+void Engine::RunComponentStep(Step step, const char* name, Call call) {
     std::vector<Component*>& list = stepLists_[step];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        Guard(*c, name, [&] { (c->*method)(); });
+        if (!c->started_ || !c->onEnableCalled_ || c->destroying_) continue;
+        Guard(*c, name, [&] { call(*c); });
         if (!c->InStep(step)) stepListsDirty_ = true;
     }
     if (stepListsDirty_) CompactStepLists();
@@ -523,7 +525,7 @@ void Engine::RunFrame() {
     int steps = clock_.TakeFixedSteps();
     for (int k = 0; k < steps; ++k) {
         RunStarts();
-        RunComponentStep(Component::kFixedUpdate, "FixedUpdate", &Component::FixedUpdate);
+        RunComponentStep(Component::kFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         ForEachSystem("FixedStep", [&](EngineSystem& s) { s.FixedStep(GameClock::kFixedDeltaTime); });
     }
 
@@ -532,16 +534,16 @@ void Engine::RunFrame() {
 
     phase_ = 4;
     RunStarts();
-    RunComponentStep(Component::kUpdate, "Update", &Component::Update);
+    RunComponentStep(Component::kUpdate, "Update", [](Component& c) { c.Update(); });
 
     phase_ = 5;
     routines_.ResumeFrameWaits();
     ForEachSystem("Animate", [&](EngineSystem& s) { s.Animate(); });
-    RunComponentStep(Component::kLateUpdate, "LateUpdate", &Component::LateUpdate);
+    RunComponentStep(Component::kLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
     phase_ = 6;
     ForEachSystem("Render", [&](EngineSystem& s) { s.Render(); });
-    RunComponentStep(Component::kOnGUI, "OnGUI", &Component::OnGUI);
+    RunComponentStep(Component::kOnGUI, "OnGUI", [](Component& c) { c.OnGUI(); });
     GuardSystem("display Present", [&] { backends_.display->Present(); });
 
     phase_ = 7;

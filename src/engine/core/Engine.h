@@ -176,7 +176,8 @@ private:
 
     template <typename F> void ForEachSystem(const char* step, F&& f);
     void RunStarts();
-    void RunComponentStep(Step step, const char* name, void (Component::*method)());
+    template <typename Call>
+    void RunComponentStep(Step step, const char* name, Call call);
     void CompactStepLists();
     void ProcessDestroyQueue();
     void DestroyTree(GameObject& object);
