@@ -375,3 +375,27 @@ TEST(TriggerTest, DeliverySurvivesHandlersThatChangeTheWorld) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TriggerTest, AHandlerThatThrowsAnythingLeavesTheWorldSteppable) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    Scene s = Build(FollowerKind::KinematicBody);
+    PhysicsWorld& world = PhysicsWorld::Get();
+    s.followerLog->onEnter = [](Collider&) { throw 7; };
+    s.follower->transform().SetPosition({3, 0, 6});
+    try {
+        world.FixedStep(0.02f); // the handler's int may or may not get past the component guard
+    } catch (...) {
+    }
+    ASSERT_EQ(s.followerLog->Count("Wall"), 1);
+    s.followerLog->onEnter = nullptr;
+    const long long steps = world.stepCount();
+    s.follower->transform().SetPosition({6, 0, 6});
+    world.FixedStep(0.02f);
+    EXPECT_EQ(world.stepCount(), steps + 1);
+    EXPECT_EQ(s.followerLog->Count("Score"), 1);
+}
+
+} // namespace

@@ -563,6 +563,14 @@ void PhysicsScene::DeliverContacts() {
     // step's own list, which nothing else touches, and each side is looked up again after user code ran.
     delivering_ = true;
     delivered_.swap(contacts_);
+    // Whatever leaves a handler, the next step starts with an empty list and may run.
+    struct Done {
+        PhysicsScene& scene;
+        ~Done() {
+            scene.delivered_.clear(); // keeps its capacity for the next step
+            scene.delivering_ = false;
+        }
+    } done{*this};
     for (const TriggerContact& contact : delivered_) {
         Collider* a = contact.a.Get();
         Collider* b = contact.b.Get();
@@ -573,8 +581,6 @@ void PhysicsScene::DeliverContacts() {
         if (!a || !b || a->gameObject().IsDestroyed() || b->gameObject().IsDestroyed()) continue;
         DeliverToSide(*b, *a);
     }
-    delivered_.clear(); // keeps its capacity for the next step
-    delivering_ = false;
 }
 
 }  // namespace engine::internal
