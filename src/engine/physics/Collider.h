@@ -2,9 +2,11 @@
 // volumes that only report the colliders entering them.
 //
 // A collider belongs to the nearest Rigidbody on its object or its ancestors and moves with it. Without
-// one it is a fixed shape that follows its transform when code moves it. A trigger reports every other
-// collider that enters it, solid or trigger, with or without a body: OnTriggerEnter is called once per
-// entry on the components of both objects (and of their rigid bodies' objects), after the physics step.
+// one it is a static shape that follows its transform when code moves it. A trigger reports every other
+// collider that enters it, solid or trigger, as long as at least one of the two has a rigid body (two
+// colliders without rigid bodies never report each other): OnTriggerEnter is called once per entry on the
+// components of both objects (and of their rigid bodies' objects), after the physics step. A collider
+// re-parented onto another rigid body (or away from one) follows it from the next step.
 // The shape's size follows the transform's scale.
 #pragma once
 
@@ -57,9 +59,9 @@ private:
 
     internal::PhysicsScene* scene_ = nullptr;
     b2Fixture* fixture_ = nullptr;
-    b2Body* ownBody_ = nullptr;       // a body of its own (no rigid body, or a trigger of a non-dynamic one)
-    bool ownBodyIsSensor_ = false;    // that body is the internal dynamic body of a trigger
-    Rigidbody* attached_ = nullptr;   // the rigid body whose body holds the fixture
+    b2Body* ownBody_ = nullptr;     // a body of its own (no rigid body, or a trigger of a kinematic one)
+    bool ownBodyIsSensor_ = false;  // that body is the internal dynamic body of a trigger
+    Rigidbody* attached_ = nullptr; // the rigid body it moves with (null: static)
     uint64_t syncedVersion_ = 0;
     bool needsAttach_ = false;
     bool shapeDirty_ = true;

@@ -34,8 +34,7 @@ int PhysicsWorld::bodyCount() const { return scene_->world().GetBodyCount(); }
 int PhysicsWorld::jointCount() const { return scene_->world().GetJointCount(); }
 
 void PhysicsWorld::FixedStep(float step) {
-    scene_->Step(step, velocityIterations_, positionIterations_);
-    ++stepCount_;
+    if (scene_->Step(step, velocityIterations_, positionIterations_)) ++stepCount_;
 }
 
 void PhysicsWorld::Shutdown() {}

@@ -1,5 +1,7 @@
 #include "engine/tween/Ease.h"
 
+#include "engine/tween/internal/PowerEase.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,57 +41,18 @@ void ElasticShape(const EaseParams& params, float defaultPeriod, float& amplitud
     }
 }
 
-float Pow(float t, int n) {
-    float r = 1.0f;
-    for (int i = 0; i < n; ++i) r *= t;
-    return r;
-}
-
-float InPow(float t, int n) { return Pow(t, n); }
-float OutPow(float t, int n) { return 1.0f - Pow(1.0f - t, n); }
-float InOutPow(float t, int n) {
-    if (t < 0.5f) return Pow(2.0f, n - 1) * Pow(t, n);
-    return 1.0f - Pow(-2.0f * t + 2.0f, n) / 2.0f;
-}
-
 }  // namespace
 
 float EaseEvaluate(Ease ease, float t, const EaseParams& params) {
     t = std::clamp(t, 0.0f, 1.0f);
+    if (tween_internal::IsPowerEase(ease)) return tween_internal::PowerEase(ease, t);
     switch (ease) {
-        case Ease::Linear:
-            return t;
         case Ease::InSine:
             return 1.0f - std::cos(t * kHalfPi);
         case Ease::OutSine:
             return std::sin(t * kHalfPi);
         case Ease::InOutSine:
             return -(std::cos(kPi * t) - 1.0f) / 2.0f;
-        case Ease::InQuad:
-            return InPow(t, 2);
-        case Ease::Unset:
-        case Ease::OutQuad:
-            return OutPow(t, 2);
-        case Ease::InOutQuad:
-            return InOutPow(t, 2);
-        case Ease::InCubic:
-            return InPow(t, 3);
-        case Ease::OutCubic:
-            return OutPow(t, 3);
-        case Ease::InOutCubic:
-            return InOutPow(t, 3);
-        case Ease::InQuart:
-            return InPow(t, 4);
-        case Ease::OutQuart:
-            return OutPow(t, 4);
-        case Ease::InOutQuart:
-            return InOutPow(t, 4);
-        case Ease::InQuint:
-            return InPow(t, 5);
-        case Ease::OutQuint:
-            return OutPow(t, 5);
-        case Ease::InOutQuint:
-            return InOutPow(t, 5);
         case Ease::InExpo:
             return t == 0.0f ? 0.0f : std::exp2(10.0f * t - 10.0f);
         case Ease::OutExpo:
@@ -146,6 +109,8 @@ float EaseEvaluate(Ease ease, float t, const EaseParams& params) {
             return OutBounce(t);
         case Ease::InOutBounce:
             return t < 0.5f ? (1.0f - OutBounce(1.0f - 2.0f * t)) / 2.0f : (1.0f + OutBounce(2.0f * t - 1.0f)) / 2.0f;
+        default: // the power eases, above
+            break;
     }
     return t;
 }

@@ -104,7 +104,7 @@ const void* Tween::Target() const {
 Tween Tween::SetEase(Ease ease) const {
     if (Found f = Find(*this)) {
         f.record->ease = ease;
-        f.record->customEase.reset();
+        f.store->Replace(f.record->customEase, {});
     }
     return *this;
 }
@@ -112,7 +112,7 @@ Tween Tween::SetEase(Ease ease) const {
 Tween Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) const {
     if (Found f = Find(*this)) {
         f.record->ease = ease;
-        f.record->customEase.reset();
+        f.store->Replace(f.record->customEase, {});
         f.record->easeParams.overshoot = overshootOrAmplitude;
         f.record->easeParams.amplitude = overshootOrAmplitude;
         f.record->easeParams.period = period;
@@ -122,8 +122,8 @@ Tween Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) const 
 
 Tween Tween::SetEase(EaseFunction ease) const {
     if (Found f = Find(*this)) {
-        if (ease) f.record->customEase = std::make_shared<const EaseFunction>(std::move(ease));
-        else f.record->customEase.reset();
+        f.store->Replace(f.record->customEase, ease ? std::make_shared<const EaseFunction>(std::move(ease))
+                                                    : tween_internal::CustomEase{});
     }
     return *this;
 }
@@ -200,27 +200,27 @@ Tween Tween::SetLife(std::shared_ptr<ObjectLife> life) const {
 // ---- callbacks ----
 
 Tween Tween::OnStart(std::function<void()> callback) const {
-    if (Found f = Find(*this)) f.record->onStart = Wrap(std::move(callback));
+    if (Found f = Find(*this)) f.store->Replace(f.record->onStart, Wrap(std::move(callback)));
     return *this;
 }
 
 Tween Tween::OnUpdate(std::function<void()> callback) const {
-    if (Found f = Find(*this)) f.record->onUpdate = Wrap(std::move(callback));
+    if (Found f = Find(*this)) f.store->Replace(f.record->onUpdate, Wrap(std::move(callback)));
     return *this;
 }
 
 Tween Tween::OnStepComplete(std::function<void()> callback) const {
-    if (Found f = Find(*this)) f.record->onStepComplete = Wrap(std::move(callback));
+    if (Found f = Find(*this)) f.store->Replace(f.record->onStepComplete, Wrap(std::move(callback)));
     return *this;
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) const {
-    if (Found f = Find(*this)) f.record->onComplete = Wrap(std::move(callback));
+    if (Found f = Find(*this)) f.store->Replace(f.record->onComplete, Wrap(std::move(callback)));
     return *this;
 }
 
 Tween Tween::OnKill(std::function<void()> callback) const {
-    if (Found f = Find(*this)) f.record->onKill = Wrap(std::move(callback));
+    if (Found f = Find(*this)) f.store->Replace(f.record->onKill, Wrap(std::move(callback)));
     return *this;
 }
 

@@ -54,7 +54,7 @@ Tween Tweens::Shake(std::function<Vector3()> getter, std::function<void(Vector3)
 
 Tween Tweens::DelayedCall(float delay, std::function<void()> callback, bool unscaledTime) {
     return CurrentStore()
-        .CreateTweener(nullptr, 0.0f)
+        .CreateTweener(std::unique_ptr<tween_internal::ValueCore>(), 0.0f)
         .SetDelay(delay)
         .SetUpdate(unscaledTime)
         .OnComplete(std::move(callback));

@@ -11,9 +11,9 @@ using physics_test::TriggerLog;
 
 namespace {
 
-// How the follower is built: a trigger with no rigid body, or on a kinematic rigid body (the two ways a
-// scene can make a volume that code moves).
-enum class FollowerKind { BareTrigger, KinematicBody };
+// How the follower is built: on a kinematic rigid body (as the game builds it), or a trigger with no rigid
+// body, which is static like the walls and pickups and so reports none of them.
+enum class FollowerKind { KinematicBody, BareTrigger };
 
 struct Scene {
     GameObject* follower = nullptr;
@@ -57,12 +57,10 @@ void MoveFollowerTo(Engine& engine, Scene& s, float x) {
     RunSteps(engine, 2);
 }
 
-class CodeMovedTriggerTest : public ::testing::TestWithParam<FollowerKind> {};
-
-TEST_P(CodeMovedTriggerTest, ReportsWallsAndPickupsOncePerEntryToBothObjects) {
+TEST(TriggerTest, AKinematicTriggerReportsStaticWallsAndPickupsOncePerEntryToBothObjects) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(GetParam());
+    Scene s = Build(FollowerKind::KinematicBody);
 
     MoveFollowerTo(engine, s, 3.0f);  // inside the wall
     EXPECT_EQ(s.followerLog->Count("Wall"), 1);
@@ -88,23 +86,45 @@ TEST_P(CodeMovedTriggerTest, ReportsWallsAndPickupsOncePerEntryToBothObjects) {
     EXPECT_EQ(s.followerLog->others.size(), 5u);
 }
 
-TEST_P(CodeMovedTriggerTest, ATeleportIntoAWallIsReported) {
+TEST(TriggerTest, ATeleportIntoAWallIsReported) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(GetParam());
+    Scene s = Build(FollowerKind::KinematicBody);
     RunSteps(engine, 40);  // long enough for anything that may sleep to fall asleep
     s.follower->transform().SetPosition({3, 1, 6});
     RunSteps(engine, 1);
     EXPECT_EQ(s.followerLog->Count("Wall"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Followers, CodeMovedTriggerTest,
-                         ::testing::Values(FollowerKind::BareTrigger, FollowerKind::KinematicBody));
+TEST(TriggerTest, CollidersWithoutRigidBodiesNeverReportEachOther) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    Scene s = Build(FollowerKind::BareTrigger);
+    // A second pickup that overlaps the wall from the start.
+    GameObject& stuck = GameObject::Create("Score");
+    stuck.transform().SetPosition({3, 1, 6});
+    stuck.AddComponent<SphereCollider>().SetIsTrigger(true);
+    TriggerLog& stuckLog = stuck.AddComponent<TriggerLog>();
+
+    MoveFollowerTo(engine, s, 6.0f);                // through the wall into the pickup
+    s.follower->transform().SetPosition({3, 0, 6}); // and a jump back into the wall
+    RunSteps(engine, 2);
+    EXPECT_TRUE(s.followerLog->others.empty());
+    EXPECT_TRUE(s.wallLog->others.empty());
+    EXPECT_TRUE(s.pickupLog->others.empty());
+    EXPECT_TRUE(stuckLog.others.empty());
+
+    // Giving the follower a kinematic rigid body makes it report what it is in.
+    s.follower->AddComponent<Rigidbody>().SetIsKinematic(true);
+    RunSteps(engine, 2);
+    EXPECT_EQ(s.followerLog->Count("Wall"), 1);
+    EXPECT_TRUE(stuckLog.others.empty());
+}
 
 TEST(TriggerTest, AWallMovedByCodeOntoAStillTriggerIsReported) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(FollowerKind::BareTrigger);
+    Scene s = Build(FollowerKind::KinematicBody);
     RunSteps(engine, 40);
     GameObject* wall = GameObject::Find("Wall");
     wall->transform().SetPosition({0, 0, 6});
@@ -178,7 +198,7 @@ TEST(TriggerTest, ChildCollidersMoveWithTheParentsBody) {
 TEST(TriggerTest, ScaleChangesRebuildTheShape) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(FollowerKind::BareTrigger);
+    Scene s = Build(FollowerKind::KinematicBody);
     s.follower->transform().SetPosition({4.5f, 0, 6});
     RunSteps(engine, 3);
     ASSERT_EQ(s.followerLog->Count("Wall"), 0);
@@ -190,7 +210,7 @@ TEST(TriggerTest, ScaleChangesRebuildTheShape) {
 TEST(TriggerTest, SphereRadiusScalesWithTheLargerOfXAndY) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(FollowerKind::BareTrigger);
+    Scene s = Build(FollowerKind::KinematicBody);
     s.follower->transform().SetPosition({1.5f, 0, 6});  // wall edge at 2.5: the radius 0.25 misses
     RunSteps(engine, 3);
     ASSERT_EQ(s.followerLog->Count("Wall"), 0);
@@ -202,7 +222,7 @@ TEST(TriggerTest, SphereRadiusScalesWithTheLargerOfXAndY) {
 TEST(TriggerTest, InactiveCollidersReportNothingUntilActivated) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(FollowerKind::BareTrigger);
+    Scene s = Build(FollowerKind::KinematicBody);
     GameObject* wall = GameObject::Find("Wall");
     wall->SetActive(false);
     s.follower->transform().SetPosition({3, 0, 6});
@@ -249,7 +269,7 @@ TEST(TriggerTest, DestroyingObjectsMidContactIsSafe) {
 TEST(TriggerTest, DestroyingAColliderComponentLeavesTheBodyWithoutIt) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    Scene s = Build(FollowerKind::BareTrigger);
+    Scene s = Build(FollowerKind::KinematicBody);
     Destroy(GameObject::Find("Wall")->GetComponent<BoxCollider>());
     engine.RunFrame();
     s.follower->transform().SetPosition({3, 0, 6});
@@ -258,3 +278,124 @@ TEST(TriggerTest, DestroyingAColliderComponentLeavesTheBodyWithoutIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TriggerTest, AColliderReparentedOntoARigidBodyMovesWithItAndStaysWhenMovedAway) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    GameObject& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({0, -3, 0});
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    zone.GetComponent<BoxCollider>()->SetSize({4, 1, 1});
+    TriggerLog& zoneLog = zone.AddComponent<TriggerLog>();
+
+    GameObject& ball = GameObject::Create("Ball");
+    Rigidbody& rb = ball.AddComponent<Rigidbody>();
+    GameObject& shape = GameObject::Create("Shape"); // a static box beside the falling ball
+    shape.transform().SetPosition({0, 0, 0});
+    shape.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 1});
+    RunSteps(engine, 1);
+    shape.transform().SetParent(&ball.transform());
+    EXPECT_EQ(shape.GetComponent<BoxCollider>()->attachedRigidbody(), &rb);
+    RunSteps(engine, 50); // falls through the zone: the box went with the ball
+    EXPECT_LT(shape.transform().position().y, -4.0f);
+    EXPECT_EQ(zoneLog.Count("Shape"), 1);
+
+    // Taken off the ball, the box is static again where it was left, and the ball falls on without it.
+    Vector3 left = shape.transform().position();
+    shape.transform().SetParent(nullptr);
+    RunSteps(engine, 5);
+    EXPECT_EQ(shape.transform().position(), left);
+    EXPECT_LT(ball.transform().position().y, left.y - 0.5f);
+}
+
+// Everything OnTriggerEnter may do to the objects of the same step's other contacts.
+TEST(TriggerTest, DeliverySurvivesHandlersThatChangeTheWorld) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    Scene s = Build(FollowerKind::KinematicBody);
+    std::vector<TriggerLog*> pickupLogs; // two of them are destroyed: counted outside
+    int reportedPickups = 0;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& pickup = GameObject::Create("Cluster");
+        pickup.transform().SetPosition({-3, 0, 6});
+        pickup.AddComponent<SphereCollider>().SetIsTrigger(true);
+        pickupLogs.push_back(&pickup.AddComponent<TriggerLog>());
+        pickupLogs.back()->onEnter = [&reportedPickups](Collider& other) {
+            reportedPickups += other.gameObject().name() == "FllowSphere";
+        };
+    }
+    GameObject& spare = GameObject::Create("Spare");
+    spare.transform().SetPosition({-3, 0, 6});
+    spare.AddComponent<BoxCollider>();
+    TriggerLog& spareLog = spare.AddComponent<TriggerLog>();
+    Transform& follower = s.follower->transform();
+
+    bool first = true;
+    long long stepsInside = -1;
+    s.followerLog->onEnter = [&](Collider& other) {
+        if (!first || other.gameObject().name() != "Cluster") return;
+        first = false;
+        // Destroy the other pickups, take the spare's collider away, keep the one reported: it is moved
+        // onto the follower. A new trigger appears where the follower is.
+        for (TriggerLog* log : pickupLogs)
+            if (&log->gameObject() != &other.gameObject()) Destroy(&log->gameObject());
+        Destroy(spare.GetComponent<BoxCollider>());
+        other.transform().SetParent(&follower);
+        GameObject& late = GameObject::Create("Late");
+        late.transform().SetPosition(follower.position());
+        late.AddComponent<SphereCollider>().SetIsTrigger(true);
+        // Systems can be read, and a nested step is refused.
+        PhysicsWorld& world = PhysicsWorld::Get();
+        stepsInside = world.stepCount();
+        world.FixedStep(0.02f);
+        EXPECT_EQ(world.stepCount(), stepsInside);
+        EXPECT_NE(engine.FindSystem<PhysicsWorld>(), nullptr);
+    };
+    follower.SetPosition({-3, 0, 6});
+    RunSteps(engine, 3);
+
+    ASSERT_FALSE(first);
+    EXPECT_EQ(s.followerLog->Count("Cluster"), 1) << "the destroyed ones are not reported";
+    EXPECT_EQ(reportedPickups, 1);
+    EXPECT_LE(spareLog.others.size(), 1u) << "at most the contact delivered before its collider went";
+    // Made during delivery, reported from the next step: once for the follower's sphere and once for the
+    // pickup that now rides on the follower's body.
+    EXPECT_EQ(s.followerLog->Count("Late"), 2);
+    EXPECT_EQ(GameObject::Find("Cluster")->transform().parent(), &follower);
+    // The follower's body and trigger stand-in, the moved pickup's stand-in on the follower, the late
+    // trigger, the wall and the first pickup.
+    EXPECT_EQ(PhysicsWorld::Get().bodyCount(), 6);
+    // The pickup now moves with the follower and is part of it: no contact between the two.
+    follower.SetPosition({-3, 2, 6});
+    RunSteps(engine, 2);
+    EXPECT_NEAR(GameObject::Find("Cluster")->transform().position().y, 2.0f, 1e-4f);
+    EXPECT_EQ(s.followerLog->Count("Cluster"), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TriggerTest, AHandlerThatThrowsAnythingLeavesTheWorldSteppable) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    Scene s = Build(FollowerKind::KinematicBody);
+    PhysicsWorld& world = PhysicsWorld::Get();
+    s.followerLog->onEnter = [](Collider&) { throw 7; };
+    s.follower->transform().SetPosition({3, 0, 6});
+    try {
+        world.FixedStep(0.02f); // the handler's int may or may not get past the component guard
+    } catch (...) {
+    }
+    ASSERT_EQ(s.followerLog->Count("Wall"), 1);
+    s.followerLog->onEnter = nullptr;
+    const long long steps = world.stepCount();
+    s.follower->transform().SetPosition({6, 0, 6});
+    world.FixedStep(0.02f);
+    EXPECT_EQ(world.stepCount(), steps + 1);
+    EXPECT_EQ(s.followerLog->Count("Score"), 1);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -419,4 +420,105 @@ TEST(Tween, CallbacksThatThrowAreLoggedAndPlayGoesOn) {
     Advance(0.5f);
     EXPECT_TRUE(completed);
     EXPECT_FLOAT_EQ(x.v, 1.0f);
+}
+
+TEST(Tween, FramesThatDoNotDivideTheLoopFollowTheLoopsExactly) {
+    struct Case {
+        const char* name;
+        LoopType type;
+        float duration;
+        int loops;
+    };
+    const Case cases[] = {
+        {"restart", LoopType::Restart, 0.1f, 7},
+        {"yoyo", LoopType::Yoyo, 0.07f, 9},
+        {"incremental", LoopType::Incremental, 0.13f, 5},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.AddSystem<TweenManager>();
+        Value x;
+        int steps = 0;
+        Tween t = x.To(10.0f, c.duration).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; });
+        double elapsed = 0.0;
+        const double full = static_cast<double>(c.duration) * c.loops;
+        while (elapsed + kFrame < full - 1e-3) {
+            Advance(kFrame);
+            elapsed += kFrame;
+            const int loop = static_cast<int>(elapsed / c.duration);
+            const double position = elapsed - loop * static_cast<double>(c.duration);
+            ASSERT_EQ(steps, loop) << c.name << " at " << elapsed;
+            if (position < 1e-3 || c.duration - position < 1e-3) continue; // too close to call
+            double u = position / c.duration;
+            double expected = c.type == LoopType::Incremental             ? 10.0 * (loop + u)
+                              : c.type == LoopType::Yoyo && loop % 2 == 1 ? 10.0 * (1.0 - u)
+                                                                          : 10.0 * u;
+            ASSERT_NEAR(x.v, expected, 1e-3) << c.name << " at " << elapsed;
+            EXPECT_EQ(t.CompletedLoops(), loop) << c.name;
+        }
+        Advance(0.5f);
+        EXPECT_EQ(steps, c.loops) << c.name;
+        EXPECT_FALSE(t.IsActive()) << c.name;
+    }
+}
+
+TEST(Tween, ACallbackMayReplaceItselfWhileItRuns) {
+    Engine engine;
+    engine.AddSystem<TweenManager>();
+    Value x;
+    std::vector<std::string> calls;
+    Tween t = x.To(1.0f, 1.0f);
+    // The first update callback swaps in the second and then still reads its own captured state.
+    std::string first(64, 'a');
+    t.OnUpdate([&calls, &t, first] {
+        t.OnUpdate([&calls] { calls.push_back("second"); });
+        calls.push_back(first.substr(0, 1));
+    });
+    // A custom ease that replaces itself on its first call.
+    std::string curveName(64, 'c');
+    t.SetEase([&t, curveName](float u) {
+        t.SetEase(Ease::Linear);
+        return curveName.size() == 64 ? u : 0.0f;
+    });
+    Advance(0.25f);
+    Advance(0.25f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "second"}));
+    EXPECT_NEAR(x.v, 0.5f, 1e-5f);
+
+    // OnComplete replacing itself from inside: the new one is not called for the same completion.
+    int completes = 0;
+    t.OnComplete([&] {
+        ++completes;
+        t.OnComplete([&] { completes += 100; });
+    });
+    t.Complete();
+    EXPECT_EQ(completes, 1);
+
+    // A completion that kills its own tween and then advances the manager keeps running on live state.
+    Value y;
+    Tween u = y.To(1.0f, 1.0f);
+    std::string last(64, 'z');
+    std::string seen;
+    u.OnComplete([&u, &seen, last] {
+        u.Kill();
+        TweenManager::Get().Advance(0.0f, 0.0f);
+        seen = last;
+    });
+    u.Complete();
+    EXPECT_EQ(seen, std::string(64, 'z'));
+    EXPECT_FALSE(u.IsActive());
+}
+
+TEST(Tween, ACallbackThatThrowsSomethingElseIsCaughtToo) {
+    Engine engine;
+    engine.AddSystem<TweenManager>();
+    Value thrower, other;
+    thrower.To(1.0f, 1.0f).OnUpdate([] { throw 42; });
+    Tweens::DelayedCall(0.1f, [] { throw std::string("not an exception class"); });
+    other.To(1.0f, 1.0f);
+    Advance(0.5f);
+    Advance(0.25f);
+    EXPECT_NEAR(thrower.v, 0.75f, 1e-5f) << "still advancing";
+    EXPECT_NEAR(other.v, 0.75f, 1e-5f);
+    EXPECT_EQ(TweenManager::Get().ActiveCount(), 2) << "the delayed call finished despite its throw";
 }

@@ -202,12 +202,20 @@ void PhysicsScene::ResolveAttachments() {
         if (c->needsAttach_) Attach(*c);
 }
 
+// The rigid body whose Box2D body a collider belongs to now; null while that body does not exist yet (it
+// attaches when it does).
+Rigidbody* PhysicsScene::OwnerWithBody(const Collider& c) {
+    Rigidbody* rb = FindOwner(c);
+    return rb && rb->body_ ? rb : nullptr;
+}
+
 void PhysicsScene::Attach(Collider& c) {
     c.needsAttach_ = false;
-    Rigidbody* rb = FindOwner(c);
-    if (rb && !rb->body_) rb = nullptr;  // not enabled yet: attaches when it is
-    bool onRb = rb && (rb->bodyType_ == RigidbodyType::Dynamic || !c.isTrigger_);
-    bool sensorBody = !onRb && c.isTrigger_;
+    Rigidbody* rb = OwnerWithBody(c);
+    // Only a kinematic body's trigger needs the stand-in; everything else lives on its rigid body's body, or
+    // on a static body of its own when it has no rigid body.
+    bool sensorBody = rb && rb->bodyType_ == RigidbodyType::Kinematic && c.isTrigger_;
+    bool onRb = rb && !sensorBody;
     bool unchanged = !c.shapeDirty_ && c.fixture_ && c.attached_ == rb &&
                      (onRb ? c.ownBody_ == nullptr : (c.ownBody_ && c.ownBodyIsSensor_ == sensorBody));
     if (unchanged) {
@@ -291,8 +299,14 @@ void PhysicsScene::SyncColliders() {
             c->ownBody_->SetLinearVelocity(b2Vec2_zero);
             c->ownBody_->SetAngularVelocity(0.0f);
         }
+        // The stamp changes whenever the world pose may have: compared, never counted with.
         uint64_t version = c->transform().version();
         if (version == c->syncedVersion_) continue;
+        if (OwnerWithBody(*c) != c->attached_) {
+            // Re-parented onto another rigid body, or away from one.
+            Attach(*c);
+            continue;
+        }
         c->syncedVersion_ = version;
         b2Body* body = c->ownBody_ ? c->ownBody_ : c->attached_->body_;
         PlanePose frame;
@@ -496,7 +510,12 @@ void PhysicsScene::WriteBack() {
     }
 }
 
-void PhysicsScene::Step(float step, int velocityIterations, int positionIterations) {
+bool PhysicsScene::Step(float step, int velocityIterations, int positionIterations) {
+    if (delivering_) {
+        Debug::LogError("PhysicsWorld: a step was asked for from inside OnTriggerEnter; ignored (the engine "
+                        "steps the world itself each fixed step)");
+        return false;
+    }
     ResolveAttachments();
     SyncColliders();
     SyncRigidbodies(step);
@@ -505,6 +524,7 @@ void PhysicsScene::Step(float step, int velocityIterations, int positionIteratio
     world_.Step(step, velocityIterations, positionIterations);
     WriteBack();
     DeliverContacts();
+    return true;
 }
 
 // ---- contacts ----
@@ -539,10 +559,19 @@ void DeliverToSide(Collider& self, Collider& other) {
 }  // namespace
 
 void PhysicsScene::DeliverContacts() {
-    // Handlers may add or remove physics objects (not during the step itself), so work on a copy.
-    std::vector<TriggerContact> contacts;
-    contacts.swap(contacts_);
-    for (TriggerContact& contact : contacts) {
+    // Handlers may create, disable, re-parent and destroy objects and colliders: the walk is over the
+    // step's own list, which nothing else touches, and each side is looked up again after user code ran.
+    delivering_ = true;
+    delivered_.swap(contacts_);
+    // Whatever leaves a handler, the next step starts with an empty list and may run.
+    struct Done {
+        PhysicsScene& scene;
+        ~Done() {
+            scene.delivered_.clear(); // keeps its capacity for the next step
+            scene.delivering_ = false;
+        }
+    } done{*this};
+    for (const TriggerContact& contact : delivered_) {
         Collider* a = contact.a.Get();
         Collider* b = contact.b.Get();
         if (!a || !b || a->gameObject().IsDestroyed() || b->gameObject().IsDestroyed()) continue;

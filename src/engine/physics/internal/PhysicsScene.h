@@ -2,11 +2,13 @@
 // bodies, fixtures and joints in step with the objects. Only the physics library includes this header.
 //
 // Which body a collider's fixture lives on:
-//   - on its rigid body's body when the rigid body is dynamic, or the collider is solid;
-//   - otherwise on a body of its own: static for a solid collider, and for a trigger an internal dynamic
-//     body (gravity scale 0, never sleeping, velocity zeroed each step) placed at the collider's pose.
-//     Box2D only pairs fixtures when one body is dynamic, and a kinematic sensor never pairs with static
-//     or kinematic bodies, so this is what lets a trigger moved by code see fixed walls and pickups.
+//   - without a rigid body: a static body of its own, placed with SetTransform when code moves it;
+//   - a trigger of a kinematic rigid body: an internal dynamic body of its own (gravity scale 0, never
+//     sleeping, velocity zeroed each step) placed at the collider's pose. Box2D only pairs fixtures when one
+//     body is dynamic, and a kinematic sensor never pairs with static or kinematic bodies, so this is what
+//     lets a trigger moved by code see fixed walls and pickups;
+//   - otherwise its rigid body's body.
+// Two colliders without rigid bodies are both static and never report each other.
 // A contact filter keeps the shapes of one rigid body from reporting each other.
 #pragma once
 
@@ -58,8 +60,8 @@ public:
     void DisableHinge(HingeJoint& h);
     void RemoveHinge(HingeJoint& h);
 
-    // Sync, step, write back, deliver the trigger contacts of the step.
-    void Step(float step, int velocityIterations, int positionIterations);
+    // Sync, step, write back, deliver the trigger contacts of the step; false (refused) from inside delivery.
+    bool Step(float step, int velocityIterations, int positionIterations);
 
 private:
     struct TriggerContact {
@@ -70,6 +72,7 @@ private:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
     void ResolveAttachments();
+    static Rigidbody* OwnerWithBody(const Collider& c);
     void Attach(Collider& c);
     void ReleaseFixture(Collider& c);
     void BuildFixture(Collider& c, b2Body& body, const PlanePose& frame);
@@ -89,7 +92,9 @@ private:
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<Collider*> colliders_;
     std::vector<HingeJoint*> hinges_;
-    std::vector<TriggerContact> contacts_;
+    std::vector<TriggerContact> contacts_;  // reported by the step under way
+    std::vector<TriggerContact> delivered_; // being delivered
+    bool delivering_ = false;
     bool attachAll_ = false;  // rigid bodies came, went or changed type: every collider looks again
     bool attachSome_ = false;
 };

@@ -16,7 +16,8 @@ namespace engine::tween_internal {
 
 inline constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
-// Callbacks are shared so that one may replace itself (or kill its tween) while it runs.
+// Callbacks live on the heap so that one may replace itself while it runs: the store keeps the replaced
+// function alive until the outermost callback returns (TweenStore::Replace).
 using Callback = std::shared_ptr<const std::function<void()>>;
 using CustomEase = std::shared_ptr<const EaseFunction>;
 
@@ -32,6 +33,8 @@ public:
     virtual void Apply(float progress, int increments) = 0;
 };
 
+template <typename T> class LerpCore;
+
 enum class RecordKind : uint8_t { Tweener, Sequence };
 
 // An entry of a sequence: a nested tween, or a callback at a point in time.
@@ -45,43 +48,48 @@ struct SequenceItem {
 };
 
 struct TweenRecord {
+    // What every advance reads comes first, so that a playing tween touches few cache lines.
     uint32_t generation = 1;
     bool inUse = false;
     bool killed = false;  // waiting to be freed at the end of the advance
     RecordKind kind = RecordKind::Tweener;
-
-    // Settings.
-    float duration = 0.0f;  // one loop, seconds
+    bool playing = true;
+    bool started = false; // start value read, OnStart fired
+    bool delayDone = false;
+    bool complete = false;
+    bool unscaled = false;
+    float duration = 0.0f;    // one loop, seconds; set through SetDuration
+    float invDuration = 0.0f; // 1 / duration (0 when the duration is 0)
+    float elapsed = 0.0f;     // seconds into all loops (endless loops: since loopOffset loops)
     float delay = 0.0f;
-    int loops = 1;          // -1: endless
+    float delayElapsed = 0.0f;
+    int loop = 0;            // the loop that elapsed is in (as Locate finds it)
+    int loops = 1;           // -1: endless
+    int loopOffset = 0;      // endless loops: whole loops taken out of elapsed to keep its precision
+    uint32_t parent = kNone; // the sequence that holds it
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::Unset;
-    EaseParams easeParams;
+    std::unique_ptr<ValueCore> core;      // tweeners
+    LerpCore<float>* floatCore = nullptr; // core, when it is a float lerp: called without the virtual hop
+    std::shared_ptr<ObjectLife> life;
+    Callback onUpdate;
     CustomEase customEase;
+    EaseParams easeParams;
+
+    // Settings and state that only starts, ends and control read.
     bool autoKill = true;
-    bool unscaled = false;
     bool relative = false;
     bool isFrom = false;
     const void* target = nullptr;
-    std::shared_ptr<ObjectLife> life;
-
-    // State.
-    bool playing = true;
-    bool started = false;    // start value read, OnStart fired
-    bool delayDone = false;
-    bool complete = false;
-    float delayElapsed = 0.0f;
-    float elapsed = 0.0f;    // seconds into all loops (endless loops: since loopOffset loops)
-    int loopOffset = 0;      // endless loops: whole loops taken out of elapsed to keep its precision
-    uint32_t parent = kNone; // the sequence that holds it
-
-    std::unique_ptr<ValueCore> core;  // tweeners
     std::vector<SequenceItem> items;  // sequences, in insertion order
     float lastInsert = 0.0f;          // where Join places its tween
     float playhead = 0.0f;            // sequences: position within the current loop
+    Callback onStart, onStepComplete, onComplete, onKill;
 
-    Callback onStart, onUpdate, onStepComplete, onComplete, onKill;
-
+    void SetDuration(float seconds) {
+        duration = seconds;
+        invDuration = seconds > 0.0f ? 1.0f / seconds : 0.0f;
+    }
     bool Endless() const { return loops < 0; }
     float FullDuration() const {
         return Endless() ? std::numeric_limits<float>::infinity() : duration * static_cast<float>(loops);

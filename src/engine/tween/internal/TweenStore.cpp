@@ -7,6 +7,8 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/tween/internal/LerpCore.h"
+#include "engine/tween/internal/PowerEase.h"
 
 namespace engine::tween_internal {
 
@@ -49,8 +51,15 @@ Tween TweenStore::CreateTweener(std::unique_ptr<ValueCore> core, float duration)
     uint32_t index = Allocate(RecordKind::Tweener);
     TweenRecord& r = Rec(index);
     r.core = std::move(core);
-    r.duration = std::max(duration, 0.0f);
+    r.SetDuration(std::max(duration, 0.0f));
     return HandleOf(index);
+}
+
+Tween TweenStore::CreateTweener(std::unique_ptr<LerpCore<float>> core, float duration) {
+    LerpCore<float>* typed = core.get();
+    Tween handle = CreateTweener(std::unique_ptr<ValueCore>(std::move(core)), duration);
+    Rec(handle.index_).floatCore = typed;
+    return handle;
 }
 
 Tween TweenStore::CreateSequence() {
@@ -60,6 +69,10 @@ Tween TweenStore::CreateSequence() {
 }
 
 void TweenStore::Compact() {
+    // An advance called from inside a callback leaves the records to the next one: the callback's own
+    // record may be among the killed.
+    if (!activeDirty_ || calling_ > 0) return;
+    activeDirty_ = false;
     for (uint32_t index : graveyard_) {
         TweenRecord& r = Rec(index);
         uint32_t generation = r.generation;
@@ -80,7 +93,12 @@ void TweenStore::Locate(const TweenRecord& r, float elapsed, int& loop, float& p
         position = 0.0f;
         return;
     }
-    loop = static_cast<int>(std::floor(elapsed / r.duration));
+    // The product can land one loop off next to a boundary; the boundaries, as Goto computes them, decide.
+    loop = static_cast<int>(elapsed * r.invDuration);
+    if (static_cast<float>(loop + 1) * r.duration <= elapsed)
+        ++loop;
+    else if (loop > 0 && static_cast<float>(loop) * r.duration > elapsed)
+        --loop;
     if (!r.Endless() && loop >= r.loops) {
         loop = r.loops - 1;
         position = r.duration;
@@ -89,19 +107,48 @@ void TweenStore::Locate(const TweenRecord& r, float elapsed, int& loop, float& p
     position = std::min(elapsed - static_cast<float>(loop) * r.duration, r.duration);
 }
 
-float TweenStore::Progress(const TweenRecord& r, float t) const {
-    if (r.customEase) return (*r.customEase)(std::clamp(t, 0.0f, 1.0f));
-    return EaseEvaluate(r.ease == Ease::Unset ? defaults.ease : r.ease, t, r.easeParams);
+namespace {
+
+template <typename F> void Guarded(const char* context, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Debug::LogException(context, e);
+    } catch (...) {
+        Debug::LogError(std::string(context) + ": an exception that is not a std::exception");
+    }
+}
+
+} // namespace
+
+void TweenStore::EndCall() {
+    // Functions replaced meanwhile go once no user code of this store is running any more.
+    if (--calling_ == 0 && !retired_.empty()) retired_.clear();
+}
+
+template <typename F> void TweenStore::CallUser(const char* context, F&& call) {
+    ++calling_;
+    Guarded(context, call);
+    EndCall();
+}
+
+float TweenStore::Progress(const TweenRecord& r, float t) {
+    if (r.customEase) return CustomProgress(r, t);
+    const Ease ease = r.ease == Ease::Unset ? defaults.ease : r.ease;
+    if (IsPowerEase(ease)) return PowerEase(ease, std::min(std::max(t, 0.0f), 1.0f));
+    return EaseEvaluate(ease, t, r.easeParams);
+}
+
+float TweenStore::CustomProgress(const TweenRecord& r, float t) {
+    float progress = 0.0f;
+    const EaseFunction& ease = *r.customEase;
+    CallUser("tween ease", [&] { progress = ease(std::clamp(t, 0.0f, 1.0f)); });
+    return progress;
 }
 
 bool TweenStore::FireNow(const Callback& callback, uint32_t index, uint32_t generation) {
-    // A copy keeps the function alive if it replaces itself or ends its tween.
-    Callback keep = callback;
-    try {
-        (*keep)();
-    } catch (const std::exception& e) {
-        Debug::LogException("tween callback", e);
-    }
+    const std::function<void()>& fn = *callback;
+    CallUser("tween callback", fn);
     return records_[index]->generation == generation;
 }
 
@@ -128,20 +175,23 @@ bool TweenStore::Goto(uint32_t index, float target, bool callbacks) {
         float position;
         Locate(r, target, loop, position);
         r.elapsed = target;
+        r.loop = loop;
         r.complete = false;
         return ApplyLoop(index, loop, position, false);
     }
 
-    int loop;
-    float position;
-    Locate(r, r.elapsed, loop, position);
-    if (r.duration > 0.0f) {
+    int loop = r.loop;
+    float position = 0.0f;
+    if (r.duration <= 0.0f) {
+        Locate(r, r.elapsed, loop, position);
+    } else {
         // Loop ends crossed on the way: each ends its loop and fires OnStepComplete.
         while (r.Endless() || loop + 1 < r.loops) {
             float boundary = static_cast<float>(loop + 1) * r.duration;
             if (target < boundary) break;
             if (!ApplyLoop(index, loop, r.duration, callbacks)) return false;
             r.elapsed = boundary;
+            r.loop = loop + 1;
             if (callbacks && !Fire(r.onStepComplete, index, generation)) return false;
             ++loop;
             // A restarting sequence rewinds its nested tweens before the next loop.
@@ -152,10 +202,12 @@ bool TweenStore::Goto(uint32_t index, float target, bool callbacks) {
     }
     if (!ApplyLoop(index, loop, position, callbacks)) return false;
     r.elapsed = target;
+    r.loop = loop;
     if (r.Endless() && loop >= 2 && r.duration > 0.0f) {
         // An even number of loops keeps the direction of back-and-forth loops.
         int shift = loop - loop % 2;
         r.elapsed -= static_cast<float>(shift) * r.duration;
+        r.loop -= shift;
         r.loopOffset += shift;
     }
     if (callbacks && !Fire(r.onUpdate, index, generation)) return false;
@@ -175,12 +227,36 @@ bool TweenStore::ApplyLoop(uint32_t index, int loop, float position, bool callba
         MarkKilled(index);
         return false;
     }
-    if (!r.core) return true;
-    float t = r.duration > 0.0f ? position / r.duration : 1.0f;
-    if (backwards) t = 1.0f - t;
+    return !r.core || ApplyValue(r, loop, position);
+}
+
+bool TweenStore::ApplyValue(TweenRecord& r, int loop, float position) {
+    float t = position >= r.duration ? 1.0f : position * r.invDuration;
+    if (r.loopType == LoopType::Yoyo && loop % 2 == 1) t = 1.0f - t;
     const uint32_t generation = r.generation;
-    r.core->Apply(Progress(r, t), r.loopType == LoopType::Incremental ? loop + r.loopOffset : 0);
-    return records_[index]->generation == generation;
+    const float progress = Progress(r, t);
+    const int increments = r.loopType == LoopType::Incremental ? loop + r.loopOffset : 0;
+    if (r.floatCore)
+        r.floatCore->Apply(progress, increments);
+    else
+        r.core->Apply(progress, increments);
+    // The record itself never moves, even when the setter made new tweens.
+    return r.generation == generation;
+}
+
+bool TweenStore::WithinLoop(const TweenRecord& r, float target) {
+    // A zero duration fails the last test (target >= elapsed >= 0); sequences have no core.
+    return r.core && r.started && target >= r.elapsed && target < static_cast<float>(r.loop + 1) * r.duration;
+}
+
+bool TweenStore::StepWithinLoop(TweenRecord& r, float target) {
+    if (!ApplyValue(r, r.loop, target - static_cast<float>(r.loop) * r.duration)) return false;
+    r.elapsed = target;
+    if (!r.onUpdate) return true;
+    // Called inside the advance's own guard, which logs what it throws.
+    const uint32_t generation = r.generation;
+    (*r.onUpdate)();
+    return r.generation == generation;
 }
 
 bool TweenStore::MoveChildren(uint32_t index, float position, bool callbacks) {
@@ -219,6 +295,7 @@ void TweenStore::Advance(float deltaTime, float unscaledDeltaTime) {
         return;
     }
     advancing_ = true;
+    ++calling_; // the whole pass runs user code
     // Tweens created by callbacks during this pass are appended past n and wait for the next frame.
     const size_t n = active_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -237,14 +314,15 @@ void TweenStore::Advance(float deltaTime, float unscaledDeltaTime) {
             step = r.delayElapsed - r.delay;
         }
         const uint32_t generation = r.generation;
-        try {
-            if (!Goto(index, r.elapsed + step, true)) continue;
-        } catch (const std::exception& e) {
-            Debug::LogException("tween update", e);
-            continue;
-        }
-        if (r.generation == generation && r.complete && r.autoKill) KillRecord(index, true);
+        bool alive = false;
+        Guarded("tween update", [&] {
+            // Most frames move a playing tween within its current loop; the rest go the general way.
+            const float target = r.elapsed + step;
+            alive = WithinLoop(r, target) ? StepWithinLoop(r, target) : Goto(index, target, true);
+        });
+        if (alive && r.generation == generation && r.complete && r.autoKill) KillRecord(index, true);
     }
+    EndCall();
     advancing_ = false;
     Compact();
 }
@@ -258,6 +336,7 @@ void TweenStore::MarkKilled(uint32_t index) {
     ++r.generation;
     r.playing = false;
     graveyard_.push_back(index);
+    activeDirty_ = true;
     for (const SequenceItem& item : r.items) {
         if (item.tween == kNone) continue;
         TweenRecord& child = Rec(item.tween);
@@ -268,15 +347,10 @@ void TweenStore::MarkKilled(uint32_t index) {
 void TweenStore::KillRecord(uint32_t index, bool fireOnKill) {
     TweenRecord& r = Rec(index);
     if (r.killed) return;
-    Callback onKill = r.onKill;
+    // The record stays until the next compaction, after every callback has returned.
+    const Callback& onKill = r.onKill;
     MarkKilled(index);
-    if (fireOnKill && onKill) {
-        try {
-            (*onKill)();
-        } catch (const std::exception& e) {
-            Debug::LogException("tween OnKill", e);
-        }
-    }
+    if (fireOnKill && onKill) CallUser("tween OnKill", *onKill);
 }
 
 void TweenStore::CompleteRecord(uint32_t index, bool allowAutoKill) {
@@ -288,11 +362,7 @@ void TweenStore::CompleteRecord(uint32_t index, bool allowAutoKill) {
     }
     r.delayDone = true;
     const uint32_t generation = r.generation;
-    try {
-        Goto(index, r.FullDuration(), true);
-    } catch (const std::exception& e) {
-        Debug::LogException("tween complete", e);
-    }
+    CallUser("tween complete", [&] { Goto(index, r.FullDuration(), true); });
     if (r.generation == generation && allowAutoKill && r.autoKill && r.parent == kNone) KillRecord(index, true);
 }
 
@@ -318,14 +388,11 @@ void TweenStore::Restart(uint32_t index, bool includeDelay, bool play) {
     const uint32_t generation = r.generation;
     r.loopOffset = 0;
     if (r.started) {
-        try {
-            Goto(index, 0.0f, false);
-        } catch (const std::exception& e) {
-            Debug::LogException("tween restart", e);
-        }
+        CallUser("tween restart", [&] { Goto(index, 0.0f, false); });
         if (r.generation != generation) return;
     }
     r.elapsed = 0.0f;
+    r.loop = 0;
     r.complete = false;
     if (includeDelay) {
         r.delayDone = false;
@@ -388,9 +455,10 @@ bool TweenStore::Insert(uint32_t sequence, float at, uint32_t tween) {
     c.delayDone = true;
     c.parent = sequence;
     c.autoKill = false;
+    activeDirty_ = true; // the tween now plays through its sequence
     s.items.push_back(std::move(item));
     s.lastInsert = at;
-    s.duration = std::max(s.duration, s.items.back().start + s.items.back().length);
+    s.SetDuration(std::max(s.duration, s.items.back().start + s.items.back().length));
     return true;
 }
 
@@ -407,7 +475,7 @@ bool TweenStore::InsertCallback(uint32_t sequence, float at, Callback callback) 
     item.callback = std::move(callback);
     s.items.push_back(std::move(item));
     s.lastInsert = s.items.back().start;
-    s.duration = std::max(s.duration, s.items.back().start);
+    s.SetDuration(std::max(s.duration, s.items.back().start));
     return true;
 }
 
@@ -424,7 +492,7 @@ bool TweenStore::AddInterval(uint32_t sequence, float seconds, bool prepend) {
     } else {
         s.lastInsert = s.duration;
     }
-    s.duration += seconds;
+    s.SetDuration(s.duration + seconds);
     return true;
 }
 

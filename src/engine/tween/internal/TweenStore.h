@@ -3,7 +3,9 @@
 //
 // Records are never freed while the store advances or runs a callback: a killed record gets a new
 // generation at once (so its handles turn inert) and is freed at the end of the next advance. This is what
-// lets callbacks create, kill and complete tweens while the store walks its lists.
+// lets callbacks create, kill and complete tweens while the store walks its lists. A callback or custom
+// ease replaced while user code runs is kept until the outermost call returns, so a function may replace
+// itself.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@ public:
 
     // Creation: the new tween plays from the next advance.
     Tween CreateTweener(std::unique_ptr<ValueCore> core, float duration);
+    // Float tweens are most tweens: their records also keep the core by its type, so that an advance calls it
+    // directly.
+    Tween CreateTweener(std::unique_ptr<LerpCore<float>> core, float duration);
     Tween CreateSequence();
     // The record of a live tween of this store, or null.
     TweenRecord* Resolve(const Tween& handle);
@@ -52,6 +57,12 @@ public:
     void Clear();
     int ActiveCount() const;
 
+    // Puts a callback or custom ease into its slot; the one it replaces is kept alive while user code runs.
+    template <typename T> void Replace(std::shared_ptr<const T>& slot, std::shared_ptr<const T> value) {
+        if (calling_ > 0 && slot) retired_.push_back(std::move(slot));
+        slot = std::move(value);
+    }
+
     // The store of the running engine's tween manager if the handle belongs to it, else null.
     static TweenStore* Of(const Tween& handle);
 
@@ -67,12 +78,23 @@ private:
     bool Goto(uint32_t index, float target, bool callbacks);
     bool ApplyLoop(uint32_t index, int loop, float position, bool callbacks);
     bool MoveChildren(uint32_t index, float position, bool callbacks);
-    float Progress(const TweenRecord& r, float t) const;
+    // Writes a tweener's value `position` seconds into loop `loop`; false when the tween ended meanwhile.
+    bool ApplyValue(TweenRecord& r, int loop, float position);
+    // Moving forward to `target` stays inside the tweener's current loop: no loop end, no completion.
+    static bool WithinLoop(const TweenRecord& r, float target);
+    // Goto for that case; runs inside the advance's guard.
+    bool StepWithinLoop(TweenRecord& r, float target);
+    float Progress(const TweenRecord& r, float t);
+    [[gnu::noinline]] float CustomProgress(const TweenRecord& r, float t);
     // Runs a callback; false when the record ended meanwhile.
     bool Fire(const Callback& callback, uint32_t index, uint32_t generation) {
         return !callback || FireNow(callback, index, generation);
     }
     bool FireNow(const Callback& callback, uint32_t index, uint32_t generation);
+    // Runs user code (a callback or custom ease) with exceptions logged under `context`.
+    template <typename F> void CallUser(const char* context, F&& call);
+    // The end of a user call (or of the advance): frees what was replaced meanwhile when it is the outermost.
+    void EndCall();
     bool Aims(uint32_t index, const void* target) const;
     void CompleteRecord(uint32_t index, bool allowAutoKill);
     void KillRecord(uint32_t index, bool fireOnKill);
@@ -86,6 +108,9 @@ private:
     std::vector<uint32_t> active_;     // top-level tweens in creation order
     std::vector<uint32_t> graveyard_;  // killed, to free at the next compaction
     bool advancing_ = false;
+    bool activeDirty_ = false; // active_ holds killed or nested entries to drop at the next compaction
+    int calling_ = 0;          // depth of user calls running now
+    std::vector<std::shared_ptr<const void>> retired_; // replaced while user code ran
 };
 
 // The running engine's store (creates the manager). Needs a running engine.
