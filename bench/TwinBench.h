@@ -1,6 +1,6 @@
-// Shared by the benchmarks that measure engine code beside a raw twin doing the same work: a counting
-// replacement of the global allocator and the interleaved timing of the two. Include it from exactly one
-// file of a benchmark program (it defines the global operator new).
+// Shared by the benchmarks that measure engine code beside a raw twin doing the same work: the interleaved
+// timing of the two, with the allocations counted by AllocationCounter.h. Include it from exactly one file
+// of a benchmark program (the counter defines the global operator new).
 //
 // MeasureTwin runs `work` and then `raw` once per iteration; the reported time is `work`'s alone (register
 // the benchmark with UseManualTime()), `raw_us` is the twin's time per iteration, `x_raw` the ratio, and
@@ -9,29 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <cstdint>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 
-namespace twin_bench {
-inline std::atomic<std::size_t> allocations{0};
-} // namespace twin_bench
-
-// The counting replacement of the global allocator hands out malloc memory, so free is the matching release.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    twin_bench::allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "AllocationCounter.h"
 
 namespace twin_bench {
 
@@ -42,11 +23,11 @@ void MeasureTwin(benchmark::State& state, Work&& work, Raw&& raw, const char* al
     double workSeconds = 0, rawSeconds = 0;
     std::size_t allocated = 0;
     for (auto _ : state) {
-        std::size_t before = allocations.load(std::memory_order_relaxed);
+        uint64_t before = bench_support::AllocationCount();
         auto t0 = Clock::now();
         work();
         auto t1 = Clock::now();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += bench_support::AllocationCount() - before;
         raw();
         auto t2 = Clock::now();
         state.SetIterationTime(seconds(t1 - t0));

@@ -1,14 +1,13 @@
 // The frame loop's own cost: a headless frame with many components, and many routines resumed per frame,
-// each beside a raw twin that does the same work without the engine, with the ratio and the allocations
-// per frame reported as counters.
+// each beside a raw twin that does the same work without the engine (x_raw is the ratio), with the
+// allocations per frame.
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
 #include <memory>
 #include <vector>
 
-#include "AllocationCounter.h"
-#include "RatioReporter.h"
+#include "TwinBench.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
@@ -39,31 +38,7 @@ struct RawSpinner final : RawComponent {
     void Update() override { angle += engine::Time::deltaTime(); }
 };
 
-void BM_FrameWithComponentsRaw(benchmark::State& state) {
-    engine::Engine engine;  // the same clock behind Time::deltaTime()
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::unique_ptr<RawObject>> objects;
-    std::vector<std::unique_ptr<RawComponent>> owned;
-    std::vector<RawComponent*> list;
-    for (int i = 0; i < count; ++i) {
-        objects.push_back(std::make_unique<RawObject>());
-        auto c = std::make_unique<RawSpinner>();
-        c->object = objects.back().get();
-        list.push_back(c.get());
-        owned.push_back(std::move(c));
-    }
-    for (auto _ : state) {
-        const size_t n = list.size();
-        for (size_t i = 0; i < n; ++i) {
-            RawComponent* c = list[i];
-            if (!c->started || !(c->enabled && !c->destroying && c->object->active && !c->object->dying)) continue;
-            c->Update();
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-
+// The engine's frame and its raw twin in the same iterations (TwinBench.h): x_raw is the ratio.
 void BM_FrameWithComponents(benchmark::State& state) {
     engine::Engine engine;
     const int count = static_cast<int>(state.range(0));
@@ -74,10 +49,29 @@ void BM_FrameWithComponents(benchmark::State& state) {
         child.AddComponent<Spinner>();
     }
     engine.Run(3);
-    uint64_t allocations = bench_support::AllocationCount();
-    for (auto _ : state) engine.RunFrame();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
+    std::vector<std::unique_ptr<RawObject>> objects;
+    std::vector<std::unique_ptr<RawComponent>> owned;
+    std::vector<RawComponent*> list;
+    for (int i = 0; i < count; ++i) {
+        objects.push_back(std::make_unique<RawObject>());
+        auto c = std::make_unique<RawSpinner>();
+        c->object = objects.back().get();
+        list.push_back(c.get());
+        owned.push_back(std::move(c));
+    }
+    twin_bench::MeasureTwin(
+        state, [&] { engine.RunFrame(); },
+        [&] {
+            const size_t n = list.size();
+            for (size_t i = 0; i < n; ++i) {
+                RawComponent* c = list[i];
+                if (!c->started || !(c->enabled && !c->destroying && c->object->active && !c->object->dying))
+                    continue;
+                c->Update();
+            }
+            benchmark::ClobberMemory();
+        },
+        "allocs/frame");
     state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -86,20 +80,6 @@ engine::Routine Ticker(int& ticks) {
         ++ticks;
         co_await engine::NextFrame();
     }
-}
-
-void BM_FrameWithRoutines(benchmark::State& state) {
-    engine::Engine engine;
-    auto& host = engine::GameObject::Create("Host").AddComponent<Spinner>();
-    int ticks = 0;
-    for (int i = 0; i < state.range(0); ++i) host.StartCoroutine(Ticker(ticks));
-    engine.Run(3);
-    uint64_t allocations = bench_support::AllocationCount();
-    for (auto _ : state) engine.RunFrame();
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench_support::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    benchmark::DoNotOptimize(ticks);
 }
 
 // The raw twin of the routines: the same coroutine frames resumed from a plain vector of handles.
@@ -120,23 +100,30 @@ RawTask RawTicker(int& ticks) {
     }
 }
 
-void BM_FrameWithRoutinesRaw(benchmark::State& state) {
-    int ticks = 0;
+// The raw twin resumes the same number of coroutine frames from a plain vector of handles.
+void BM_FrameWithRoutines(benchmark::State& state) {
+    engine::Engine engine;
+    auto& host = engine::GameObject::Create("Host").AddComponent<Spinner>();
+    int ticks = 0, rawTicks = 0;
+    for (int i = 0; i < state.range(0); ++i) host.StartCoroutine(Ticker(ticks));
+    engine.Run(3);
     std::vector<std::coroutine_handle<>> handles;
-    for (int i = 0; i < state.range(0); ++i) handles.push_back(RawTicker(ticks).handle);
-    for (auto h : handles) h.resume();
-    for (auto _ : state)
-        for (auto h : handles) h.resume();
+    for (int i = 0; i < state.range(0); ++i) handles.push_back(RawTicker(rawTicks).handle);
+    twin_bench::MeasureTwin(
+        state, [&] { engine.RunFrame(); },
+        [&] {
+            for (auto h : handles) h.resume();
+        },
+        "allocs/frame");
     for (auto h : handles) h.destroy();
     state.SetItemsProcessed(state.iterations() * state.range(0));
     benchmark::DoNotOptimize(ticks);
+    benchmark::DoNotOptimize(rawTicks);
 }
 
-BENCHMARK(BM_FrameWithComponentsRaw)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameWithRoutinesRaw)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FrameWithRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithRoutines)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench_support::RunWithRatios(argc, argv); }
+BENCHMARK_MAIN();

@@ -86,8 +86,7 @@ private:
     void LeaveStep(Step step) { steps_ &= static_cast<uint8_t>(~(1u << step)); }
     bool InStep(Step step) const { return (steps_ >> step) & 1u; }
 
-    GameObject* gameObject_ = nullptr;
-    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    // The flags the frame's steps read come first, next to the virtual table pointer: one cache line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -98,6 +97,8 @@ private:
     bool isTransform_ = false;
     uint8_t steps_ = (1u << kStepCount) - 1;
     int creationOrder_ = 0;
+    GameObject* gameObject_ = nullptr;
+    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
 };
 
 } // namespace engine

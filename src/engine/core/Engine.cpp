@@ -22,13 +22,22 @@ Engine* Engine::current_ = nullptr;
 
 namespace {
 
-template <typename F> void Guard(Component& c, const char* step, F&& f) {
+[[gnu::cold, gnu::noinline]] void LogStepException(Component& c, const char* step, std::exception_ptr error) {
     try {
-        f();
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         Debug::LogException("GameObject '" + c.name() + "' " + step, e);
     } catch (...) {
         Debug::LogError("Exception in GameObject '" + c.name() + "' " + step + ": unknown exception");
+    }
+}
+
+// Inlined into the frame's loops; the logging is out of line and cold.
+template <typename F> [[gnu::always_inline]] inline void Guard(Component& c, const char* step, F&& f) {
+    try {
+        f();
+    } catch (...) {
+        LogStepException(c, step, std::current_exception());
     }
 }
 

@@ -8,13 +8,15 @@ bool MainThreadQueue::Post(std::function<void()> work) {
     std::lock_guard lock(mutex_);
     if (closed_ || !work) return false;
     waiting_.push_back(std::move(work));
+    hasWork_.store(true, std::memory_order_release);
     return true;
 }
 
 void MainThreadQueue::Drain() {
+    if (!hasWork_.load(std::memory_order_acquire)) return;  // the usual frame takes no lock
     {
         std::lock_guard lock(mutex_);
-        if (waiting_.empty()) return;
+        hasWork_.store(false, std::memory_order_relaxed);
         running_.swap(waiting_);
     }
     for (auto& work : running_) {
@@ -34,6 +36,7 @@ void MainThreadQueue::Close() {
     {
         std::lock_guard lock(mutex_);
         closed_ = true;
+        hasWork_.store(false, std::memory_order_relaxed);
         dropped.swap(waiting_);
     }
     // Destroyed outside the lock: a captured object's destructor may post.

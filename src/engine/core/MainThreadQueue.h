@@ -8,6 +8,7 @@
 // queue is closed and later posts are dropped, so a worker that outlives the engine does no harm.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -29,6 +30,7 @@ private:
     std::vector<std::function<void()>> waiting_;
     std::vector<std::function<void()>> running_; // kept between drains so steady state allocates nothing
     bool closed_ = false;
+    std::atomic<bool> hasWork_{false};
 };
 
 } // namespace engine
