@@ -11,6 +11,8 @@ void ComponentSteps::TriggerEnter(Component& component, Collider& other) {
         component.OnTriggerEnter(other);
     } catch (const std::exception& e) {
         Debug::LogException("GameObject '" + component.name() + "' OnTriggerEnter", e);
+    } catch (...) {
+        Debug::LogError("Exception in GameObject '" + component.name() + "' OnTriggerEnter: unknown exception");
     }
 }
 
