@@ -317,16 +317,26 @@ TEST_F(TreeChange, AHandlerOfADestroyedComponentIsSkippedAndScopedConnectionsRem
     outlives.Disconnect(); // harmless once the event is gone
 }
 
-TEST_F(TreeChange, ANewScenesComponentsStartBeforeTheirFirstFixedStep) {
+TEST_F(TreeChange, ANewScenesComponentsStartBeforeTheirFirstFixedStepAndMissNone) {
+    class StepCounter : public EngineSystem {
+    public:
+        int steps = 0;
+        void FixedStep(float) override { ++steps; }
+    };
+    auto& counter = engine.AddSystem<StepCounter>();
     engine.RegisterScene("Level", [](Scene&) { Make("InLevel"); });
-    SceneManager::LoadScene("Level");
-    engine.RunFrame();
-    Probe* p = GameObject::Find("InLevel")->GetComponent<Probe>();
-    // 1/60 s a frame: the first fixed step falls in the second frame after the load.
-    while (p->fixedUpdates == 0)
+    // Loads at every point of the fixed-step rhythm (a step every 1.2 frames at 60 frames a second).
+    for (int load = 0; load < 6; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        SceneManager::LoadScene("Level");
         engine.RunFrame();
-    EXPECT_TRUE(p->startedBeforeFixed);
-    EXPECT_EQ(p->fixedUpdates, 1);
+        int stepsAtLoad = counter.steps;
+        engine.Run(7);
+        Probe* p = GameObject::Find("InLevel")->GetComponent<Probe>();
+        EXPECT_TRUE(p->startedBeforeFixed);
+        EXPECT_EQ(p->fixedUpdates, counter.steps - stepsAtLoad) << "every physics step of the scene's life";
+        engine.Run(load % 2);
+    }
 }
 
 TEST(EngineLife, EveryEngineStartsWithThePortraitScreenOfItsDisplay) {
