@@ -53,6 +53,7 @@ std::string RealText(double value, bool single);
 void LogFailure(const std::string& what);
 
 struct Writer {
+    explicit Writer(pugi::xml_node at) : node(at) {}
     pugi::xml_node node;
     template <typename T> void operator()(const char* name, const T& value) {
         Put(node.append_child(name), value);
@@ -70,13 +71,14 @@ struct Writer {
             for (const auto& item : value)
                 Put(at.append_child(ItemName<typename T::value_type>()), item);
         } else {
-            Writer inner{at};
+            Writer inner(at);
             const_cast<T&>(value).Fields(inner);
         }
     }
 };
 
 struct Reader {
+    explicit Reader(pugi::xml_node at) : node(at) {}
     pugi::xml_node node;
     bool ok = true;
     std::string problem;
@@ -108,7 +110,7 @@ struct Reader {
                 Get(item, items.emplace_back(), name);
             value = std::move(items);
         } else {
-            Reader inner{at};
+            Reader inner(at);
             value.Fields(inner);
             if (!inner.ok) Fail(name, inner.problem);
         }
@@ -146,7 +148,7 @@ public:
             return std::nullopt;
         }
         T made{};
-        xml_detail::Reader reader{doc.document_element()};
+        xml_detail::Reader reader(doc.document_element());
         made.Fields(reader);
         if (!reader.ok) {
             xml_detail::LogFailure(std::string(T::kXmlName) + ": " + reader.problem +
