@@ -13,6 +13,7 @@ packages=(
     libprotobuf-dev protobuf-compiler
     libcli11-dev libcpp-httplib-dev
     fonts-wqy-microhei xvfb xauth
+    librsvg2-bin
 )
 
 missing=()
