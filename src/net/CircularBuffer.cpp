@@ -195,6 +195,11 @@ void CircularBuffer::Clear() {
     FirstIndex = 0;
 }
 
+void CircularBuffer::TrimCache(int32_t keep) {
+    const size_t kept = static_cast<size_t>(std::max(keep, 0));
+    if (bufferCache_.size() > kept) bufferCache_.resize(kept);
+}
+
 void CircularBuffer::Dispose() {
     queue_.clear();
     head_ = 0;

@@ -64,6 +64,8 @@ public:
 
     // Returns all chunks but one to the spare queue and empties the buffer.
     void Clear();
+    // Frees spare chunks beyond the first `keep`.
+    void TrimCache(int32_t keep);
     // Drops every chunk, spare ones included.
     void Dispose();
 

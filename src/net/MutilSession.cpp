@@ -450,6 +450,7 @@ void MutilSession::OnResultBind3(Connect& line, const MPInfo& info) {
                         WireNow(), GatewayMessage::SUB_GW_C_Register2, 0);
     if (line.channel == nullptr) return;
     line.channel->Send(messagePacker.SerializeTo(registerInfo));
+    if (line.channel == nullptr) return; // the send failed the channel and closed the line
 
     line.netSpeed.End();
     line.registered = true;

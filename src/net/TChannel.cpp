@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "engine/core/Format.h"
+#include "engine/core/Time.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "net/CircularBuffer.h"
+#include "net/Define.h"
 #include "net/MessageError.h"
 #include "net/MessageResPool.h"
 #include "net/PacketParser.h"
@@ -162,6 +164,16 @@ bool TChannel::OnRecvComplete(std::size_t bytes) {
 void TChannel::Send(Common::MemoryStream& body) {
     if (IsDisposed()) throw std::logic_error("TChannel已经被Dispose, 不能发送消息");
     if (isCloseing) return;
+    const int64_t queued = sendBuffer->Length();
+    // A body too large for any frame is the caller's fault and throws from SendHandle instead.
+    if (body.Length() <= Define::MaxBodySize &&
+        queued + body.Length() + Define::PACKET_TCP_INFO > SendBufferCap) {
+        XDebug::LogErrorFormat(LogHelper::Net,
+                               "TChannel send buffer full: {0} bytes queued, {1} more, cap {2}", queued,
+                               body.Length(), SendBufferCap);
+        OnError(ErrorCode(MessageError::SendBufferFull));
+        return;
+    }
     parser->SendHandle(body);
     tservice.MarkNeedStartSend(Id());
 }
@@ -206,6 +218,8 @@ void TChannel::Close() {
     if (isCloseing || IsDisposed()) return;
     if (sendBuffer->Length() > 0) {
         isCloseing = true;
+        closeDeadline = engine::Time::realtimeSinceStartup() + CloseDrainTime;
+        tservice.WatchClosing(Id());
         return;
     }
     tservice.Remove(Id());

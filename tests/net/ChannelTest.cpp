@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "net/peer/GatewayTestServer.h"
 #include "base/MemoryStream.h"
+#include "engine/core/Time.h"
 #include "net/AChannel.h"
 #include "net/IdGenerater.h"
 #include "net/MessageError.h"
@@ -15,6 +15,7 @@
 #include "net/TChannel.h"
 #include "net/TService.h"
 #include "net/TimeHelper.h"
+#include "net/peer/GatewayTestServer.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -278,6 +279,38 @@ TEST_F(ChannelTest, GracefulCloseSendsWhatIsQueuedThenDisposes) {
     ASSERT_TRUE(PumpUntil([&] { return server.Received().size() == 1 && server.OpenCount() == 0; }));
     EXPECT_EQ(server.Received()[0].subId, 1);
     EXPECT_TRUE(server.Received(5, 2).empty());
+}
+
+TEST_F(ChannelTest, AGracefulCloseGivesUpOnAPeerThatNeverReadsAfterTheDrainTime) {
+    engine::ScopedClock clock{engine::ClockMode::Manual};
+    GatewayTestServer::Options options = SilentSingle();
+    options.read = false;
+    GatewayTestServer server(options);
+    TService service;
+    auto* channel = static_cast<TChannel*>(service.ConnectChannel(server.EndPoint()));
+    channel->Start();
+    ASSERT_TRUE(PumpUntil([&] { return channel->IsConnect(); }));
+    // Fill the kernel's buffers until the channel holds bytes of its own, well below its cap.
+    MemoryStream body = StreamOf(std::vector<uint8_t>(60000, 7));
+    ASSERT_TRUE(PumpUntil([&] {
+        channel->Send(body);
+        service.Update();
+        return channel->PendingSendBytes() > 0;
+    }));
+    ASSERT_LT(channel->PendingSendBytes(), TChannel::SendBufferCap / 2);
+
+    LogCapture log;
+    channel->Close();
+    EXPECT_TRUE(channel->IsCloseing());
+    clock->Advance(TChannel::CloseDrainTime - 0.5);
+    PumpFor(0.02, [&] { service.Update(); });
+    EXPECT_EQ(service.ChannelCount(), 1u);
+    EXPECT_FALSE(channel->IsDisposed());
+    clock->Advance(1.0);
+    service.Update();
+    EXPECT_TRUE(channel->IsDisposed());
+    EXPECT_EQ(service.ChannelCount(), 0u);
+    EXPECT_TRUE(log.Contains("[net]TChannel close gave up:"));
 }
 
 TEST_F(ChannelTest, CloseWithNothingQueuedRemovesAtOnceAndDisposedChannelsRefuseToSend) {

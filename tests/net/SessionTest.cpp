@@ -1,7 +1,11 @@
 // The manager, the dispatcher and the single-line session against the test server in single mode.
 #include <gtest/gtest.h>
 
-#include "net/peer/GatewayTestServer.h"
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
 #include "engine/core/Time.h"
 #include "net/GatewayMessages.h"
 #include "net/MPInfo.h"
@@ -10,8 +14,10 @@
 #include "net/NetMgr.h"
 #include "net/OneThreadSynchronizationContext.h"
 #include "net/SingleSession.h"
+#include "net/TChannel.h"
 #include "net/TService.h"
 #include "net/TimeHelper.h"
+#include "net/peer/GatewayTestServer.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -265,6 +271,60 @@ TEST_F(SingleSessionTest, ChannelFaultsReachTheManagerInLongConnectionMode) {
     server->SendRaw({1, 0, 3, 0});
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::DataParser)});
+}
+
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A server that accepts and never reads: the kernel's buffers fill, then the channel's own up to its cap,
+// and the send past the cap fails the channel. Every new channel meets the same fate, so however much the
+// application keeps sending, memory stays bounded and each failure is reported.
+TEST_F(SingleSessionTest, ANeverReadingServerFailsTheChannelAtTheSendCapAndMemoryStaysBounded) {
+    Open(5.0f, [] {
+        auto o = SingleOptions();
+        o.read = false;
+        return o;
+    }());
+    const std::vector<uint8_t> message(16 * 1024, 0x5A);
+    LogCapture log;
+    // Memory is measured from the end of the second failure: by then the pooled buffers have their chunks.
+    long residentWarm = 0;
+    int64_t queuedWarm = 0;
+    int64_t queued = 0;
+    int64_t mostPending = 0;
+    constexpr int64_t kEnough = 256ll << 20;
+    constexpr std::size_t kFailures = 8;
+    while (errors.size() < kFailures && queued < kEnough) {
+        // Each new channel is connected before the flood, so that the kernel's buffers fill first.
+        if (Session().Channel() == nullptr) {
+            net->SendPacket(message, 300, 1, enSocketType::Game);
+            queued += static_cast<int64_t>(message.size());
+        }
+        ASSERT_TRUE(Pump([&] { return Session().Channel() != nullptr && Session().Channel()->IsConnect(); }));
+        for (int i = 0; i < 64; ++i) {
+            net->SendPacket(message, 300, 1, enSocketType::Game);
+            queued += static_cast<int64_t>(message.size());
+            if (auto* channel = static_cast<TChannel*>(Session().Channel()))
+                mostPending = std::max(mostPending, channel->PendingSendBytes());
+        }
+        OneThreadSynchronizationContext::Instance().Update();
+        net->OnUpdate();
+        if (errors.size() >= 2 && residentWarm == 0) {
+            residentWarm = ResidentBytes();
+            queuedWarm = queued;
+        }
+    }
+    EXPECT_EQ(errors, std::vector<int32_t>(kFailures, ErrorCode(MessageError::SendBufferFull)));
+    EXPECT_LE(mostPending, TChannel::SendBufferCap);
+    EXPECT_GT(mostPending, TChannel::SendBufferCap / 2);
+    EXPECT_TRUE(log.Contains("[net]TChannel send buffer full:"));
+    EXPECT_GT(queued - queuedWarm, 8 * TChannel::SendBufferCap);
+    EXPECT_LT(ResidentBytes() - residentWarm, TChannel::SendBufferCap)
+        << queued - queuedWarm << " bytes queued";
+    EXPECT_GE(server->AcceptedCount(), static_cast<int>(kFailures));
 }
 
 TEST_F(SingleSessionTest, ManagerWithoutASessionSendsNothing) {
