@@ -55,29 +55,37 @@ const char* ByteMapper::Name(Kernel kernel) {
     return "?";
 }
 
+namespace {
+
+// The kernel without the CPU check: kBest needs none, a kernel asked for by name has had it.
+uint8_t Run(ByteMapper::Kernel kernel, std::span<const uint8_t> src, std::span<uint8_t> dst,
+            const ByteMap& map, bool sumOutput) {
+    if (dst.size() < src.size()) throw std::out_of_range("ByteMapper::Map: target shorter than source");
+    switch (kernel) {
+#if TETHERORB_X86_KERNELS
+        case ByteMapper::Kernel::Avx2:
+            return internal::MapAvx2(src.data(), dst.data(), src.size(), map.data(), sumOutput);
+        case ByteMapper::Kernel::Ssse3:
+            return internal::MapSsse3(src.data(), dst.data(), src.size(), map.data(), sumOutput);
+#endif
+        default:
+            return internal::MapPortable(src.data(), dst.data(), src.size(), map.data(), sumOutput);
+    }
+}
+
+} // namespace
+
 uint8_t ByteMapper::Map(std::span<const uint8_t> src, std::span<uint8_t> dst, const ByteMap& map,
                         bool sumOutput) {
-    return Map(kBest, src, dst, map, sumOutput);
+    return Run(kBest, src, dst, map, sumOutput);
 }
 
 uint8_t ByteMapper::Map(Kernel kernel, std::span<const uint8_t> src, std::span<uint8_t> dst,
                         const ByteMap& map, bool sumOutput) {
-    if (dst.size() < src.size()) throw std::out_of_range("ByteMapper::Map: target shorter than source");
-    switch (kernel) {
-        case Kernel::Portable:
-            return internal::MapPortable(src.data(), dst.data(), src.size(), map.data(), sumOutput);
-#if TETHERORB_X86_KERNELS
-        case Kernel::Ssse3:
-            if (!Supported(kernel)) break;
-            return internal::MapSsse3(src.data(), dst.data(), src.size(), map.data(), sumOutput);
-        case Kernel::Avx2:
-            if (!Supported(kernel)) break;
-            return internal::MapAvx2(src.data(), dst.data(), src.size(), map.data(), sumOutput);
-#endif
-        default:
-            break;
-    }
-    throw std::invalid_argument(std::string("ByteMapper::Map: this CPU has no ") + Name(kernel) + " kernel");
+    if (!Supported(kernel))
+        throw std::invalid_argument(std::string("ByteMapper::Map: this CPU has no ") + Name(kernel) +
+                                    " kernel");
+    return Run(kernel, src, dst, map, sumOutput);
 }
 
 } // namespace NXBasic::Net

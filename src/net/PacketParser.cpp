@@ -61,17 +61,34 @@ bool PacketParser::SendHandle(std::span<const uint8_t> body) {
     sendinfo_.wPacketSize = static_cast<uint16_t>(body.size() + Define::PACKET_TCP_INFO);
     sendinfo_.cbDataKind = Define::DK_MAPPED;
 
-    // The check byte is known only after the body has been substituted: keep its place and fill it last.
+    const uint8_t sizeLow = static_cast<uint8_t>(sendinfo_.wPacketSize & 0xFF);
+    const uint8_t sizeHigh = static_cast<uint8_t>(sendinfo_.wPacketSize >> 8);
+
+    // The usual case: the whole frame fits in the newest chunk and is written in one piece.
+    std::span<uint8_t> room = sendBuffer_.PrepareWrite();
+    if (room.size() >= sendinfo_.wPacketSize) {
+        const uint8_t sum = ByteMapper::Map(body, room.subspan(Define::PACKET_TCP_INFO), sendMap_, false);
+        sendinfo_.cbCheckCode = static_cast<uint8_t>(-sum);
+        room[0] = sendinfo_.cbDataKind;
+        room[1] = sendinfo_.cbCheckCode;
+        room[2] = sizeLow;
+        room[3] = sizeHigh;
+        sendBuffer_.CommitWrite(sendinfo_.wPacketSize);
+        return true;
+    }
+
+    // Across chunks. The check byte is known only after the body has been substituted: keep its place and
+    // fill it last.
     sendBuffer_.WriteByte(sendinfo_.cbDataKind);
     uint8_t* check = sendBuffer_.PrepareWrite().data();
     sendBuffer_.CommitWrite(1);
-    sendBuffer_.WriteByte(static_cast<uint8_t>(sendinfo_.wPacketSize & 0xFF));
-    sendBuffer_.WriteByte(static_cast<uint8_t>(sendinfo_.wPacketSize >> 8));
+    sendBuffer_.WriteByte(sizeLow);
+    sendBuffer_.WriteByte(sizeHigh);
 
     uint32_t sum = 0;
     size_t done = 0;
     while (done < body.size()) {
-        std::span<uint8_t> room = sendBuffer_.PrepareWrite();
+        room = sendBuffer_.PrepareWrite();
         size_t n = std::min(room.size(), body.size() - done);
         sum += ByteMapper::Map(body.subspan(done, n), room, sendMap_, false);
         sendBuffer_.CommitWrite(static_cast<int32_t>(n));

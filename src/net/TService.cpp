@@ -93,6 +93,8 @@ AChannel* TService::ConnectChannel(std::string_view address) {
 }
 
 void TService::MarkNeedStartSend(int64_t id) {
+    // A channel that sends many bodies in a frame marks itself each time: the last mark is usually its own.
+    if (!needStartSendChannel.empty() && needStartSendChannel.back() == id) return;
     if (std::find(needStartSendChannel.begin(), needStartSendChannel.end(), id) == needStartSendChannel.end())
         needStartSendChannel.push_back(id);
 }

@@ -83,6 +83,7 @@ uint8_t MapPortable(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* m
 template <bool SumOutput>
 __attribute__((target("ssse3"))) static uint8_t MapShuffle16(const uint8_t* src, uint8_t* dst, size_t n,
                                                              const uint8_t* map) {
+    if (n < 16) return static_cast<uint8_t>(MapTail(src, dst, n, map, SumOutput));
     __m128i rows[16]; // rows[h] for bytes below 128, rows[8 + h] for the others
     __m128i previous = _mm_setzero_si128();
     for (int h = 0; h < 16; ++h) {
@@ -121,6 +122,7 @@ __attribute__((target("ssse3"))) static uint8_t MapShuffle16(const uint8_t* src,
 template <bool SumOutput>
 __attribute__((target("avx2"))) static uint8_t MapShuffle32(const uint8_t* src, uint8_t* dst, size_t n,
                                                             const uint8_t* map) {
+    if (n < 32) return static_cast<uint8_t>(MapTail(src, dst, n, map, SumOutput));
     // The shuffle works within each 128-bit half of the register: every row sits in both halves.
     __m256i rows[16]; // rows[h] for bytes below 128, rows[8 + h] for the others
     __m128i previous = _mm_setzero_si128();
