@@ -141,12 +141,20 @@ bool TChannel::OnRecvComplete(std::size_t bytes) {
     recvBuffer->Write(recvStream->GetBuffer(), 0, static_cast<int64_t>(bytes));
     while (parser) {
         bool complete = false;
+        const int64_t dropped = parser->DroppedCount();
         try {
             complete = parser->RecvHandle();
         } catch (const std::exception& e) {
             XDebug::LogError(e.what(), LogHelper::Net);
             OnError(ErrorCode(MessageError::DataParser));
             return false;
+        }
+        if (parser->DroppedCount() != dropped) {
+            OnDrop();
+            if (IsDisposed()) return false;
+            // The parser stops after a dropped body; the frames behind it have arrived and must not wait
+            // for the peer's next bytes, which may never come.
+            continue;
         }
         if (!complete) break;
         try {

@@ -178,21 +178,23 @@ TEST_F(ChannelTest, FramingFaultsAndBatches) {
     ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 3; }));
     EXPECT_EQ(probe.bodies[2], c);
 
-    // A wrong check byte drops that body only; the good frame behind it waits for the next receive.
+    // A wrong check byte drops that body only and is announced; the good frame behind it, received with
+    // it, comes out at once instead of waiting for the peer's next bytes.
     {
         LogCapture log;
+        int drops = 0;
+        channel->DropCallback().Add([&](AChannel& dropping) {
+            EXPECT_EQ(&dropping, channel);
+            ++drops;
+        });
         auto spoiled = GatewayTestServer::Frame(a, true);
         auto good = GatewayTestServer::Frame(b);
         spoiled.insert(spoiled.end(), good.begin(), good.end());
         server.SendRaw(spoiled);
-        server.Sync();
-        PumpFor(0.05);
+        ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 4; }));
         EXPECT_TRUE(log.Contains("UnmapperBuffer error"));
-        EXPECT_EQ(probe.bodies.size(), 3u);
-        server.SendRaw(GatewayTestServer::Frame(a));
-        ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 5; }));
+        EXPECT_EQ(drops, 1);
         EXPECT_EQ(probe.bodies[3], b);
-        EXPECT_EQ(probe.bodies[4], a);
     }
     EXPECT_TRUE(probe.errors.empty());
     EXPECT_EQ(service.ChannelCount(), 1u);

@@ -156,6 +156,34 @@ TEST_F(SingleSessionTest, AHandlerThatThrowsDoesNotStrandTheMessagesBehindIt) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A handler that reconnects the session while waiting messages are being delivered: the walk ends with the
+// old channel's messages, and the new channel starts its numbering clean.
+TEST_F(SingleSessionTest, AHandlerThatReconnectsDuringDeliveryEndsTheWalk) {
+    Open(5.0f, [] {
+        auto o = SingleOptions();
+        o.echo = false;
+        return o;
+    }());
+    net->RegisterRequest(300, 3, enSocketType::Game, [this](std::span<const uint8_t> body) {
+        delivered.emplace_back(body.begin(), body.end());
+        net->CloseSocket(enSocketType::Game);
+        Send(9);
+    });
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return server->OpenCount() == 1; }));
+    server->SendMessage(300, 1, 2, {2});
+    server->SendMessage(300, 1, 1, {1});
+    server->SendMessage(300, 3, 0, {0});
+    ASSERT_TRUE(Pump([&] { return server->AcceptedCount() == 2 && server->Received(300, 1).size() == 2; }));
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{{0}});
+    EXPECT_EQ(Session().NextReceiveIndex(), 0u);
+    EXPECT_EQ(server->Received(300, 1).back().nIndex, 1u);
+    clock->Advance(5.5); // nothing waits on the new channel, so nothing is reported lost
+    net->OnUpdate();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SingleSessionTest, HeartbeatsAreAnsweredAndASilentServerTimesOut) {
     Open(2.0f);
     Send(1);
@@ -213,6 +241,50 @@ TEST_F(SingleSessionTest, ANewChannelDoesNotInheritThePendingHeartbeatDeadline) 
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_TRUE(Session().IsConnect());
     ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 2; }));
+}
+
+// The server's first answer is dropped for its check byte and the server says nothing more than its
+// heartbeat replies, which are numbered after it and so wait behind the gap.
+TEST_F(SingleSessionTest, AnAnswerDroppedOnASilentServerIsReportedAsLostAndTheSessionGoesOn) {
+    Open(2.0f, [] {
+        auto o = SingleOptions();
+        o.spoilAnswers = 1;
+        return o;
+    }());
+    LogCapture log;
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return log.Contains("UnmapperBuffer error"); }));
+    clock->Advance(2.1);
+    net->OnUpdate(); // heartbeat out; its reply comes half a second later and waits for index 0
+    ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 1; }));
+    clock->Advance(0.5);
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    EXPECT_TRUE(errors.empty());
+    clock->Advance(1.6); // past the reply deadline, but the reply is here: the message is what was lost
+    net->OnUpdate();
+    EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::MessageLost)});
+    EXPECT_TRUE(delivered.empty());
+
+    // A new channel; this time answers follow the dropped one and the gap itself runs out.
+    Send(2);
+    ASSERT_TRUE(Pump([&] { return delivered.size() == 1; }));
+    server->SetSpoilAnswers(1);
+    Send(3);
+    Send(4);
+    ASSERT_TRUE(Pump([&] { return server->Received(300, 1).size() == 4; }));
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    clock->Advance(1.9);
+    net->OnUpdate();
+    EXPECT_EQ(errors.size(), 1u);
+    clock->Advance(0.2);
+    net->OnUpdate();
+    EXPECT_EQ(errors, (std::vector<int32_t>{ErrorCode(MessageError::MessageLost),
+                                            ErrorCode(MessageError::MessageLost)}));
+    EXPECT_TRUE(log.Contains("[net]SingleSession message lost: Game, index 1 missing, 1 waiting"));
+    EXPECT_FALSE(Session().IsConnect());
+    Send(5);
+    ASSERT_TRUE(Pump([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(delivered.back(), std::vector<uint8_t>{5});
 }
 
 TEST_F(SingleSessionTest, ShortConnectionClosesWhenIdleAndStartsAfresh) {

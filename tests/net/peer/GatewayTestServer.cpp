@@ -247,6 +247,11 @@ void GatewayTestServer::SetEcho(bool echo) {
     options.echo = echo;
 }
 
+void GatewayTestServer::SetSpoilAnswers(int count) {
+    std::lock_guard lock(mutex);
+    options.spoilAnswers = count;
+}
+
 void GatewayTestServer::SendMessage(uint16_t mainId, uint16_t subId, uint32_t index, std::vector<uint8_t> payload) {
     auto frame = Frame(Body(mainId, subId, 0, index, payload));
     Broadcast([this, frame](const std::shared_ptr<Connection>& c) { Write(c, frame); });

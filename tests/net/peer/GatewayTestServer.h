@@ -89,6 +89,7 @@ public:
     void SetBindError(uint8_t error);
     void SetSendBind(bool send);
     void SetEcho(bool echo);
+    void SetSpoilAnswers(int count);
 
     // Commands to every open connection; each runs on the server's thread, in the order given.
     void SendMessage(uint16_t mainId, uint16_t subId, uint32_t index, std::vector<uint8_t> payload = {});
