@@ -178,6 +178,45 @@ void BM_FrameRoundTrip16K(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRoundTrip16K);
 
+// 1,024 bodies of 64 bytes framed into a send buffer, the work of a channel's Send without the socket;
+// its twin frames the same bodies with the same table and kernel into one flat buffer.
+constexpr int kSmallBodies = 1024;
+constexpr size_t kSmallBody = 64;
+
+void BM_SendHandleSmallBodies(benchmark::State& state) {
+    CircularBuffer recv, send;
+    MemoryStream stream(65536);
+    PacketParser parser(recv, send, stream, ParserSide::Client);
+    const std::vector<uint8_t> body = RandomBytes(kSmallBody);
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallBodies; ++i)
+            parser.SendHandle(body);
+        benchmark::ClobberMemory();
+        send.Clear();
+    }
+    state.SetItemsProcessed(state.iterations() * kSmallBodies);
+}
+BENCHMARK(BM_SendHandleSmallBodies);
+
+void BM_RawFrameSmallBodies(benchmark::State& state) {
+    const std::vector<uint8_t> body = RandomBytes(kSmallBody);
+    std::vector<uint8_t> out(kSmallBodies * (kSmallBody + 4));
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallBodies; ++i) {
+            uint8_t* frame = out.data() + static_cast<size_t>(i) * (kSmallBody + 4);
+            const uint8_t sum = ByteMapper::Map(body, std::span<uint8_t>(frame + 4, kSmallBody),
+                                                PacketParser::g_SendByteMap, false);
+            frame[0] = 1;
+            frame[1] = static_cast<uint8_t>(-sum);
+            frame[2] = static_cast<uint8_t>(kSmallBody + 4);
+            frame[3] = 0;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSmallBodies);
+}
+BENCHMARK(BM_RawFrameSmallBodies);
+
 void BM_CircularBufferWrite64K(benchmark::State& state) {
     std::vector<uint8_t> src = RandomBytes(kBuffer);
     CircularBuffer buffer;
@@ -370,6 +409,7 @@ int main(int argc, char** argv) {
             twins.push_back({name + std::string(size), memcpy});
     }
     twins.push_back({"BM_ByteLoopMap/16384", "BM_Memcpy/16384"});
+    twins.push_back({"BM_SendHandleSmallBodies", "BM_RawFrameSmallBodies"});
     twins.push_back({"BM_CircularBufferWrite64K", "BM_Memcpy/65536"});
     twins.push_back({"BM_CircularBufferWriteRead64K", "BM_MemcpyThereAndBack64K"});
     // The gateway records against their protocol-buffers twins.

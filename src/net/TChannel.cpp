@@ -183,10 +183,16 @@ void TChannel::Send(Common::MemoryStream& body) {
         return;
     }
     parser->SendHandle(body);
-    tservice.MarkNeedStartSend(Id());
+    // One mark per flush is enough: StartSend clears it, and a send outstanding meanwhile goes on from its
+    // own completion.
+    if (!sendMarked) {
+        sendMarked = true;
+        tservice.MarkNeedStartSend(Id());
+    }
 }
 
 void TChannel::StartSend() {
+    sendMarked = false;
     while (true) {
         if (!isConnected || !socket) return;
         const int64_t length = sendBuffer->Length();

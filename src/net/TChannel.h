@@ -76,6 +76,7 @@ private:
     bool isRecving = false;
     bool isConnected = false;
     bool isCloseing = false;
+    bool sendMarked = false; // marked with the service for its next flush
     float closeDeadline = 0;
 };
 
