@@ -43,7 +43,7 @@ void PreferOffscreenWithoutDisplay() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Tetherorb: swing from pillar to pillar with one finger."};
@@ -55,15 +55,13 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", headless, "Run without a window, as fast as possible, and print a summary");
     cli.add_option("--frames", frames, "Stop after this many frames (headless runs default to 600)")
         ->check(CLI::PositiveNumber);
-    cli.add_option(
-           "--screenshot", screenshot,
-           "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
+    cli.add_option("--screenshot", screenshot,
+                   "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
         ->excludes("--headless");
     cli.add_option("--seed", seed, "Seed of the random generator, so that runs repeat");
     cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)");
     cli.add_option("--assets", assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
-    cli.add_option("--settings", settingsFile,
-                   "JSON file of settings (service URLs, keys) overriding the defaults")
+    cli.add_option("--settings", settingsFile, "JSON file of settings (service URLs, keys) overriding the defaults")
         ->check(CLI::ExistingFile);
     cli.add_option("--log-file", logFile, "Also append every log line to this file");
     cli.add_flag("--quiet", quiet, "Print only warnings and errors of the log");
@@ -72,17 +70,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<engine::DisplayBackend> display;
     if (!headless) {
         if (!screenshot.empty()) PreferOffscreenWithoutDisplay();
-        std::string note;
-        // Screenshots render as fast as they can on the fixed clock, so the same frame shows the same
-        // picture.
+        // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
         engine::DisplayMode mode;
         mode.vsync = screenshot.empty();
+        std::string note;
         display = engine::SdlGlDisplay::OpenOrHeadless(mode, note);
+        if (!note.empty() && !screenshot.empty()) {
+            std::cerr << "tetherorb: cannot take a screenshot: " << note << "\n";
+            return 1;
+        }
         if (!note.empty()) {
-            if (!screenshot.empty()) {
-                std::cerr << "tetherorb: cannot take a screenshot: " << note << "\n";
-                return 1;
-            }
             std::cerr << "tetherorb: " << note << " (run with --headless --frames N to skip this note)\n";
             headless = true;
         }
@@ -92,8 +89,8 @@ int main(int argc, char** argv) {
     if (quiet) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
 
     std::string error;
-    auto data = app::PrepareDataFolder(
-        dataDir.empty() ? app::DefaultDataFolder() : std::filesystem::path(dataDir), error);
+    auto data = app::PrepareDataFolder(dataDir.empty() ? app::DefaultDataFolder() : std::filesystem::path(dataDir),
+                                       error);
     if (!data) {
         std::cerr << "tetherorb: " << error << " (choose another with --data-dir)\n";
         return 1;
@@ -106,16 +103,15 @@ int main(int argc, char** argv) {
     else
         engine::Debug::LogError("the built-in resource Settings is missing: service URLs are unset");
     if (!settingsFile.empty() && !engine::Settings::LoadOverrides(settingsFile)) return 1;
-    if (!logFile.empty())
-        NXBasic::Common::XDebug::SetWriteOut(std::make_unique<NXBasic::Common::LogWriteOut>(logFile));
+    if (!logFile.empty()) NXBasic::Common::XDebug::SetWriteOut(std::make_unique<NXBasic::Common::LogWriteOut>(logFile));
 
     engine::PrefsStore prefs(*data);
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
     {
-        bool fixedClock = headless || !screenshot.empty();
         engine::EngineBackends backends;
         backends.display = std::move(display);
+        bool fixedClock = headless || !screenshot.empty();
         engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = seed,
                                .headless = headless},
@@ -131,24 +127,23 @@ int main(int argc, char** argv) {
             exitCode = engine.Run(frames);
         } else {
             engine.Run(frames - 1);
-            render.RequestScreenshot(screenshot, [&](bool ok, const std::string& error) {
+            render.RequestScreenshot(screenshot, [&](bool ok, const std::string& why) {
                 if (ok)
                     std::printf("tetherorb: wrote frame %d to %s (%d x %d, %s)\n", frames, screenshot.c_str(),
-                                engine.display().width(), engine.display().height(),
-                                render.rendererName().c_str());
+                                engine.display().width(), engine.display().height(), render.rendererName().c_str());
                 else
-                    std::fprintf(stderr, "tetherorb: no screenshot: %s\n", error.c_str());
+                    std::fprintf(stderr, "tetherorb: no screenshot: %s\n", why.c_str());
                 if (!ok) engine.Quit(1);
             });
             if (!engine.quitRequested()) engine.Run(1);
             exitCode = engine.exitCode();
         }
-        std::printf("%s\n",
-                    engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
-                                   "{4} warnings",
-                                   engine.framesRun(), engine::Time::time(), engine.activeScene().name(),
-                                   engine::Debug::ErrorCount(), engine::Debug::WarningCount())
-                        .c_str());
+        std::printf("%s\n", engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
+                                           "{4} warnings",
+                                           engine.framesRun(), engine::Time::time(),
+                                           engine.activeScene().name(), engine::Debug::ErrorCount(),
+                                           engine::Debug::WarningCount())
+                                .c_str());
     }
     engine::PlayerPrefs::Bind(nullptr);
     NXBasic::Common::XDebug::SafeReleaseWriteOut();
