@@ -115,7 +115,16 @@ std::shared_ptr<FrameCapture> RenderSystem::CaptureFrame(std::shared_ptr<Materia
 
 void RenderSystem::RequestScreenshot(std::filesystem::path file,
                                      std::function<void(bool, const std::string&)> done) {
-    screenshots_.push_back({std::move(file), std::move(done)});
+    RequestFrame([file = std::move(file), done = std::move(done)](const FramePixels& frame) {
+        std::string error =
+            frame.rgba.empty() ? "no picture: the display draws nothing (a headless run?)" : "";
+        bool ok = !frame.rgba.empty() && SavePng(frame, file, error);
+        if (done) done(ok, error);
+    });
+}
+
+void RenderSystem::RequestFrame(std::function<void(const FramePixels&)> done) {
+    frameReaders_.push_back(std::move(done));
 }
 
 void RenderSystem::BuildCamera(const Camera& camera, DrawList& out) {
@@ -262,27 +271,23 @@ void RenderSystem::DrawScreenLayers(int width, int height) {
 }
 
 void RenderSystem::TakeScreenshots() {
-    if (screenshots_.empty()) return;
-    auto pending = std::move(screenshots_);
-    screenshots_.clear();
+    if (frameReaders_.empty()) return;
+    auto pending = std::move(frameReaders_);
+    frameReaders_.clear();
     FramePixels frame;
-    std::string error;
-    bool read = Engine::Require().display().ReadFrame(frame);
-    for (Screenshot& shot : pending) {
-        bool ok = read && SavePng(frame, shot.file, error);
-        if (!read) error = "the display gave no picture";
-        if (shot.done) shot.done(ok, ok ? std::string() : error);
-    }
+    if (!Engine::Require().display().ReadFrame(frame)) frame = {};
+    for (auto& reader : pending)
+        if (reader) reader(frame);
 }
 
 void RenderSystem::FinishWithoutDisplay() {
     for (auto& capture : captures_)
         capture->done_ = true;
     captures_.clear();
-    auto pending = std::move(screenshots_);
-    screenshots_.clear();
-    for (Screenshot& shot : pending)
-        if (shot.done) shot.done(false, "no drawable display: headless runs draw nothing");
+    auto pending = std::move(frameReaders_);
+    frameReaders_.clear();
+    for (auto& reader : pending)
+        if (reader) reader(FramePixels{});
 }
 
 void RenderSystem::EndOfFrame() {
@@ -297,7 +302,7 @@ void RenderSystem::Shutdown() {
         device_.reset();
     }
     captures_.clear();
-    screenshots_.clear();
+    frameReaders_.clear();
 }
 
 } // namespace engine

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/DisplayBackend.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Material.h"
@@ -91,6 +92,8 @@ public:
     // Writes this frame as a PNG once it is drawn; `done` gets (true, "") or (false, reason). Headless
     // runs answer (false, ...) at once in this frame's render step.
     void RequestScreenshot(std::filesystem::path file, std::function<void(bool, const std::string&)> done);
+    // Hands this frame's pixels, once drawn, to `done` (an empty picture when there is none).
+    void RequestFrame(std::function<void(const FramePixels&)> done);
 
     Camera* MainCamera() const;
 
@@ -151,11 +154,7 @@ private:
     DrawList list_;
 
     std::vector<std::shared_ptr<FrameCapture>> captures_;
-    struct Screenshot {
-        std::filesystem::path file;
-        std::function<void(bool, const std::string&)> done;
-    };
-    std::vector<Screenshot> screenshots_;
+    std::vector<std::function<void(const FramePixels&)>> frameReaders_;
 
     std::unique_ptr<render_internal::GlDevice> device_;
     std::unique_ptr<render_internal::RenderTarget> sceneTarget_, pingTarget_, pongTarget_, captureSource_;
