@@ -13,6 +13,7 @@ packages=(
     libprotobuf-dev protobuf-compiler
     libcli11-dev libcpp-httplib-dev
     fonts-wqy-microhei xvfb xauth
+    libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()
