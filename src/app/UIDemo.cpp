@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/ui/Animator.h"
@@ -300,15 +301,20 @@ UIDemo& UIDemo::Build() {
         c.rectTransform().SetPivot({0.5f, 0.5f});
         c.rectTransform().SetAnchoredPosition({436, -332});
         Animator& animator = c.gameObject().AddComponent<Animator>();
-        animator.AddState("Bob", [](Animator& a, Sequence& s) {
-            s.Append(TransformTweens::DOLocalMoveY(a.transform(), a.transform().localPosition().y + 8, 0.6f))
-                .Append(TransformTweens::DOLocalMoveY(a.transform(), a.transform().localPosition().y, 0.6f));
+        // The bob loops for ever in one sequence, so a steady page makes no new tweens.
+        const float restY = c.transform().localPosition().y;
+        animator.AddState("Bob", [restY](Animator& a, Sequence& s) {
+            a.transform().SetLocalPosition({a.transform().localPosition().x, restY, 0});
+            s.Append(TransformTweens::DOLocalMoveY(a.transform(), restY + 8, 0.6f).SetEase(Ease::InOutSine))
+                .SetLoops(-1, LoopType::Yoyo);
         });
         animator.AddState("Pop", [](Animator& a, Sequence& s) {
             s.Append(TransformTweens::DOScale(a.transform(), 1.3f, 0.12f))
                 .Append(TransformTweens::DOScale(a.transform(), 1.0f, 0.07f));
         });
-        animator.stateFinished.Add([&animator](const std::string&) { animator.Play("Bob"); });
+        animator.stateFinished.Add([&animator](const std::string& state) {
+            if (state == "Pop") animator.Play("Bob");
+        });
         animator.Play("Bob");
         demo.coin = &animator;
         GameObject& amount = GameObject::CreateUI("Gold");

@@ -71,20 +71,20 @@ FontLibrary* UISystem::fonts() {
 void UISystem::Register(Canvas& canvas) {
     if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
         canvases_.push_back(&canvas);
-    sortDirty_ = true;
 }
 
 void UISystem::Unregister(Canvas& canvas) {
     std::erase(canvases_, &canvas);
-    sortDirty_ = true;
 }
 
 const std::vector<Canvas*>& UISystem::sortedCanvases() {
-    // Sorting orders may change at any time; sorting a handful of canvases each time is cheap.
+    // Sorting orders may change at any time; an insertion sort of a handful of canvases is cheap, stable,
+    // and (unlike std::stable_sort) needs no buffer.
     sorted_.assign(canvases_.begin(), canvases_.end());
-    std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
-    });
+    for (size_t i = 1; i < sorted_.size(); ++i)
+        for (size_t k = i;
+             k > 0 && sorted_[k - 1]->effectiveSortingOrder() > sorted_[k]->effectiveSortingOrder(); --k)
+            std::swap(sorted_[k - 1], sorted_[k]);
     return sorted_;
 }
 

@@ -88,7 +88,6 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<Canvas*> sorted_;
-    bool sortDirty_ = true;
     std::vector<Ref<Canvas>> walk_;
     std::vector<RaycastHit> hits_;
     std::vector<Ref<LayoutGroup>> groups_;
