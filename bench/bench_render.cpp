@@ -317,7 +317,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
+            if (!run.error_occurred && run.iterations > 0 &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
                 times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     std::map<std::string, double> times;
@@ -331,12 +332,18 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads && !*threads) threads = nullptr;
     std::printf(
         "\nrenderer: %s; llvmpipe threads: %s\n", g_renderer.empty() ? "(none)" : g_renderer.c_str(),
         threads ? threads
                 : ("default (" + std::to_string(std::thread::hardware_concurrency()) + " cores)").c_str());
     auto ratio = [&](const char* what, const std::string& engineName, const std::string& twinName) {
-        auto e = reporter.times.find(engineName), t = reporter.times.find(twinName);
+        // With repetitions the mean is used, otherwise the single run.
+        auto find = [&](const std::string& name) {
+            auto it = reporter.times.find(name + "_mean");
+            return it != reporter.times.end() ? it : reporter.times.find(name);
+        };
+        auto e = find(engineName), t = find(twinName);
         if (e == reporter.times.end() || t == reporter.times.end() || t->second <= 0) return;
         std::printf("%s: engine %.3f ms, raw twin %.3f ms, ratio %.2f\n", what, e->second * 1e3,
                     t->second * 1e3, e->second / t->second);
