@@ -18,24 +18,25 @@ void DrawList::SetState(const Material* material, const Texture* texture, std::o
     clip_ = clip;
 }
 
-DrawVertex* DrawList::AddQuad() {
+DrawVertex* DrawList::NewQuad(bool shape) {
     uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
     if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
         batches_.back().clip != clip_)
-        batches_.push_back({material_, texture_, clip_, quad, 0});
+        batches_.push_back({material_, texture_, clip_, quad, 0, false});
     ++batches_.back().quadCount;
+    batches_.back().shapes |= shape;
     vertices_.resize(vertices_.size() + 4);
     return &vertices_[vertices_.size() - 4];
 }
 
 uint32_t DrawList::Pack(Color c) {
-    auto byte = [](float v) { return static_cast<uint32_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    auto byte = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
     return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
 }
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
                                Color color) {
-    DrawVertex* q = AddQuad();
+    DrawVertex* q = NewQuad(false);
     uint32_t packed = Pack(color);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v1, v1, v0, v0};

@@ -41,6 +41,7 @@ public:
         std::optional<ClipRect> clip;
         uint32_t firstQuad;
         uint32_t quadCount;
+        bool shapes; // some quads are shapes or lines; false: textured quads only, a cheaper shader
     };
 
     void Clear();
@@ -48,8 +49,8 @@ public:
     void SetState(const Material* material, const Texture* texture,
                   std::optional<ClipRect> clip = std::nullopt);
 
-    // Four corners in order bottom left, bottom right, top right, top left.
-    DrawVertex* AddQuad();
+    // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
+    DrawVertex* AddQuad() { return NewQuad(true); }
     // A textured quad: corners as above with texture coordinates (u0, v0) at the top left.
     void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color);
     // A shape centred at `centre`, its axes (unit vectors, rotated with the object) and half size.
@@ -67,6 +68,8 @@ public:
     static uint32_t Pack(Color color);
 
 private:
+    DrawVertex* NewQuad(bool shape);
+
     std::vector<DrawVertex> vertices_;
     std::vector<Batch> batches_;
     const Material* material_ = nullptr;

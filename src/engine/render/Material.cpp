@@ -8,16 +8,18 @@ namespace engine {
 
 using namespace render_internal;
 
-Shader::Shader(std::string name, ShaderKind kind, std::string fragmentSource)
-    : name_(std::move(name)), kind_(kind), fragment_(std::move(fragmentSource)) {}
+Shader::Shader(std::string name, ShaderKind kind, std::string fragmentSource, std::string texturedVariant)
+    : name_(std::move(name)), kind_(kind), fragment_(std::move(fragmentSource)),
+      textured_(std::move(texturedVariant)) {}
 
 std::shared_ptr<Shader> Shader::Find(std::string_view name) {
     // Built-ins are made once and never change; materials share them.
+    static const std::string grey = "    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));\n";
     static const std::vector<std::shared_ptr<Shader>> builtIns = {
-        std::make_shared<Shader>("Sprites/Default", ShaderKind::Geometry, GeometryFragment("")),
-        std::make_shared<Shader>(
-            "Sprites/Grey", ShaderKind::Geometry,
-            GeometryFragment("    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));\n")),
+        std::make_shared<Shader>("Sprites/Default", ShaderKind::Geometry, GeometryFragment(""),
+                                 TexturedFragment("")),
+        std::make_shared<Shader>("Sprites/Grey", ShaderKind::Geometry, GeometryFragment(grey),
+                                 TexturedFragment(grey)),
         std::make_shared<Shader>("Hidden/MotionBlur", ShaderKind::PostEffect, kMotionBlur),
         std::make_shared<Shader>("Hidden/Blur9", ShaderKind::PostEffect, kBlur9),
         std::make_shared<Shader>("Hidden/Copy", ShaderKind::PostEffect, kCopy),

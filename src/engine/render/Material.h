@@ -30,18 +30,22 @@ enum class BlendMode { Alpha, Additive, Opaque };
 
 class Shader {
 public:
-    Shader(std::string name, ShaderKind kind, std::string fragmentSource);
+    // `texturedVariant`: a cheaper fragment stage for batches of textured quads only (no shapes or lines);
+    // empty when the shader has none.
+    Shader(std::string name, ShaderKind kind, std::string fragmentSource, std::string texturedVariant = {});
     // A built-in shader by name, or null.
     static std::shared_ptr<Shader> Find(std::string_view name);
 
     const std::string& name() const { return name_; }
     ShaderKind kind() const { return kind_; }
     const std::string& fragmentSource() const { return fragment_; }
+    const std::string& texturedVariant() const { return textured_; }
 
 private:
     std::string name_;
     ShaderKind kind_;
     std::string fragment_;
+    std::string textured_;
 };
 
 class Material {

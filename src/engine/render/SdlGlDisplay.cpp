@@ -100,10 +100,12 @@ bool SdlGlDisplay::Open(const DisplayMode& mode, std::string& error) {
         Close();
         return false;
     }
-    std::string coreError;
-    if (!CreateContext(false, coreError)) {
-        std::string esError;
-        if (!CreateContext(true, esError)) {
+    std::string firstError;
+    if (!CreateContext(preferGles_, firstError)) {
+        std::string secondError;
+        if (!CreateContext(!preferGles_, secondError)) {
+            const std::string& coreError = preferGles_ ? secondError : firstError;
+            const std::string& esError = preferGles_ ? firstError : secondError;
             error = "no OpenGL 3.3 core (" + coreError + ") nor OpenGL ES 3.0 (" + esError + ")";
             Close();
             return false;

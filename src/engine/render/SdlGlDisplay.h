@@ -48,6 +48,8 @@ public:
     bool gles() const { return gles_; }
     // The loaded functions; only while drawable().
     render_internal::GlApi& gl() { return *gl_; }
+    // Asks Open() for OpenGL ES 3.0 first (what phones have); by default OpenGL 3.3 core comes first.
+    void PreferGles(bool prefer) { preferGles_ = prefer; }
     // Toggles vsync; false when the driver refuses.
     bool SetVSync(bool on);
 
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<render_internal::GlApi> gl_;
     bool videoInitialised_ = false;
     bool gles_ = false;
+    bool preferGles_ = false;
     std::string renderer_, version_;
     int windowWidth_ = 0, windowHeight_ = 0;
     int drawableWidth_ = 0, drawableHeight_ = 0;

@@ -48,9 +48,11 @@ class OffscreenWindowTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 200, kHeight = 400;
 
-    void SetUp() override {
+    void SetUp() override { Open(false); }
+    void Open(bool gles) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         auto display = std::make_unique<engine::SdlGlDisplay>();
+        display->PreferGles(gles);
         engine::DisplayMode mode;
         mode.width = kWidth;
         mode.height = kHeight;

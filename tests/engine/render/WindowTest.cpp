@@ -10,6 +10,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -249,6 +250,41 @@ TEST_F(WindowTest, ScreenLayersDrawInPixelsOverTheWorldAndMayRemoveLayersWhileDr
     Frame();
     EXPECT_EQ(below.emitted, 2);
     render_->RemoveScreenLayer(later);
+}
+
+} // namespace
+
+namespace {
+
+class GlesWindowTest : public render_test::OffscreenWindowTest {
+protected:
+    void SetUp() override { Open(true); }
+};
+
+TEST_F(GlesWindowTest, EveryBuiltInShaderCompilesAsGlslEs300AndDraws) {
+    ASSERT_TRUE(window_->gles()) << window_->versionName();
+    test_support::LogCapture log;
+    Camera& camera = render_test::AddCamera(2, {0, 0, 0, 1});
+    auto& shape = GameObject::Create("Shape").AddComponent<ShapeRenderer>();
+    shape.SetShape(ShapeKind::RoundedRectangle);
+    shape.SetSize({1, 1});
+    shape.SetColor(Color::red());
+    auto& sprite = GameObject::Create("Sprite").AddComponent<SpriteRenderer>();
+    sprite.transform().SetPosition({0, -1.5f, 0});
+    sprite.SetSprite(Sprite::Create(Texture::Solid("green", 0, 255, 0, 255)));
+    sprite.SetSize({0.5f, 0.5f});
+    sprite.SetSharedMaterial(std::make_shared<Material>(Shader::Find("Sprites/Grey")));
+    for (const char* effect : {"Hidden/Blur9", "Hidden/MotionBlur", "Hidden/Copy"}) {
+        auto material = std::make_shared<Material>(Shader::Find(effect));
+        material->SetFloat("_IterationNumber", 1);
+        camera.postEffects().push_back(material);
+    }
+    render_->CaptureFrame(std::make_shared<Material>(Shader::Find("Hidden/Blur9")));
+    FramePixels frame = Frame();
+    EXPECT_TRUE(log.Errors().empty()) << testing::PrintToString(log.Errors());
+    EXPECT_GT(At(frame, 100, 200).r, 200) << At(frame, 100, 200);
+    // Grey of pure green: 0.587 of full.
+    EXPECT_TRUE(Near(At(frame, 100, 350), {150, 150, 150, 255}, 10)) << At(frame, 100, 350);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ void GlDevice::Clear(Color c) {
     gl_.Clear(GL_COLOR_BUFFER_BIT);
 }
 
-uint32_t GlDevice::Compile(const Shader& shader, std::string& error) {
+uint32_t GlDevice::Compile(const Shader& shader, bool texturedVariant, std::string& error) {
     bool post = shader.kind() == ShaderKind::PostEffect;
     auto stage = [&](GLenum type, const std::string& source) -> GLuint {
         GLuint id = gl_.CreateShader(type);
@@ -96,7 +96,8 @@ uint32_t GlDevice::Compile(const Shader& shader, std::string& error) {
     };
     GLuint vs = stage(GL_VERTEX_SHADER, WithVersion(post ? kPostEffectVertex : kGeometryVertex, es_));
     if (!vs) return 0;
-    GLuint fs = stage(GL_FRAGMENT_SHADER, WithVersion(shader.fragmentSource(), es_));
+    GLuint fs = stage(GL_FRAGMENT_SHADER,
+                      WithVersion(texturedVariant ? shader.texturedVariant() : shader.fragmentSource(), es_));
     if (!fs) {
         gl_.DeleteShader(vs);
         return 0;
@@ -125,9 +126,11 @@ uint32_t GlDevice::Compile(const Shader& shader, std::string& error) {
     return program;
 }
 
-GlDevice::Program* GlDevice::ProgramFor(const std::shared_ptr<Shader>& shader) {
+GlDevice::Program* GlDevice::ProgramFor(const std::shared_ptr<Shader>& shader, bool texturedVariant) {
     if (!shader) return nullptr;
-    auto it = programs_.find(shader.get());
+    texturedVariant = texturedVariant && !shader->texturedVariant().empty();
+    auto key = std::make_pair(shader.get(), texturedVariant);
+    auto it = programs_.find(key);
     if (it != programs_.end() && it->second.shader.expired()) {
         // Another shader now lives at the address of one that died.
         if (it->second.id) gl_.DeleteProgram(it->second.id);
@@ -138,7 +141,7 @@ GlDevice::Program* GlDevice::ProgramFor(const std::shared_ptr<Shader>& shader) {
         Program program;
         program.shader = shader;
         std::string error;
-        program.id = Compile(*shader, error);
+        program.id = Compile(*shader, texturedVariant, error);
         if (!program.id) {
             program.failed = true;
             Debug::LogError("Shader '" + shader->name() + "' does not compile (" + error +
@@ -150,7 +153,7 @@ GlDevice::Program* GlDevice::ProgramFor(const std::shared_ptr<Shader>& shader) {
             program.flipY = gl_.GetUniformLocation(program.id, "_FlipY");
             program.screenResolution = gl_.GetUniformLocation(program.id, "_ScreenResolution");
         }
-        it = programs_.emplace(shader.get(), std::move(program)).first;
+        it = programs_.emplace(key, std::move(program)).first;
     }
     return it->second.failed ? nullptr : &it->second;
 }
@@ -253,7 +256,7 @@ int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Mate
     int draws = 0;
     for (const DrawList::Batch& batch : list.batches()) {
         const Material& material = batch.material ? *batch.material : fallback;
-        Program* program = ProgramFor(material.shader());
+        Program* program = ProgramFor(material.shader(), !batch.shapes);
         if (!program) continue;
         UseMaterial(*program, material);
         if (program->projection >= 0)

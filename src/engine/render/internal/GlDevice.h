@@ -62,8 +62,8 @@ private:
         int projection = -1, mainTex = -1, color = -1, flipY = -1, screenResolution = -1;
         std::map<std::string, int, std::less<>> locations;
     };
-    Program* ProgramFor(const std::shared_ptr<Shader>& shader);
-    uint32_t Compile(const Shader& shader, std::string& error);
+    Program* ProgramFor(const std::shared_ptr<Shader>& shader, bool texturedVariant = false);
+    uint32_t Compile(const Shader& shader, bool texturedVariant, std::string& error);
     void UseMaterial(Program& program, const Material& material);
     void SetBlend(BlendMode mode);
     void EnsureIndices(size_t quads);
@@ -71,7 +71,7 @@ private:
     GlApi& gl_;
     bool es_;
     std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
-    std::map<const Shader*, Program> programs_;
+    std::map<std::pair<const Shader*, bool>, Program> programs_;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, emptyArray_ = 0;
     size_t vertexCapacity_ = 0; // bytes
     size_t indexQuads_ = 0;

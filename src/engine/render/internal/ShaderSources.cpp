@@ -122,6 +122,27 @@ out vec4 fragColor;
 void main() { fragColor = texture(_MainTex, vUv); }
 )";
 
+const char* const kTexturedFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() {
+    vec4 c = vColor * _Color * texture(_MainTex, vUv);
+    // finish
+    fragColor = c;
+}
+)";
+
+std::string TexturedFragment(std::string_view finish) {
+    std::string source = kTexturedFragment;
+    const std::string_view marker = "    // finish\n";
+    source.replace(source.find(marker), marker.size(), finish);
+    return source;
+}
+
 std::string GeometryFragment(std::string_view finish) {
     std::string source = kGeometryFragment;
     const std::string_view marker = "    // finish\n";

@@ -14,6 +14,8 @@ extern const char* const kPostEffectVertex;
 
 // The geometry fragment stage, with `finish` run on the colour `c` before it is written.
 std::string GeometryFragment(std::string_view finish);
+// The same for textured quads only: no shape edges to compute.
+std::string TexturedFragment(std::string_view finish);
 extern const char* const kMotionBlur;
 extern const char* const kBlur9;
 extern const char* const kCopy;
