@@ -217,7 +217,17 @@ void SdlGlDisplay::PollEvents() {
                         input->QueueKeyUp(key);
                     else if (!event.key.repeat)
                         input->QueueKeyDown(key);
+                    else
+                        input->QueueKeyRepeat(key); // held keys repeat in text fields
                 }
+                break;
+            // Typed text (UTF-8, any script) for the UI's input fields, and the wheel for its scroll views.
+            case SDL_TEXTINPUT:
+                if (input) input->QueueText(event.text.text);
+                break;
+            case SDL_MOUSEWHEEL:
+                if (input)
+                    input->QueueScroll({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
                 break;
             default:
                 break;
