@@ -226,8 +226,10 @@ void SdlGlDisplay::PollEvents() {
                 if (input) input->QueueText(event.text.text);
                 break;
             case SDL_MOUSEWHEEL:
-                if (input)
-                    input->QueueScroll({static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)});
+                if (input) {
+                    const Vector2 wheel{static_cast<float>(event.wheel.x), static_cast<float>(event.wheel.y)};
+                    input->QueueScroll(wheel);
+                }
                 break;
             default:
                 break;
