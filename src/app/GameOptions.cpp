@@ -69,10 +69,17 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("FILE")
         ->take_last();
     cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
-    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm")
+    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui")
         ->type_name("NAME")
         ->take_last()
-        ->check(CLI::IsMember({"fsm"}));
+        ->check(CLI::IsMember({"fsm", "ui"}));
+    std::string screenshot;
+    cli.add_option(
+           "--screenshot", screenshot,
+           "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
+        ->type_name("FILE")
+        ->take_last()
+        ->excludes("--headless");
 
     try {
         cli.parse(argc, argv);
@@ -108,6 +115,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
     options.assetsDir = assetsDir;
     options.settingsFile = settingsFile;
     options.logFile = logFile;
+    options.screenshot = screenshot;
     return options;
 }
 

@@ -23,7 +23,8 @@ struct GameOptions {
     std::filesystem::path settingsFile;
     std::filesystem::path logFile;
     bool quiet = false;
-    std::string demo; // empty: the game
+    std::string demo;                 // empty: the game
+    std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
 };
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.
