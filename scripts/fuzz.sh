@@ -37,9 +37,10 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade and the
-# engine's log.
+# engine's core (the object model has a target of its own).
+mapfile -t core_sources < <(cd "$root" && ls src/engine/core/*.cpp)
 lib_sources=(
-    src/engine/core/Debug.cpp src/engine/core/Event.cpp src/engine/core/Format.cpp
+    "${core_sources[@]}"
     src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
     src/base/MemoryStream.cpp src/base/MemoryStreamManager.cpp
     src/net/ByteMapper.cpp src/net/internal/ByteMapKernels.cpp
@@ -47,7 +48,7 @@ lib_sources=(
     src/net/MessagePacker.cpp src/net/Packet.cpp src/net/VPacketBase.cpp src/net/internal/TypeName.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/fuzz")
+       -I"$root/src" -I"$root/fuzz" -I"$root/tests")
 
 mkdir -p "$out/obj"
 objects=()
