@@ -1,4 +1,4 @@
 add_executable(tetherorb ${CMAKE_CURRENT_LIST_DIR}/tetherorb_main.cpp ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp)
-target_link_libraries(tetherorb PRIVATE tetherorb_shell tetherorb_engine_prefs tetherorb_engine_input CLI11::CLI11)
+target_link_libraries(tetherorb PRIVATE tetherorb_shell tetherorb_engine_prefs tetherorb_engine_input tetherorb_engine_web CLI11::CLI11)
 target_compile_definitions(tetherorb PRIVATE TETHERORB_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
 tetherorb_warnings(tetherorb)

@@ -17,6 +17,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsSystem.h"
+#include "engine/web/CurlWeb.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
@@ -83,9 +84,13 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
     {
+        // The real HTTP client in windowed and headless runs alike.
+        engine::EngineBackends backends;
+        backends.web = std::make_unique<engine::CurlWeb>();
         engine::Engine engine({.clock = headless ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = seed,
-                               .headless = headless});
+                               .headless = headless},
+                              std::move(backends));
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::PrefsSystem>();
         Halvard::Core::RegisterStartupScene();
