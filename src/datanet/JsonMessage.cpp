@@ -132,8 +132,8 @@ public:
         if (!m || m->is_null()) return;
         if (!m->is_number()) return Fail(name, "is not a number");
         double d = m->get<double>();
-        if (std::fabs(d) > std::numeric_limits<float>::max())
-            return Fail(name, "is out of the range of a float");
+        // Halfway between the largest float and 2^128: anything below rounds to a finite float.
+        if (std::fabs(d) >= 3.4028235677973366e38) return Fail(name, "is out of the range of a float");
         value = static_cast<float>(d);
     }
     void Field(std::string_view name, std::optional<std::string>& value) override {

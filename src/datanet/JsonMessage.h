@@ -38,6 +38,9 @@ public:
         if (!bytes) return std::nullopt;
         return Deserialize<T>(std::span<const uint8_t>(*bytes));
     }
+    template <typename T> static std::optional<T> Deserialize(const std::vector<uint8_t>& bytes) {
+        return Deserialize<T>(std::span<const uint8_t>(bytes));
+    }
     template <typename T> static std::optional<T> Deserialize(std::span<const uint8_t> bytes) {
         T record{};
         if (!ReadInto(bytes, record, TypeLabel<T>())) return std::nullopt;
