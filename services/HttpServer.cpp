@@ -66,9 +66,10 @@ private:
 
     void OnRead(beast::error_code ec) {
         if (ec == http::error::body_limit) {
-            handler_.LogRefusal("refused a request: 413 its body is over " + std::to_string(options_.bodyLimit) +
-                                " bytes");
-            auto answer = std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
+            handler_.LogRefusal("refused a request: 413 its body is over " +
+                                std::to_string(options_.bodyLimit) + " bytes");
+            auto answer =
+                std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
             answer->set(http::field::content_type, "text/plain");
             answer->body() = "the body is too large\n";
             answer->keep_alive(false);
@@ -76,9 +77,9 @@ private:
         }
         if (ec) return Close(); // end of stream, time-out, stop, or a request that is not HTTP
         auto& request = parser_->get();
-        ServiceResponse r = handler_.Handle(std::string_view(request.method_string().data(), request.method_string().size()),
-                                            std::string_view(request.target().data(), request.target().size()),
-                                            request.body());
+        ServiceResponse r = handler_.Handle(
+            std::string_view(request.method_string().data(), request.method_string().size()),
+            std::string_view(request.target().data(), request.target().size()), request.body());
         auto answer = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                           request.version());
         answer->set(http::field::server, "tetherorb-services");
@@ -91,11 +92,12 @@ private:
     void Write(std::shared_ptr<http::response<http::string_body>> answer) {
         answer->prepare_payload();
         writing_ = true;
-        http::async_write(stream_, *answer, [self = shared_from_this(), answer](beast::error_code ec, size_t) {
-            self->writing_ = false;
-            if (ec || !answer->keep_alive() || self->stopping_) return self->Close();
-            self->Read();
-        });
+        http::async_write(stream_, *answer,
+                          [self = shared_from_this(), answer](beast::error_code ec, size_t) {
+                              self->writing_ = false;
+                              if (ec || !answer->keep_alive() || self->stopping_) return self->Close();
+                              self->Read();
+                          });
     }
 
     void Close() {
@@ -122,7 +124,8 @@ struct HttpServer::Impl {
     void Accept() {
         acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
             if (ec) {
-                if (acceptor.is_open()) Accept(); // a failed accept (out of descriptors...) does not stop the rest
+                if (acceptor.is_open())
+                    Accept(); // a failed accept (out of descriptors...) does not stop the rest
                 return;
             }
             std::make_shared<Session>(std::move(socket), handler, options, registry)->Begin();

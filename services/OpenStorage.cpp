@@ -8,7 +8,8 @@
 namespace tetherorb::services {
 
 std::unique_ptr<Storage> OpenStorage(const std::string& db) {
-    if (db.starts_with("postgresql://") || db.starts_with("postgres://")) return std::make_unique<PgStorage>(db);
+    if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
+        return std::make_unique<PgStorage>(db);
     std::filesystem::path file(db);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

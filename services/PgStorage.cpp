@@ -20,7 +20,8 @@ int64_t NowMicros() {
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS players (machine TEXT PRIMARY KEY, nickname TEXT, "
     "country INTEGER NOT NULL DEFAULT 0, best_cents BIGINT, best_seq BIGINT)",
-    "CREATE INDEX IF NOT EXISTS players_best ON players(best_cents DESC, best_seq) WHERE best_cents IS NOT NULL",
+    "CREATE INDEX IF NOT EXISTS players_best ON players(best_cents DESC, best_seq) WHERE best_cents IS NOT "
+    "NULL",
     "CREATE TABLE IF NOT EXISTS score_buckets (level INTEGER NOT NULL, bucket BIGINT NOT NULL, "
     "players BIGINT NOT NULL, PRIMARY KEY(level, bucket))",
     "CREATE TABLE IF NOT EXISTS statistics (id BIGSERIAL PRIMARY KEY, key INTEGER NOT NULL, machine TEXT, "
@@ -36,9 +37,11 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"setBest", "UPDATE players SET best_cents = $1, best_seq = $2 WHERE machine = $3"},
     {"setName", "UPDATE players SET nickname = $1 WHERE machine = $2"},
     {"setCountry", "UPDATE players SET country = $1 WHERE machine = $2"},
-    {"bucketAdd", "INSERT INTO score_buckets(level, bucket, players) VALUES($1, $2, $3) "
-                  "ON CONFLICT(level, bucket) DO UPDATE SET players = score_buckets.players + excluded.players"},
-    {"coarseAbove", "SELECT COALESCE(SUM(players), 0)::BIGINT FROM score_buckets WHERE level = 1 AND bucket > $1"},
+    {"bucketAdd",
+     "INSERT INTO score_buckets(level, bucket, players) VALUES($1, $2, $3) "
+     "ON CONFLICT(level, bucket) DO UPDATE SET players = score_buckets.players + excluded.players"},
+    {"coarseAbove",
+     "SELECT COALESCE(SUM(players), 0)::BIGINT FROM score_buckets WHERE level = 1 AND bucket > $1"},
     {"fineAbove", "SELECT COALESCE(SUM(players), 0)::BIGINT FROM score_buckets "
                   "WHERE level = 0 AND bucket > $1 AND bucket < $2"},
     {"bestAbove", "SELECT COUNT(*) FROM players WHERE best_cents > $1 AND best_cents < $2"},
@@ -127,12 +130,8 @@ bool PgStorage::SubmitScore(const std::string& machine, int64_t cents) {
         if (!r.empty() && !r[0][0].is_null()) old = r[0][0].as<int64_t>();
         if (old && *old >= cents) return false; // the transaction ends without a change
         w.exec_prepared("setBest", cents, NowMicros(), machine);
-        auto move = [&](int64_t v, int64_t delta) {
-            w.exec_prepared("bucketAdd", kFineLevel, FineBucket(v), delta);
-            w.exec_prepared("bucketAdd", kCoarseLevel, CoarseBucket(v), delta);
-        };
-        if (old) move(*old, -1);
-        move(cents, +1);
+        for (const BucketDelta& d : MoveBetweenBuckets(old ? &*old : nullptr, cents))
+            w.exec_prepared("bucketAdd", d.level, d.bucket, d.delta);
         w.commit();
         return true;
     });
@@ -202,7 +201,8 @@ void PgStorage::StoreStatistic(uint32_t key, const std::string& machine, const s
     });
 }
 
-void PgStorage::StoreAnalytics(const std::string& machine, const std::string& mainKey, const std::string& json) {
+void PgStorage::StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                               const std::string& json) {
     WithConnection([&](pqxx::connection& c) {
         pqxx::work w(c);
         w.exec_prepared("analytics", machine, mainKey, json, NowMicros());

@@ -32,8 +32,11 @@ int Utf16Units(std::string_view s) {
     int units = 0;
     for (size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2
-                                 : (c >= 0xF0 && c <= 0xF4) ? 3 : -1;
+        int extra = c < 0x80                   ? 0
+                    : (c >= 0xC2 && c <= 0xDF) ? 1
+                    : (c >= 0xE0 && c <= 0xEF) ? 2
+                    : (c >= 0xF0 && c <= 0xF4) ? 3
+                                               : -1;
         if (extra < 0 || i + static_cast<size_t>(extra) >= s.size() + (extra == 0 ? 1u : 0u)) return -1;
         char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -107,11 +110,13 @@ DecodedRequest DecodeRequest(std::string_view method, std::string_view target, s
     }
     DecodedRequest r;
     if (auto key = KeyAfter(target, kLeaderboardPath)) {
-        if (*key < 20005 || *key > 20008) return Refuse(400, "leaderboard key " + std::to_string(*key) + " out of range");
+        if (*key < 20005 || *key > 20008)
+            return Refuse(400, "leaderboard key " + std::to_string(*key) + " out of range");
         r.endpoint = Endpoint::Leaderboard;
         r.key = *key;
     } else if (auto skey = KeyAfter(target, kStatisticsPath)) {
-        if (!StatisticsKey(*skey)) return Refuse(400, "statistics key " + std::to_string(*skey) + " out of range");
+        if (!StatisticsKey(*skey))
+            return Refuse(400, "statistics key " + std::to_string(*skey) + " out of range");
         r.endpoint = Endpoint::Statistics;
         r.key = *skey;
     } else if (target == kAnalyticsPath) {
@@ -156,38 +161,39 @@ DecodedRequest DecodeRequest(std::string_view method, std::string_view target, s
     }
 
     switch (r.key) {
-    case 20005: {
-        int32_t rankType = 0;
-        if (!Int32Member(o, "RankType", rankType, why)) return Refuse(400, why);
-        if (rankType != 1) return Refuse(400, "RankType " + std::to_string(rankType) + " is not a board");
-        const json* num = Member(o, "Num", json::value_t::number_float, why);
-        if (!num) return Refuse(400, why);
-        double value = num->get<double>();
-        if (!std::isfinite(value) || std::fabs(value) > 1e9) return Refuse(400, "Num is out of range");
-        r.cents = std::llround(value * 100.0);
-        break;
-    }
-    case 20006: {
-        int32_t rankType = 0;
-        if (!Int32Member(o, "rankType", rankType, why)) return Refuse(400, why);
-        if (rankType != 1) return Refuse(400, "rankType " + std::to_string(rankType) + " is not a board");
-        break;
-    }
-    case 20007:
-        if (!Int32Member(o, "CountryID", r.country, why)) return Refuse(400, why);
-        if (r.country < 0 || r.country > limits.maxCountry)
-            return Refuse(422, "CountryID " + std::to_string(r.country) + " is not a country");
-        break;
-    case 20008: {
-        const json* name = Member(o, "NickName", json::value_t::string, why);
-        if (!name) return Refuse(400, why);
-        r.nickName = name->get<std::string>();
-        int units = Utf16Units(r.nickName);
-        if (units < 0) return Refuse(422, "NickName holds control characters or is not UTF-8");
-        if (units == 0 || units > limits.maxNickNameUnits)
-            return Refuse(422, "NickName must be 1 to " + std::to_string(limits.maxNickNameUnits) + " characters");
-        break;
-    }
+        case 20005: {
+            int32_t rankType = 0;
+            if (!Int32Member(o, "RankType", rankType, why)) return Refuse(400, why);
+            if (rankType != 1) return Refuse(400, "RankType " + std::to_string(rankType) + " is not a board");
+            const json* num = Member(o, "Num", json::value_t::number_float, why);
+            if (!num) return Refuse(400, why);
+            double value = num->get<double>();
+            if (!std::isfinite(value) || std::fabs(value) > 1e9) return Refuse(400, "Num is out of range");
+            r.cents = std::llround(value * 100.0);
+            break;
+        }
+        case 20006: {
+            int32_t rankType = 0;
+            if (!Int32Member(o, "rankType", rankType, why)) return Refuse(400, why);
+            if (rankType != 1) return Refuse(400, "rankType " + std::to_string(rankType) + " is not a board");
+            break;
+        }
+        case 20007:
+            if (!Int32Member(o, "CountryID", r.country, why)) return Refuse(400, why);
+            if (r.country < 0 || r.country > limits.maxCountry)
+                return Refuse(422, "CountryID " + std::to_string(r.country) + " is not a country");
+            break;
+        case 20008: {
+            const json* name = Member(o, "NickName", json::value_t::string, why);
+            if (!name) return Refuse(400, why);
+            r.nickName = name->get<std::string>();
+            int units = Utf16Units(r.nickName);
+            if (units < 0) return Refuse(422, "NickName holds control characters or is not UTF-8");
+            if (units == 0 || units > limits.maxNickNameUnits)
+                return Refuse(422, "NickName must be 1 to " + std::to_string(limits.maxNickNameUnits) +
+                                       " characters");
+            break;
+        }
     }
     r.ok = true;
     return r;

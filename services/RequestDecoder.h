@@ -26,16 +26,16 @@ enum class Endpoint { Leaderboard, Statistics, Analytics, AdRules };
 
 struct DecodedRequest {
     bool ok = false;
-    unsigned status = 400;   // when refused
-    std::string refusal;     // when refused: one line for the log and the answer
+    unsigned status = 400; // when refused
+    std::string refusal;   // when refused: one line for the log and the answer
     Endpoint endpoint = Endpoint::Leaderboard;
-    uint32_t key = 0;        // leaderboard and statistics
-    std::string json;        // the unscrambled body
+    uint32_t key = 0; // leaderboard and statistics
+    std::string json; // the unscrambled body
     std::string machine;
-    int64_t cents = 0;       // 20005: the score in hundredths
-    std::string nickName;    // 20008
-    int32_t country = 0;     // 20007
-    std::string mainKey;     // analytics
+    int64_t cents = 0;    // 20005: the score in hundredths
+    std::string nickName; // 20008
+    int32_t country = 0;  // 20007
+    std::string mainKey;  // analytics
 };
 
 struct DecodeLimits {

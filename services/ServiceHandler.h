@@ -19,8 +19,8 @@ struct ServiceResponse {
 };
 
 struct HandlerOptions {
-    size_t listSize = 50;               // entries of a rank list
-    std::filesystem::path adRulesFile;  // empty: the rule file is not served
+    size_t listSize = 50;              // entries of a rank list
+    std::filesystem::path adRulesFile; // empty: the rule file is not served
     DecodeLimits limits;
 };
 

@@ -86,7 +86,8 @@ struct SqliteStorage::Statements {
           setCountry(db, "UPDATE players SET country = ? WHERE machine = ?"),
           bucketAdd(db, "INSERT INTO score_buckets(level, bucket, players) VALUES(?, ?, ?) "
                         "ON CONFLICT(level, bucket) DO UPDATE SET players = players + excluded.players"),
-          coarseAbove(db, "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > ?"),
+          coarseAbove(db,
+                      "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > ?"),
           fineAbove(db, "SELECT COALESCE(SUM(players), 0) FROM score_buckets "
                         "WHERE level = 0 AND bucket > ? AND bucket < ?"),
           bestAbove(db, "SELECT COUNT(*) FROM players WHERE best_cents > ? AND best_cents < ?"),
@@ -95,8 +96,8 @@ struct SqliteStorage::Statements {
           statistic(db, "INSERT INTO statistics(key, machine, body, received_at) VALUES(?, ?, ?, ?)"),
           analytics(db, "INSERT INTO analytics(machine, main_key, body, received_at) VALUES(?, ?, ?, ?)") {}
 
-    Stmt begin, commit, rollback, ensure, player, setBest, setName, setCountry, bucketAdd, coarseAbove, fineAbove,
-        bestAbove, top, statistic, analytics;
+    Stmt begin, commit, rollback, ensure, player, setBest, setName, setCountry, bucketAdd, coarseAbove,
+        fineAbove, bestAbove, top, statistic, analytics;
 };
 
 namespace {
@@ -183,12 +184,9 @@ bool SqliteStorage::SubmitScore(const std::string& machine, int64_t cents) {
         PlayerRecord p = PlayerLocked(machine);
         if (p.bestCents && *p.bestCents >= cents) return false;
         st_->setBest.Bind(1, cents).Bind(2, NowMicros()).Bind(3, machine).Run();
-        auto move = [&](int64_t c, int64_t delta) {
-            st_->bucketAdd.Bind(1, kFineLevel).Bind(2, FineBucket(c)).Bind(3, delta).Run();
-            st_->bucketAdd.Bind(1, kCoarseLevel).Bind(2, CoarseBucket(c)).Bind(3, delta).Run();
-        };
-        if (p.bestCents) move(*p.bestCents, -1);
-        move(cents, +1);
+        const int64_t* old = p.bestCents ? &*p.bestCents : nullptr;
+        for (const BucketDelta& d : MoveBetweenBuckets(old, cents))
+            st_->bucketAdd.Bind(1, d.level).Bind(2, d.bucket).Bind(3, d.delta).Run();
         return true;
     });
 }

@@ -26,7 +26,8 @@ public:
     RankBoard Board(const std::string& machine, size_t limit) override;
     int32_t RankOf(int64_t cents) override;
     void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) override;
-    void StoreAnalytics(const std::string& machine, const std::string& mainKey, const std::string& json) override;
+    void StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                        const std::string& json) override;
     int64_t CountRows(std::string_view table) override;
 
 private:

@@ -55,7 +55,8 @@ public:
     virtual int32_t RankOf(int64_t cents) = 0;
 
     virtual void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) = 0;
-    virtual void StoreAnalytics(const std::string& machine, const std::string& mainKey, const std::string& json) = 0;
+    virtual void StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                                const std::string& json) = 0;
     // Rows of a table ("players", "statistics", "analytics"): for tests and the operator.
     virtual int64_t CountRows(std::string_view table) = 0;
 };

@@ -38,27 +38,33 @@ void LogLine(const std::string& line) {
 
 int main(int argc, char** argv) {
     using namespace tetherorb::services;
-    CLI::App cli{"tetherorb-services: the leaderboard, statistics, analytics and ad-rule service of Tetherorb."};
+    CLI::App cli{
+        "tetherorb-services: the leaderboard, statistics, analytics and ad-rule service of Tetherorb."};
     ServerOptions server;
     HandlerOptions handler;
     std::string db, dataDir, adRules;
     cli.add_option("--port", server.port, "TCP port to listen on (0: any free port, printed at start)")
         ->capture_default_str();
     cli.add_option("--address", server.address, "Address to listen on")->capture_default_str();
-    cli.add_option("--db", db,
-                   "Storage: an SQLite file (default DATA-DIR/services.db) or a postgresql://user@host:port/db URI "
-                   "shared by several service processes");
-    cli.add_option("--data-dir", dataDir, "Folder of the SQLite file (default $XDG_DATA_HOME/Tetherorb/services)");
+    cli.add_option(
+        "--db", db,
+        "Storage: an SQLite file (default DATA-DIR/services.db) or a postgresql://user@host:port/db URI "
+        "shared by several service processes");
+    cli.add_option("--data-dir", dataDir,
+                   "Folder of the SQLite file (default $XDG_DATA_HOME/Tetherorb/services)");
     cli.add_option("--ad-rules", adRules, "The ad rule file served at /Config/8/1/ADRuleCfg_Android.json")
         ->check(CLI::ExistingFile);
-    cli.add_option("--threads", server.threads, "I/O threads")->check(CLI::Range(1, 64))->capture_default_str();
+    cli.add_option("--threads", server.threads, "I/O threads")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
     cli.add_option("--list-size", handler.listSize, "Entries of a rank list")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     cli.add_option("--body-limit", server.bodyLimit, "Largest request body in bytes")->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
 
-    if (db.empty()) db = ((dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "services.db").string();
+    if (db.empty())
+        db = ((dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "services.db").string();
     handler.adRulesFile = adRules;
     try {
         auto storage = OpenStorage(db);

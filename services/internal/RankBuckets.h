@@ -10,7 +10,9 @@
 // best moves the player out of the old buckets and into the new ones in the same transaction.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tetherorb::services::internal {
 
@@ -22,9 +24,44 @@ constexpr int kCoarseLevel = 1;
 constexpr int64_t FloorDiv(int64_t a, int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0));
 }
-constexpr int64_t FineBucket(int64_t cents) { return FloorDiv(cents, kFineWidth); }
-constexpr int64_t CoarseBucket(int64_t cents) { return FloorDiv(cents, kCoarseWidth); }
+constexpr int64_t FineBucket(int64_t cents) {
+    return FloorDiv(cents, kFineWidth);
+}
+constexpr int64_t CoarseBucket(int64_t cents) {
+    return FloorDiv(cents, kCoarseWidth);
+}
 // The fine buckets of a coarse bucket: [first, first + 100).
-constexpr int64_t FirstFineOf(int64_t coarse) { return coarse * (kCoarseWidth / kFineWidth); }
+constexpr int64_t FirstFineOf(int64_t coarse) {
+    return coarse * (kCoarseWidth / kFineWidth);
+}
+
+struct BucketDelta {
+    int level;
+    int64_t bucket;
+    int64_t delta;
+};
+
+// The counter changes of a best moving from `from` (none for a first score) to `to`, merged and in one
+// global order (level, bucket): transactions of several processes then lock counter rows in the same order
+// and cannot deadlock each other.
+inline std::vector<BucketDelta> MoveBetweenBuckets(const int64_t* from, int64_t to) {
+    std::vector<BucketDelta> d;
+    auto add = [&](int level, int64_t bucket, int64_t delta) {
+        for (auto& x : d)
+            if (x.level == level && x.bucket == bucket) return void(x.delta += delta);
+        d.push_back({level, bucket, delta});
+    };
+    if (from) {
+        add(kFineLevel, FineBucket(*from), -1);
+        add(kCoarseLevel, CoarseBucket(*from), -1);
+    }
+    add(kFineLevel, FineBucket(to), +1);
+    add(kCoarseLevel, CoarseBucket(to), +1);
+    std::erase_if(d, [](const BucketDelta& x) { return x.delta == 0; });
+    std::sort(d.begin(), d.end(), [](const BucketDelta& a, const BucketDelta& b) {
+        return a.level != b.level ? a.level < b.level : a.bucket < b.bucket;
+    });
+    return d;
+}
 
 } // namespace tetherorb::services::internal
