@@ -84,9 +84,14 @@ RankConnect::RankConnect(NetMgr& rankNetMgr) : net_(rankNetMgr) {
         kMain, MessageID::SubID_ChangeName,
         [this](std::optional<std::vector<uint8_t>> b) { ChangeNameBack(std::move(b)); },
         "RankConnect.ChangeNameBack");
+    // Nothing is retried; the player keeps what the screens showed, and the log says why nothing changed.
+    errorToken_ = net_.ResisterErrorListener([](const std::string& error) {
+        XDebug::LogWarning("RankConnect: no answer from the leaderboard service: " + error, LogHelper::Net);
+    });
 }
 
 RankConnect::~RankConnect() {
+    net_.UnResisterErrorListener(errorToken_);
     net_.UnRegisterListener(kMain, MessageID::SubID_RankQuest);
     net_.UnRegisterListener(kMain, MessageID::SubID_RankSendCountryID);
     net_.UnRegisterListener(kMain, MessageID::SubID_ChangeName);

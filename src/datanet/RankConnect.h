@@ -12,7 +12,8 @@
 //   - a country id that the country table knows (SetCountryTable). Until a table is given no id is known:
 //     a confirmed country is refused with an error, and the player's own entry and the list's entries show
 //     country 0, the country the game shows when none is stored.
-// Main thread only.
+// A request that gets no answer (the service is down, an error status, a time-out) changes nothing and is
+// reported as a warning on the Net channel. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -87,6 +88,7 @@ private:
     std::optional<std::string> Machine() const;
 
     NetMgr& net_;
+    engine::EventToken errorToken_;
     std::optional<std::string> nickName;
     int32_t countryID = 0;
     CountryTable countryTable_;
