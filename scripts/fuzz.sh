@@ -32,9 +32,17 @@ lib_sources=(
     src/base/MemoryStream.cpp src/base/MemoryStreamManager.cpp
     src/net/CircularBuffer.cpp src/net/PacketParser.cpp src/net/MessageResPool.cpp src/net/MPInfo.cpp
     src/net/MessagePacker.cpp src/net/Packet.cpp src/net/VPacketBase.cpp src/net/internal/TypeName.cpp
+    src/engine/prefs/PlayerPrefs.cpp src/engine/prefs/PrefsStore.cpp src/engine/prefs/internal/PrefsDatabase.cpp
+    src/datanet/JsonMessage.cpp src/datanet/NetMgr.cpp src/datanet/WebChannel.cpp src/datanet/RankConnect.cpp
+    src/engine/core/Engine.cpp src/engine/core/NullBackends.cpp src/engine/core/MainThreadQueue.cpp
+    src/engine/core/Time.cpp src/engine/core/Random.cpp src/engine/core/RoutineScheduler.cpp
+    src/engine/core/Scene.cpp src/engine/core/GameObject.cpp src/engine/core/Component.cpp
+    src/engine/core/ComponentSteps.cpp src/engine/core/Transform.cpp src/engine/core/Math.cpp
+    src/engine/core/Application.cpp
+    services/RequestDecoder.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/fuzz")
+       -I"$root/src" -I"$root/fuzz" -I"$root/services")
 
 mkdir -p "$out/obj"
 objects=()
@@ -53,7 +61,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for t in "${targets[@]}"; do
     echo "== $t: building"
-    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lpthread -o "$out/$t"; then
+    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lpthread -o "$out/$t"; then
         echo "== $t: FAILED to build"
         status=1
         continue

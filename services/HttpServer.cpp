@@ -6,6 +6,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -172,9 +175,25 @@ uint16_t HttpServer::port() const {
     return ec ? 0 : endpoint.port();
 }
 
+namespace {
+
+void PinTo(int cpu) {
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+} // namespace
+
 void HttpServer::Run() {
     for (int i = 1; i < impl_->options.threads; ++i)
-        impl_->threads.emplace_back([this] { impl_->io.run(); });
+        impl_->threads.emplace_back([this] {
+            PinTo(impl_->options.cpu);
+            impl_->io.run();
+        });
+    PinTo(impl_->options.cpu);
     impl_->io.run();
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
@@ -183,7 +202,10 @@ void HttpServer::Run() {
 
 void HttpServer::Start() {
     for (int i = 0; i < std::max(impl_->options.threads, 1); ++i)
-        impl_->threads.emplace_back([this] { impl_->io.run(); });
+        impl_->threads.emplace_back([this] {
+            PinTo(impl_->options.cpu);
+            impl_->io.run();
+        });
 }
 
 void HttpServer::Stop() {

@@ -23,6 +23,7 @@ struct ServerOptions {
     uint16_t port = 8750; // 0: any free port
     size_t bodyLimit = 16 * 1024;
     int threads = 1;
+    int cpu = -1; // pin the I/O threads to this processor (-1: any)
     std::chrono::seconds idleTimeout{30};
 };
 

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", server.threads, "I/O threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
+    cli.add_option("--cpu", server.cpu, "Pin the I/O threads to this processor (-1: any)")->capture_default_str();
     cli.add_option("--list-size", handler.listSize, "Entries of a rank list")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
