@@ -10,60 +10,18 @@
 #include <random>
 
 #include "OpenStorage.h"
+#include "support/PgThrowaway.h"
 
 namespace services_test {
 
-namespace {
-
-std::string Run(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, p))
-        out.append(buffer, n);
-    status = pclose(p);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
-        out.pop_back();
-    return out;
-}
-
-// A cluster of this test process, stopped and removed when the process ends.
-struct OwnCluster {
-    std::string dir, uri, error;
-    OwnCluster() {
-        dir = (std::filesystem::temp_directory_path() / ("tetherorb-pg-test-" + std::to_string(getpid()) +
-                                                         "-" + std::to_string(std::random_device{}())))
-                  .string();
-        int status = 0;
-        std::string script = std::string(TETHERORB_SOURCE_DIR) + "/scripts/pg-throwaway.sh";
-        uri = Run("bash '" + script + "' start '" + dir + "' 2>&1", status);
-        if (status != 0) {
-            error = uri;
-            uri.clear();
-        }
-    }
-    ~OwnCluster() {
-        int status = 0;
-        Run("bash '" + std::string(TETHERORB_SOURCE_DIR) + "/scripts/pg-throwaway.sh' stop '" + dir + "'",
-            status);
-    }
-};
-
-} // namespace
-
 std::optional<std::string> PostgresServer(std::string& whyNot) {
     if (const char* uri = std::getenv("TETHERORB_TEST_POSTGRES"); uri && *uri) return std::string(uri);
-    static OwnCluster cluster;
-    if (cluster.uri.empty()) {
-        whyNot =
-            "PostgreSQL could not be started for this test (scripts/pg-throwaway.sh: " + cluster.error + ")";
+    static test_support::PgThrowaway cluster;
+    if (cluster.uri().empty()) {
+        whyNot = "PostgreSQL could not be started for this test (scripts/pg-throwaway.sh: " + cluster.error() + ")";
         return std::nullopt;
     }
-    return cluster.uri;
+    return cluster.uri();
 }
 
 TestStorage::TestStorage(Backend backend) {
