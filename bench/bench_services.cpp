@@ -62,11 +62,13 @@ void FillSqlite(const std::string& file) {
         "SELECT printf('%032x', i), 'P' || (i % 1000), i % 40, (i * 7919) % 500000, i FROM n;"
         "INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM players "
         "GROUP BY best_cents / 100;"
-        "INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) FROM players "
+        "INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) FROM "
+        "players "
         "GROUP BY best_cents / 10000;"
         "COMMIT; ANALYZE;";
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) std::fprintf(stderr, "fill: %s\n", error);
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        std::fprintf(stderr, "fill: %s\n", error);
     sqlite3_close(db);
 }
 
@@ -76,8 +78,9 @@ void FillPostgres(const std::string& uri) {
     w.exec("INSERT INTO players(machine, nickname, country, best_cents, best_seq) "
            "SELECT lpad(to_hex(i), 32, '0'), 'P' || (i % 1000), i % 40, (i::BIGINT * 7919) % 500000, i "
            "FROM generate_series(0, 99999) AS i");
-    w.exec("INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM players "
-           "GROUP BY best_cents / 100");
+    w.exec(
+        "INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM players "
+        "GROUP BY best_cents / 100");
     w.exec("INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) "
            "FROM players GROUP BY best_cents / 10000");
     w.commit();
@@ -95,7 +98,8 @@ struct Board {
 
 test_support::PgThrowaway* Cluster() {
     static std::unique_ptr<test_support::PgThrowaway> cluster;
-    if (!cluster && !std::getenv("TETHERORB_BENCH_POSTGRES")) cluster = std::make_unique<test_support::PgThrowaway>();
+    if (!cluster && !std::getenv("TETHERORB_BENCH_POSTGRES"))
+        cluster = std::make_unique<test_support::PgThrowaway>();
     return cluster.get();
 }
 
@@ -180,11 +184,19 @@ std::vector<double> Load(uint16_t port, int clients, int perClient, Make&& body,
     return all;
 }
 
+// The processor the service's I/O thread is pinned to: $TETHERORB_BENCH_CPU, else the last one.
+int Cpu() {
+    if (const char* cpu = std::getenv("TETHERORB_BENCH_CPU")) return std::atoi(cpu);
+    return static_cast<int>(std::thread::hardware_concurrency()) - 1;
+}
+
 struct Served {
     explicit Served(Storage& storage) : handler(storage, HandlerOptions{}, [](const std::string&) {}) {
         ServerOptions options;
         options.port = 0;
-        options.cpu = 0;
+        options.cpu = Cpu();
+        // As tetherorb-services chooses: SQLite on the I/O thread, PostgreSQL on 32 storage threads.
+        options.storageThreads = storage.name() == "postgresql" ? 32 : 0;
         server = std::make_unique<HttpServer>(handler, options);
         server->Start();
     }
@@ -204,7 +216,8 @@ void BM_RankList(benchmark::State& state) {
         std::mt19937 random(99);
         for (int i = 0; i < 2000; ++i) {
             auto t0 = Clock::now();
-            benchmark::DoNotOptimize(board.storage->Board(Machine(static_cast<int>(random() % kPlayers)), 50));
+            benchmark::DoNotOptimize(
+                board.storage->Board(Machine(static_cast<int>(random() % kPlayers)), 50));
             direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
         Served served(*board.storage);
@@ -260,7 +273,8 @@ void BM_Submit(benchmark::State& state) {
                               R"({"KindID":8,"Machine":"%s","NickName":"","RankType":1,"Num":%.2f})",
                               Machine(player).c_str(), num);
                 (void)perClient;
-                return std::pair<std::string, std::string>("/gamestatic.asmx/GameStaticData20005", Scrambled(json));
+                return std::pair<std::string, std::string>("/gamestatic.asmx/GameStaticData20005",
+                                                           Scrambled(json));
             },
             seconds, failed);
         served.server->Stop();
@@ -284,7 +298,17 @@ void BM_Submit(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_RankList)->ArgsProduct({{0, 1}, {1, 4}})->ArgNames({"pg", "clients"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Submit)->ArgsProduct({{0, 1}, {4}})->ArgNames({"pg", "clients"})->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankList)
+    ->ArgsProduct({{0, 1}, {1, 4}})
+    ->ArgNames({"pg", "clients"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submit)
+    ->ArgsProduct({{0, 1}, {4, 16}})
+    ->ArgNames({"pg", "clients"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 #include "HttpServer.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -33,8 +35,10 @@ struct Registry {
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(tcp::socket socket, ServiceHandler& handler, const ServerOptions& options, Registry& registry)
-        : stream_(std::move(socket)), handler_(handler), options_(options), registry_(registry) {}
+    Session(tcp::socket socket, ServiceHandler& handler, const ServerOptions& options, Registry& registry,
+            asio::io_context& io, asio::thread_pool& storage)
+        : stream_(std::move(socket)), handler_(handler), options_(options), registry_(registry), io_(io),
+          storage_(storage) {}
     ~Session() {
         std::lock_guard lock(registry_.mutex);
         registry_.sessions.erase(weak_from_this());
@@ -79,10 +83,28 @@ private:
             return Write(answer);
         }
         if (ec) return Close(); // end of stream, time-out, stop, or a request that is not HTTP
+        // The storage call blocks (a database round trip, a commit), so it runs on the storage threads; the
+        // I/O thread goes on with other connections. The work guard keeps the I/O loop alive until the answer
+        // is back on this connection's strand.
+        writing_ = true;
+        if (options_.storageThreads <= 0) {
+            auto& request = parser_->get();
+            ServiceResponse r = handler_.Handle(
+                std::string_view(request.method_string().data(), request.method_string().size()),
+                std::string_view(request.target().data(), request.target().size()), request.body());
+            return Respond(r);
+        }
+        asio::post(storage_, [self = shared_from_this(), guard = asio::make_work_guard(io_)] {
+            auto& request = self->parser_->get();
+            auto r = std::make_shared<ServiceResponse>(self->handler_.Handle(
+                std::string_view(request.method_string().data(), request.method_string().size()),
+                std::string_view(request.target().data(), request.target().size()), request.body()));
+            asio::post(self->stream_.get_executor(), [self, r] { self->Respond(*r); });
+        });
+    }
+
+    void Respond(ServiceResponse& r) {
         auto& request = parser_->get();
-        ServiceResponse r = handler_.Handle(
-            std::string_view(request.method_string().data(), request.method_string().size()),
-            std::string_view(request.target().data(), request.target().size()), request.body());
         auto answer = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(r.status),
                                                                           request.version());
         answer->set(http::field::server, "tetherorb-services");
@@ -115,14 +137,18 @@ private:
     ServiceHandler& handler_;
     const ServerOptions& options_;
     Registry& registry_;
-    bool writing_ = false;
+    asio::io_context& io_;
+    asio::thread_pool& storage_;
+    bool writing_ = false; // from a complete request until its answer is written
     bool stopping_ = false;
 };
 
 } // namespace
 
 struct HttpServer::Impl {
-    Impl(ServiceHandler& h, ServerOptions o) : handler(h), options(std::move(o)), acceptor(io), signals(io) {}
+    Impl(ServiceHandler& h, ServerOptions o)
+        : handler(h), options(std::move(o)), acceptor(io), signals(io),
+          storage(static_cast<size_t>(std::max(options.storageThreads, 1))) {}
 
     void Accept() {
         acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
@@ -131,7 +157,7 @@ struct HttpServer::Impl {
                     Accept(); // a failed accept (out of descriptors...) does not stop the rest
                 return;
             }
-            std::make_shared<Session>(std::move(socket), handler, options, registry)->Begin();
+            std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)->Begin();
             Accept();
         });
     }
@@ -142,6 +168,7 @@ struct HttpServer::Impl {
     asio::io_context io;
     tcp::acceptor acceptor;
     asio::signal_set signals;
+    asio::thread_pool storage;
     std::vector<std::thread> threads;
     std::atomic<bool> stopped{false};
 };
@@ -167,6 +194,7 @@ HttpServer::~HttpServer() {
     Stop();
     for (auto& t : impl_->threads)
         if (t.joinable()) t.join();
+    impl_->storage.join();
 }
 
 uint16_t HttpServer::port() const {

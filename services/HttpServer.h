@@ -1,6 +1,7 @@
 // The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
 // (one by default), one request at a time per connection, keep-alive, a body size limit and an idle
-// time-out. Requests are answered by the ServiceHandler on the I/O thread that read them.
+// time-out. Requests are answered by the ServiceHandler on a pool of storage threads, and the answer is
+// written back by the I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
 // read to its end is still answered (its write committed before the answer goes out), so no acknowledged
@@ -24,6 +25,10 @@ struct ServerOptions {
     size_t bodyLimit = 16 * 1024;
     int threads = 1;
     int cpu = -1; // pin the I/O threads to this processor (-1: any)
+    // Threads that make the blocking storage calls, so that several transactions (and PostgreSQL's group
+    // commit) can be under way while the I/O thread serves other connections. 0: the I/O thread makes them
+    // itself, the fastest way for SQLite, whose one connection serialises every call anyway.
+    int storageThreads = 0;
     std::chrono::seconds idleTimeout{30};
 };
 

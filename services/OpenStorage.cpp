@@ -7,9 +7,9 @@
 
 namespace tetherorb::services {
 
-std::unique_ptr<Storage> OpenStorage(const std::string& db) {
+std::unique_ptr<Storage> OpenStorage(const std::string& db, size_t connections) {
     if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-        return std::make_unique<PgStorage>(db);
+        return std::make_unique<PgStorage>(db, connections);
     std::filesystem::path file(db);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);

@@ -9,6 +9,7 @@
 
 namespace tetherorb::services {
 
-std::unique_ptr<Storage> OpenStorage(const std::string& db);
+// `connections`: the most PostgreSQL connections open at once (SQLite has one).
+std::unique_ptr<Storage> OpenStorage(const std::string& db, size_t connections = 8);
 
 } // namespace tetherorb::services

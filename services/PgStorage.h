@@ -1,13 +1,19 @@
 // The data service's storage in PostgreSQL (libpqxx), for a deployment of several service processes behind a
 // load balancer sharing one database. A new best locks the player's row, so two processes that take scores
-// of the same player at once keep the counts right; bucket counts change by atomic upserts. One connection
-// per process; calls from several threads are serialised. A lost connection is opened again on the next
-// call.
+// of the same player at once keep the counts right; bucket counts change by atomic upserts. Each call takes a
+// connection of a small pool (opened as needed), so calls from several threads run at once and their
+// commits share the server's WAL flushes. A lost connection is dropped and another opened on demand.
+//
+// Scores are committed in groups: while one group's transaction runs, the submissions that arrive wait, and
+// the next group takes them all in one transaction, so a busy board pays one WAL flush (and one hold of the
+// hot counter rows) per group, not per score. Every caller returns only after its own group has committed.
 #pragma once
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "Storage.h"
 
@@ -16,7 +22,7 @@ namespace tetherorb::services {
 class PgStorage final : public Storage {
 public:
     // Connects with a libpq URI ("postgresql://user@host:port/db") and creates the tables when missing.
-    explicit PgStorage(std::string uri);
+    explicit PgStorage(std::string uri, size_t connections = 8);
     ~PgStorage() override;
 
     std::string_view name() const override { return "postgresql"; }
@@ -34,11 +40,21 @@ public:
 private:
     struct Connection; // the libpqxx connection, kept out of this header
     template <typename F> auto WithConnection(F&& f);
-    void Connect();
+    std::unique_ptr<Connection> Connect();
+    struct PendingScore;
+    void CommitScores(std::vector<std::shared_ptr<PendingScore>>& group);
 
     std::string uri_;
+    size_t maxConnections_;
     std::mutex mutex_;
-    std::unique_ptr<Connection> connection_;
+    std::condition_variable released_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    size_t open_ = 0;
+
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    std::vector<std::shared_ptr<PendingScore>> waiting_;
+    bool committing_ = false;
 };
 
 } // namespace tetherorb::services

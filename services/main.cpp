@@ -2,6 +2,7 @@
 // statistics, analytics records, the ad rule file) over HTTP on 127.0.0.1.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,13 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", server.threads, "I/O threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
-    cli.add_option("--cpu", server.cpu, "Pin the I/O threads to this processor (-1: any)")->capture_default_str();
+    int storageThreads = -1;
+    cli.add_option("--storage-threads", storageThreads,
+                   "Threads (and PostgreSQL connections) for storage calls; 0: on the I/O thread "
+                   "(default: 0 for SQLite, 32 for PostgreSQL)")
+        ->check(CLI::Range(0, 64));
+    cli.add_option("--cpu", server.cpu, "Pin the I/O threads to this processor (-1: any)")
+        ->capture_default_str();
     cli.add_option("--list-size", handler.listSize, "Entries of a rank list")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
@@ -68,7 +75,10 @@ int main(int argc, char** argv) {
         db = ((dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "services.db").string();
     handler.adRulesFile = adRules;
     try {
-        auto storage = OpenStorage(db);
+        bool postgresUri = db.starts_with("postgresql://") || db.starts_with("postgres://");
+        server.storageThreads = storageThreads >= 0 ? storageThreads : postgresUri ? 32 : 0;
+        // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
+        auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(server.storageThreads, 1, 8)));
         ServiceHandler service(*storage, handler, LogLine);
         HttpServer http(service, server);
         http.StopOnSignals();
