@@ -24,8 +24,8 @@ if [ ${#targets[@]} -eq 0 ]; then
     for f in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 
-# The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade and the
-# engine's log.
+# The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade, the
+# engine core and prefs, the HTTP transport and its records, and the data service's request decoder.
 lib_sources=(
     src/engine/core/Debug.cpp src/engine/core/Event.cpp src/engine/core/Format.cpp
     src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
