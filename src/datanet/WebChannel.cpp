@@ -26,12 +26,17 @@ void WebChannel::Send(const std::string& url, std::vector<uint8_t> data, Callbac
 
 void WebChannel::OnUpdate() {
     std::erase_if(oneWay_, [](const auto& t) { return t->done; });
-    if (ssPool_.empty()) return;
+    // Finished entries move out in sending order; the rest close up in place (a frame allocates nothing).
     finished_.clear();
-    auto firstPending = std::stable_partition(ssPool_.begin(), ssPool_.end(),
-                                              [](const SendStruct& s) { return s.request->done; });
-    std::move(ssPool_.begin(), firstPending, std::back_inserter(finished_));
-    ssPool_.erase(ssPool_.begin(), firstPending);
+    size_t kept = 0;
+    for (size_t i = 0; i < ssPool_.size(); ++i) {
+        if (ssPool_[i].request->done)
+            finished_.push_back(std::move(ssPool_[i]));
+        else if (kept++ != i)
+            ssPool_[kept - 1] = std::move(ssPool_[i]);
+    }
+    ssPool_.resize(kept);
+    if (finished_.empty()) return;
     // Taken out of the list first: a callback may send, or clear the channel.
     auto finished = std::move(finished_);
     for (SendStruct& s : finished) {
