@@ -105,6 +105,7 @@ private:
 template <typename T>
 void HttpQuestCache::QuestData(const std::string& url, std::shared_ptr<WedCallBackNS<T>> call,
                                float cacheTime) {
+    if (!call) return; // the caller's form decodes the answer: without one there is nothing to cache
     Key key{url, std::type_index(typeid(T))};
     auto it = cacheDic().find(key);
     if (it != cacheDic().end()) {
