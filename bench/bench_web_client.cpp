@@ -73,7 +73,8 @@ void BM_FrameWith100RequestsInFlight(benchmark::State& state) {
     engine::EngineBackends backends;
     backends.web = std::make_unique<engine::CurlWeb>();
     engine::Engine engine({}, std::move(backends));
-    Halvard::DataNet::NetMgr net("http://127.0.0.1:" + std::to_string(server.port()) + "/gamestatic.asmx/GameStaticData");
+    Halvard::DataNet::NetMgr net("http://127.0.0.1:" + std::to_string(server.port()) +
+                                 "/gamestatic.asmx/GameStaticData");
     net.RegisterListener(2, 6, [](auto) {});
     for (auto _ : state) {
         double idle = FrameMicros(engine, net, 20000);

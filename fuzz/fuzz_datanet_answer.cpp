@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                            "the own entry's country is one of the table");
         if (rank.AllRankData())
             for (const auto& entry : *rank.AllRankData())
-                fuzzsupport::Check(entry.CountryID >= 0 && entry.CountryID < 64, "list countries are of the table");
+                fuzzsupport::Check(entry.CountryID >= 0 && entry.CountryID < 64,
+                                   "list countries are of the table");
         return 0;
     }
     RoundTrip<GameRankList>(rest);

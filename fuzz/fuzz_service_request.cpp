@@ -20,11 +20,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const std::string kTargets[] = {
-        "/gamestatic.asmx/GameStaticData20005", "/gamestatic.asmx/GameStaticData20006",
-        "/gamestatic.asmx/GameStaticData20007", "/gamestatic.asmx/GameStaticData20008",
-        "/GameStatic.asmx/GameStaticData20001", "/GameStatic.asmx/GameStaticData10001",
-        "/IcWgr/Record",                        "/Config/8/1/ADRuleCfg_Android.json"};
+    static const std::string kTargets[] = {"/gamestatic.asmx/GameStaticData20005",
+                                           "/gamestatic.asmx/GameStaticData20006",
+                                           "/gamestatic.asmx/GameStaticData20007",
+                                           "/gamestatic.asmx/GameStaticData20008",
+                                           "/GameStatic.asmx/GameStaticData20001",
+                                           "/GameStatic.asmx/GameStaticData10001",
+                                           "/IcWgr/Record",
+                                           "/Config/8/1/ADRuleCfg_Android.json"};
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string target;
     if (data[0] < 0xC0) {
@@ -43,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (r.endpoint != Endpoint::AdRules) fuzzsupport::Check(r.machine.size() == 32, "an accepted machine id");
     if (r.endpoint == Endpoint::Leaderboard && r.key == 20008)
-        fuzzsupport::Check(!r.nickName.empty() && r.nickName.size() <= 24, "an accepted name is 1 to 6 characters");
+        fuzzsupport::Check(!r.nickName.empty() && r.nickName.size() <= 24,
+                           "an accepted name is 1 to 6 characters");
     return 0;
 }

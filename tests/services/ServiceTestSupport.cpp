@@ -18,7 +18,9 @@ std::optional<std::string> PostgresServer(std::string& whyNot) {
     if (const char* uri = std::getenv("TETHERORB_TEST_POSTGRES"); uri && *uri) return std::string(uri);
     static test_support::PgThrowaway cluster;
     if (cluster.uri().empty()) {
-        whyNot = "PostgreSQL could not be started for this test (scripts/pg-throwaway.sh: " + cluster.error() + ")";
+        whyNot =
+            "PostgreSQL could not be started for this test (scripts/pg-throwaway.sh: " + cluster.error() +
+            ")";
         return std::nullopt;
     }
     return cluster.uri();

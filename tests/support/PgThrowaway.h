@@ -33,8 +33,8 @@ public:
 
 private:
     std::string Run(const char* command, int& status) {
-        std::string line = "bash '" + std::string(TETHERORB_SOURCE_DIR) + "/scripts/pg-throwaway.sh' " + command +
-                           " '" + dir_ + "' 2>&1";
+        std::string line = "bash '" + std::string(TETHERORB_SOURCE_DIR) + "/scripts/pg-throwaway.sh' " +
+                           command + " '" + dir_ + "' 2>&1";
         std::string out;
         FILE* p = popen(line.c_str(), "r");
         if (!p) {
