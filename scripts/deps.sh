@@ -12,6 +12,7 @@ packages=(
     libasio-dev libconcurrentqueue-dev
     libprotobuf-dev protobuf-compiler
     libcli11-dev libcpp-httplib-dev
+    libboost-dev libpqxx-dev postgresql-15
     fonts-wqy-microhei xvfb xauth
     librsvg2-bin
     libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri

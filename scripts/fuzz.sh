@@ -36,8 +36,9 @@ if [ ${#targets[@]} -eq 0 ]; then
     for f in "$root"/fuzz/fuzz_*.cpp; do targets+=("$(basename "$f" .cpp)"); done
 fi
 
-# The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade and the
-# engine's core (the object model has a target of its own).
+# The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade, the
+# engine core (the object model has a target of its own) and prefs, the HTTP transport and its records,
+# and the data service's request decoder.
 mapfile -t core_sources < <(cd "$root" && ls src/engine/core/*.cpp)
 lib_sources=(
     "${core_sources[@]}"
@@ -46,9 +47,12 @@ lib_sources=(
     src/net/ByteMapper.cpp src/net/internal/ByteMapKernels.cpp
     src/net/CircularBuffer.cpp src/net/PacketParser.cpp src/net/MessageResPool.cpp src/net/MPInfo.cpp
     src/net/MessagePacker.cpp src/net/Packet.cpp src/net/VPacketBase.cpp src/net/internal/TypeName.cpp
+    src/engine/prefs/PlayerPrefs.cpp src/engine/prefs/PrefsStore.cpp src/engine/prefs/internal/PrefsDatabase.cpp
+    src/datanet/JsonMessage.cpp src/datanet/NetMgr.cpp src/datanet/WebChannel.cpp src/datanet/RankConnect.cpp
+    services/RequestDecoder.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
-       -I"$root/src" -I"$root/fuzz" -I"$root/tests")
+       -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")
 
 mkdir -p "$out/obj"
 objects=()
@@ -67,7 +71,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for t in "${targets[@]}"; do
     echo "== $t: building"
-    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lpthread -o "$out/$t"; then
+    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lpthread -o "$out/$t"; then
         echo "== $t: FAILED to build"
         status=1
         continue

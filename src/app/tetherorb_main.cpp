@@ -30,6 +30,7 @@
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
+#include "engine/web/CurlWeb.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
@@ -129,10 +130,12 @@ int main(int argc, char** argv) {
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
     {
-        // Headless runs keep the null backends: no sound device, the same timing.
+        // Headless runs keep the null display and audio: no window, no sound device, the same timing. The
+        // real HTTP client runs in windowed and headless runs alike.
         engine::EngineBackends backends;
         backends.display = std::move(display);
         if (!headless) backends.audio = engine::SdlMixerAudio::Open();
+        backends.web = std::make_unique<engine::CurlWeb>();
         const bool fixedClock = headless || !screenshot.empty();
         engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,

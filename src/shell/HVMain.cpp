@@ -1,11 +1,14 @@
 #include "shell/HVMain.h"
 
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "shell/GameInfo.h"
 #include "net/OneThreadSynchronizationContext.h"
+#include "shell/internal/MachineId.h"
 
 namespace Halvard::Main {
 
@@ -22,14 +25,24 @@ void HVMain::Awake() {
     _gamecenter = std::make_unique<Halvard::Core::GameCenter>();
     _datacenter = std::make_unique<Halvard::Core::DataCenter>();
     gameInfo_ = std::make_unique<Halvard::Main::GameInfo>();
+    _dataNetMgr = std::make_unique<Halvard::DataNet::NetMgr>(gameInfo_->DataServerUrl);
+    _rankNetMgr = std::make_unique<Halvard::DataNet::NetMgr>(gameInfo_->RankDataUrl);
+    // Registers its listeners on the leaderboard transport, so it comes after it.
+    _rankConnect = std::make_unique<Halvard::DataNet::RankConnect>(*_rankNetMgr);
+    _rankConnect->SetMachineSource([id = std::optional<std::string>()]() mutable {
+        if (!id) id = internal::MachineId(); // read once, when the first record goes out
+        return *id;
+    });
     NXBasic::Common::LogHelper::Init();
 }
 
 void HVMain::Start() { _gamecenter->SwitchGame(gameInfo_->RootGame); }
 
 void HVMain::Update() {
-    // The transports and the ad centre join this tick as they are built; socket completions posted from
-    // worker threads run here, after them.
+    // The ad centre joins this tick, between the transports, once the game manager has made it. Socket
+    // completions posted from worker threads run last.
+    _dataNetMgr->OnUpdate();
+    _rankNetMgr->OnUpdate();
     NXBasic::Net::OneThreadSynchronizationContext::Instance().Update();
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "datanet/NetMgr.h"
+#include "datanet/RankConnect.h"
 #include "engine/core/Component.h"
 #include "shell/DataCenter.h"
 #include "shell/GameCenter.h"
@@ -21,6 +23,10 @@ public:
     Halvard::Core::DataCenter& DataCenter() { return *_datacenter; }
     Halvard::Main::GameInfo& GameInfo() { return *gameInfo_; }
     void SetGameInfo(Halvard::Main::GameInfo info) { *gameInfo_ = std::move(info); }
+    // The statistics transport and the leaderboard transport, and the leaderboard client on the latter.
+    Halvard::DataNet::NetMgr& DataNetMgr() { return *_dataNetMgr; }
+    Halvard::DataNet::NetMgr& RankNetMgr() { return *_rankNetMgr; }
+    Halvard::DataNet::RankConnect& RankConnect() { return *_rankConnect; }
     static constexpr bool JustSmallGame() { return true; }
 
 protected:
@@ -35,6 +41,10 @@ private:
     std::unique_ptr<Halvard::Core::GameCenter> _gamecenter;
     std::unique_ptr<Halvard::Core::DataCenter> _datacenter;
     std::unique_ptr<Halvard::Main::GameInfo> gameInfo_;
+    std::unique_ptr<Halvard::DataNet::NetMgr> _dataNetMgr;
+    std::unique_ptr<Halvard::DataNet::NetMgr> _rankNetMgr;
+    // Declared after the transport it listens on, so it goes first.
+    std::unique_ptr<Halvard::DataNet::RankConnect> _rankConnect;
 };
 
 }  // namespace Halvard::Main

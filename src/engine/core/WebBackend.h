@@ -20,6 +20,7 @@ struct WebRequest {
     std::string body;                         // raw bytes, for POST
     double timeoutSeconds = 30.0;             // the whole transfer
     size_t maxAnswerBytes = 16 * 1024 * 1024; // a larger answer ends as an error
+    int maxRedirects = 5;                     // redirects followed; 0 answers the redirect itself
 };
 
 // One request's state as the main thread sees it. Fields other than `done` are valid once `done` is true.
@@ -29,6 +30,14 @@ struct WebTransfer {
     long status = 0;   // the HTTP status, 0 when no answer came
     std::string error; // empty on success (any status that arrived)
     std::string body;
+
+    // Failed: a network error, a time-out, an abort, or an HTTP error status (400 and above).
+    bool failed() const { return !error.empty() || status >= 400; }
+    // The text a caller reports for a failure: the network error, else "HTTP/1.1 <status>".
+    std::string errorText() const {
+        if (!error.empty()) return error;
+        return status >= 400 ? "HTTP/1.1 " + std::to_string(status) : std::string();
+    }
 };
 
 class WebBackend {

@@ -1,0 +1,314 @@
+// The data service under load on loopback: a board of 100,000 players, the service on one pinned I/O
+// thread, a load generator of client threads with kept-alive connections.
+//
+//   BM_RankList/<backend>/<clients>    rank-list requests (20006): p50 and p99 latency, requests/s
+//   BM_Submit/<backend>/<clients>      score submissions (20005), each one checked stored afterwards
+// Each has a raw twin in the same run: the same storage call made directly, without HTTP, and the ratio
+// is printed. PostgreSQL runs in the cluster of $TETHERORB_BENCH_POSTGRES, or in a throwaway cluster.
+#include <benchmark/benchmark.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <pqxx/pqxx>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "HttpServer.h"
+#include "OpenStorage.h"
+#include "ServiceHandler.h"
+#include "datanet/DataNetByteMap.h"
+#include "support/PgThrowaway.h"
+#include "support/TempFolder.h"
+
+using namespace tetherorb::services;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = boost::asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kPlayers = 100000;
+
+std::string Machine(int i) {
+    char buffer[33];
+    std::snprintf(buffer, sizeof buffer, "%032x", i);
+    return buffer;
+}
+
+std::string Scrambled(const std::string& json) {
+    std::string out = json;
+    for (char& c : out)
+        c = static_cast<char>(Halvard::DataNet::g_SendByteMap[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+// Fills the board in bulk, with the same bucket counts the service keeps.
+void FillSqlite(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const char* sql =
+        "BEGIN;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+        "INSERT INTO players(machine, nickname, country, best_cents, best_seq) "
+        "SELECT printf('%032x', i), 'P' || (i % 1000), i % 40, (i * 7919) % 500000, i FROM n;"
+        "INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM players "
+        "GROUP BY best_cents / 100;"
+        "INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) FROM "
+        "players "
+        "GROUP BY best_cents / 10000;"
+        "COMMIT; ANALYZE;";
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        std::fprintf(stderr, "fill: %s\n", error);
+    sqlite3_close(db);
+}
+
+void FillPostgres(const std::string& uri) {
+    pqxx::connection c(uri);
+    pqxx::work w(c);
+    w.exec("INSERT INTO players(machine, nickname, country, best_cents, best_seq) "
+           "SELECT lpad(to_hex(i), 32, '0'), 'P' || (i % 1000), i % 40, (i::BIGINT * 7919) % 500000, i "
+           "FROM generate_series(0, 99999) AS i");
+    w.exec(
+        "INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM players "
+        "GROUP BY best_cents / 100");
+    w.exec("INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) "
+           "FROM players GROUP BY best_cents / 10000");
+    w.commit();
+    pqxx::nontransaction n(c);
+    n.exec("VACUUM ANALYZE");
+}
+
+// One storage with a filled board, made once per backend for the whole run.
+struct Board {
+    std::unique_ptr<test_support::TempFolder> folder;
+    std::string db;
+    std::unique_ptr<Storage> storage;
+    std::string skip;
+};
+
+test_support::PgThrowaway* Cluster() {
+    static std::unique_ptr<test_support::PgThrowaway> cluster;
+    if (!cluster && !std::getenv("TETHERORB_BENCH_POSTGRES"))
+        cluster = std::make_unique<test_support::PgThrowaway>();
+    return cluster.get();
+}
+
+Board& BoardOf(bool postgres) {
+    static Board boards[2];
+    Board& b = boards[postgres];
+    if (b.storage || !b.skip.empty()) return b;
+    if (!postgres) {
+        b.folder = std::make_unique<test_support::TempFolder>("bench-services");
+        b.db = (b.folder->Path() / "services.db").string();
+        b.storage = OpenStorage(b.db);
+        FillSqlite(b.db);
+        return b;
+    }
+    const char* env = std::getenv("TETHERORB_BENCH_POSTGRES");
+    b.db = env ? env : Cluster()->uri();
+    if (b.db.empty()) {
+        b.skip = "PostgreSQL could not be started: " + Cluster()->error();
+        return b;
+    }
+    b.storage = OpenStorage(b.db);
+    FillPostgres(b.db);
+    return b;
+}
+
+// A kept-alive connection that posts bodies and waits for each answer.
+class Client {
+public:
+    explicit Client(uint16_t port) : socket_(io_) {
+        socket_.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), port));
+        socket_.set_option(tcp::no_delay(true));
+    }
+    unsigned Post(const std::string& target, const std::string& body) {
+        http::request<http::string_body> request(http::verb::post, target, 11);
+        request.set(http::field::host, "127.0.0.1");
+        request.keep_alive(true);
+        request.body() = body;
+        request.prepare_payload();
+        http::write(socket_, request);
+        http::response<http::string_body> answer;
+        http::read(socket_, buffer_, answer);
+        return answer.result_int();
+    }
+
+private:
+    boost::asio::io_context io_;
+    tcp::socket socket_;
+    beast::flat_buffer buffer_;
+};
+
+double Percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+
+// Runs `perClient` requests on each of `clients` connections; latencies in microseconds.
+template <typename Make>
+std::vector<double> Load(uint16_t port, int clients, int perClient, Make&& body, double& seconds,
+                         std::atomic<int>& failed) {
+    std::vector<std::vector<double>> each(static_cast<size_t>(clients));
+    std::vector<std::thread> threads;
+    auto began = Clock::now();
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            Client client(port);
+            std::mt19937 random(static_cast<unsigned>(c));
+            for (int i = 0; i < perClient; ++i) {
+                auto [target, payload] = body(c, i, random);
+                auto t0 = Clock::now();
+                if (client.Post(target, payload) != 200) ++failed;
+                each[static_cast<size_t>(c)].push_back(
+                    std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    seconds = std::chrono::duration<double>(Clock::now() - began).count();
+    std::vector<double> all;
+    for (auto& e : each)
+        all.insert(all.end(), e.begin(), e.end());
+    return all;
+}
+
+// The processor the service's I/O thread is pinned to: $TETHERORB_BENCH_CPU, else the last one.
+int Cpu() {
+    if (const char* cpu = std::getenv("TETHERORB_BENCH_CPU")) return std::atoi(cpu);
+    return static_cast<int>(std::thread::hardware_concurrency()) - 1;
+}
+
+struct Served {
+    explicit Served(Storage& storage) : handler(storage, HandlerOptions{}, [](const std::string&) {}) {
+        ServerOptions options;
+        options.port = 0;
+        options.cpu = Cpu();
+        // As tetherorb-services chooses: SQLite on the I/O thread, PostgreSQL on 32 storage threads.
+        options.storageThreads = storage.name() == "postgresql" ? 32 : 0;
+        server = std::make_unique<HttpServer>(handler, options);
+        server->Start();
+    }
+    ~Served() { server->Stop(); }
+    ServiceHandler handler;
+    std::unique_ptr<HttpServer> server;
+};
+
+void BM_RankList(benchmark::State& state) {
+    Board& board = BoardOf(state.range(0) == 1);
+    if (!board.storage) return state.SkipWithError(board.skip.c_str());
+    int clients = static_cast<int>(state.range(1));
+    const int perClient = 4000 / clients;
+    for (auto _ : state) {
+        // Raw twin: the same look-ups straight on the storage, one at a time.
+        std::vector<double> direct;
+        std::mt19937 random(99);
+        for (int i = 0; i < 2000; ++i) {
+            auto t0 = Clock::now();
+            benchmark::DoNotOptimize(
+                board.storage->Board(Machine(static_cast<int>(random() % kPlayers)), 50));
+            direct.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        Served served(*board.storage);
+        std::atomic<int> failed{0};
+        double seconds = 0;
+        auto latencies = Load(
+            served.server->port(), clients, perClient,
+            [](int, int, std::mt19937& r) {
+                return std::pair<std::string, std::string>(
+                    "/gamestatic.asmx/GameStaticData20006",
+                    Scrambled(R"({"KindID":8,"Machine":")" + Machine(static_cast<int>(r() % kPlayers)) +
+                              R"(","rankType":1})"));
+            },
+            seconds, failed);
+        double p50 = Percentile(latencies, 0.5), p99 = Percentile(latencies, 0.99);
+        double directP50 = Percentile(direct, 0.5);
+        state.counters["p50_us"] = p50;
+        state.counters["p99_us"] = p99;
+        state.counters["req_per_s"] = static_cast<double>(latencies.size()) / seconds;
+        state.counters["raw_p50_us"] = directP50;
+        state.counters["raw_p99_us"] = Percentile(direct, 0.99);
+        state.counters["ratio_p50"] = p50 / directP50;
+        state.counters["failed"] = failed.load();
+    }
+}
+
+void BM_Submit(benchmark::State& state) {
+    Board& board = BoardOf(state.range(0) == 1);
+    if (!board.storage) return state.SkipWithError(board.skip.c_str());
+    int clients = static_cast<int>(state.range(1));
+    const int perClient = 20000 / clients;
+    static int64_t base = 60000000; // above every board score, so each submission is a new best
+    for (auto _ : state) {
+        // Raw twin: the same number of new bests straight on the storage.
+        auto t0 = Clock::now();
+        for (int i = 0; i < 2000; ++i)
+            board.storage->SubmitScore(Machine(kPlayers + i), base + i);
+        double rawRate = 2000 / std::chrono::duration<double>(Clock::now() - t0).count();
+        base += 100000;
+
+        Served served(*board.storage);
+        std::atomic<int> failed{0};
+        double seconds = 0;
+        int64_t mine = base;
+        auto latencies = Load(
+            served.server->port(), clients, perClient,
+            [mine, perClient](int c, int i, std::mt19937&) {
+                // Client c raises its own 100 players in turns; the last round is each one's best.
+                int player = c * 100 + i % 100;
+                double num = static_cast<double>(mine + i) / 100.0;
+                char json[200];
+                std::snprintf(json, sizeof json,
+                              R"({"KindID":8,"Machine":"%s","NickName":"","RankType":1,"Num":%.2f})",
+                              Machine(player).c_str(), num);
+                (void)perClient;
+                return std::pair<std::string, std::string>("/gamestatic.asmx/GameStaticData20005",
+                                                           Scrambled(json));
+            },
+            seconds, failed);
+        served.server->Stop();
+        int lost = 0;
+        for (int c = 0; c < clients; ++c)
+            for (int k = 0; k < 100 && k < perClient; ++k) {
+                int last = perClient - 1 - ((perClient - 1 - k) % 100);
+                auto best = board.storage->Player(Machine(c * 100 + k)).bestCents;
+                if (!best || *best != mine + last) ++lost;
+            }
+        base += 100000;
+        double rate = static_cast<double>(latencies.size()) / seconds;
+        state.counters["submits_per_s"] = rate;
+        state.counters["p99_us"] = Percentile(latencies, 0.99);
+        state.counters["raw_submits_per_s"] = rawRate;
+        state.counters["ratio_rate"] = rate / rawRate;
+        state.counters["failed"] = failed.load();
+        state.counters["lost"] = lost;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RankList)
+    ->ArgsProduct({{0, 1}, {1, 4}})
+    ->ArgNames({"pg", "clients"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submit)
+    ->ArgsProduct({{0, 1}, {4, 16}})
+    ->ArgNames({"pg", "clients"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

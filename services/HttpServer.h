@@ -1,0 +1,59 @@
+// The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
+// (one by default), one request at a time per connection, keep-alive, a body size limit and an idle
+// time-out. Requests are answered by the ServiceHandler on a pool of storage threads, and the answer is
+// written back by the I/O thread.
+//
+// Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
+// read to its end is still answered (its write committed before the answer goes out), so no acknowledged
+// write is lost. Run() returns once the last connection has gone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServiceHandler.h"
+
+namespace tetherorb::services {
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    uint16_t port = 8750; // 0: any free port
+    size_t bodyLimit = 16 * 1024;
+    int threads = 1;
+    int cpu = -1; // pin the I/O threads to this processor (-1: any)
+    // Threads that make the blocking storage calls, so that several transactions (and PostgreSQL's group
+    // commit) can be under way while the I/O thread serves other connections. 0: the I/O thread makes them
+    // itself, the fastest way for SQLite, whose one connection serialises every call anyway.
+    int storageThreads = 0;
+    std::chrono::seconds idleTimeout{30};
+};
+
+class HttpServer {
+public:
+    // Binds and listens; throws std::runtime_error when the address cannot be had.
+    HttpServer(ServiceHandler& handler, ServerOptions options);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    uint16_t port() const;
+    // Runs the I/O threads (the caller is one of them) until Stop() has drained every connection.
+    void Run();
+    // Runs them in the background (tests, benchmarks); Stop() joins them.
+    void Start();
+    // Any thread, an I/O thread included; safe to call more than once. Does not wait: Run() returns, or the
+    // destructor joins the background threads, once the connections have drained.
+    void Stop();
+    // SIGINT and SIGTERM call Stop().
+    void StopOnSignals();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace tetherorb::services

@@ -1,0 +1,333 @@
+#include "PgStorage.h"
+
+#include <pqxx/pqxx>
+
+#include <algorithm>
+#include <chrono>
+
+#include "internal/RankBuckets.h"
+
+namespace tetherorb::services {
+
+using namespace internal;
+
+namespace {
+
+int64_t NowMicros() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS players (machine TEXT PRIMARY KEY, nickname TEXT, "
+    "country INTEGER NOT NULL DEFAULT 0, best_cents BIGINT, best_seq BIGINT)",
+    "CREATE INDEX IF NOT EXISTS players_best ON players(best_cents DESC, best_seq) WHERE best_cents IS NOT "
+    "NULL",
+    "CREATE TABLE IF NOT EXISTS score_buckets (level INTEGER NOT NULL, bucket BIGINT NOT NULL, "
+    "players BIGINT NOT NULL, PRIMARY KEY(level, bucket))",
+    "CREATE TABLE IF NOT EXISTS statistics (id BIGSERIAL PRIMARY KEY, key INTEGER NOT NULL, machine TEXT, "
+    "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS analytics (id BIGSERIAL PRIMARY KEY, machine TEXT, main_key TEXT, "
+    "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
+    // A new best in one round trip: the same steps as SqliteStorage::SubmitScore, with the bucket widths of
+    // internal/RankBuckets.h (100 and 10000 hundredths) and the counter rows changed in (level, bucket)
+    // order.
+    "CREATE OR REPLACE FUNCTION tetherorb_submit(m TEXT, c BIGINT, seq BIGINT) RETURNS BOOLEAN AS $$\n"
+    "DECLARE old BIGINT;\n"
+    "BEGIN\n"
+    "  INSERT INTO players(machine) VALUES (m) ON CONFLICT (machine) DO NOTHING;\n"
+    "  SELECT best_cents INTO old FROM players WHERE machine = m FOR UPDATE;\n"
+    "  IF old IS NOT NULL AND old >= c THEN RETURN FALSE; END IF;\n"
+    "  UPDATE players SET best_cents = c, best_seq = seq WHERE machine = m;\n"
+    "  INSERT INTO score_buckets AS b (level, bucket, players)\n"
+    "    SELECT level, bucket, SUM(delta) FROM (\n"
+    "      SELECT 0 AS level, floor(c::numeric / 100)::BIGINT AS bucket, 1 AS delta\n"
+    "      UNION ALL SELECT 1, floor(c::numeric / 10000)::BIGINT, 1\n"
+    "      UNION ALL SELECT 0, floor(old::numeric / 100)::BIGINT, -1 WHERE old IS NOT NULL\n"
+    "      UNION ALL SELECT 1, floor(old::numeric / 10000)::BIGINT, -1 WHERE old IS NOT NULL) d\n"
+    "    GROUP BY level, bucket HAVING SUM(delta) <> 0 ORDER BY level, bucket\n"
+    "  ON CONFLICT (level, bucket) DO UPDATE SET players = b.players + excluded.players;\n"
+    "  RETURN TRUE;\n"
+    "END $$ LANGUAGE plpgsql",
+};
+
+const std::pair<const char*, const char*> kStatements[] = {
+    {"ensure", "INSERT INTO players(machine) VALUES($1) ON CONFLICT(machine) DO NOTHING"},
+    {"submitGroup", "SELECT tetherorb_submit(u.m, u.c, $3) FROM unnest($1::TEXT[], $2::BIGINT[]) "
+                    "WITH ORDINALITY AS u(m, c, i) ORDER BY u.i"},
+    {"rankAbove",
+     "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > $1)"
+     " + (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 0 AND bucket > $2 AND bucket < "
+     "$3)"
+     " + (SELECT COUNT(*) FROM players WHERE best_cents > $4 AND best_cents < $5)"},
+    {"player", "SELECT nickname, country, best_cents FROM players WHERE machine = $1"},
+    {"setName", "UPDATE players SET nickname = $1 WHERE machine = $2"},
+    {"setCountry", "UPDATE players SET country = $1 WHERE machine = $2"},
+    {"top", "SELECT machine, nickname, country, best_cents FROM players WHERE best_cents IS NOT NULL "
+            "ORDER BY best_cents DESC, best_seq ASC LIMIT $1"},
+    {"statistic", "INSERT INTO statistics(key, machine, body, received_at) VALUES($1, $2, $3, $4)"},
+    {"analytics", "INSERT INTO analytics(machine, main_key, body, received_at) VALUES($1, $2, $3, $4)"},
+};
+
+PlayerRecord ReadPlayer(pqxx::transaction_base& t, const std::string& machine) {
+    PlayerRecord p;
+    p.machine = machine;
+    pqxx::result r = t.exec_prepared("player", machine);
+    if (!r.empty()) {
+        if (!r[0][0].is_null()) p.nickName = r[0][0].as<std::string>();
+        p.country = r[0][1].as<int32_t>();
+        if (!r[0][2].is_null()) p.bestCents = r[0][2].as<int64_t>();
+    }
+    return p;
+}
+
+int32_t ReadRank(pqxx::transaction_base& t, int64_t cents) {
+    int64_t fine = FineBucket(cents), coarse = CoarseBucket(cents);
+    pqxx::result r =
+        t.exec_prepared("rankAbove", coarse, fine, FirstFineOf(coarse + 1), cents, (fine + 1) * kFineWidth);
+    return static_cast<int32_t>(r[0][0].as<int64_t>() + 1);
+}
+
+} // namespace
+
+struct PgStorage::Connection {
+    explicit Connection(const std::string& uri) : c(uri) {
+        for (const auto& [name, sql] : kStatements)
+            c.prepare(name, sql);
+    }
+    pqxx::connection c;
+};
+
+PgStorage::PgStorage(std::string uri, size_t connections)
+    : uri_(std::move(uri)), maxConnections_(std::max<size_t>(connections, 1)) {
+    try {
+        pqxx::connection schema(uri_);
+        pqxx::work w(schema);
+        for (const char* sql : kSchema)
+            w.exec(sql);
+        w.commit();
+    } catch (const std::exception& e) {
+        throw StorageError(std::string("postgresql: ") + e.what());
+    }
+    // The pool's connections prepare their statements, which needs the tables.
+    idle_.push_back(Connect());
+    open_ = 1;
+}
+
+PgStorage::~PgStorage() = default;
+
+std::unique_ptr<PgStorage::Connection> PgStorage::Connect() {
+    try {
+        auto connection = std::make_unique<Connection>(uri_);
+        return connection;
+    } catch (const std::exception& e) {
+        throw StorageError(std::string("postgresql: cannot connect: ") + e.what());
+    }
+}
+
+template <typename F> auto PgStorage::WithConnection(F&& f) {
+    std::unique_ptr<Connection> connection;
+    {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [&] { return !idle_.empty() || open_ < maxConnections_; });
+        if (!idle_.empty()) {
+            connection = std::move(idle_.back());
+            idle_.pop_back();
+        } else {
+            ++open_;
+        }
+    }
+    // Back to the pool on success; dropped (and counted out) when it failed or could not be opened.
+    struct Return {
+        PgStorage& self;
+        std::unique_ptr<Connection>& c;
+        bool keep = false;
+        ~Return() {
+            std::lock_guard lock(self.mutex_);
+            if (keep && c)
+                self.idle_.push_back(std::move(c));
+            else
+                --self.open_;
+            self.released_.notify_one();
+        }
+    } back{*this, connection};
+    if (!connection) connection = Connect();
+    try {
+        if constexpr (std::is_void_v<decltype(f(connection->c))>) {
+            f(connection->c);
+            back.keep = true;
+        } else {
+            auto result = f(connection->c);
+            back.keep = true;
+            return result;
+        }
+    } catch (const pqxx::broken_connection& e) {
+        throw StorageError(std::string("postgresql: connection lost: ") + e.what());
+    } catch (const pqxx::sql_error& e) {
+        back.keep = connection->c.is_open();
+        throw StorageError(std::string("postgresql: ") + e.what());
+    } catch (const StorageError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StorageError(std::string("postgresql: ") + e.what());
+    }
+}
+
+struct PgStorage::PendingScore {
+    std::string machine;
+    int64_t cents = 0;
+    bool done = false;
+    bool raised = false;
+    std::string error;
+};
+
+bool PgStorage::SubmitScore(const std::string& machine, int64_t cents) {
+    auto mine = std::make_shared<PendingScore>();
+    mine->machine = machine;
+    mine->cents = cents;
+    std::unique_lock lock(groupMutex_);
+    waiting_.push_back(mine);
+    while (!mine->done) {
+        if (committing_) {
+            groupDone_.wait(lock);
+            continue;
+        }
+        // This caller commits everything waiting, its own score included.
+        committing_ = true;
+        auto group = std::move(waiting_);
+        waiting_.clear();
+        lock.unlock();
+        CommitScores(group);
+        lock.lock();
+        committing_ = false;
+        groupDone_.notify_all();
+    }
+    if (!mine->error.empty()) throw StorageError(mine->error);
+    return mine->raised;
+}
+
+void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) {
+    // Players in one order, so that groups of two processes lock their rows alike; a deadlock that the
+    // counter rows still cause is broken by the server, and the group is tried again.
+    std::stable_sort(group.begin(), group.end(), [](auto& a, auto& b) { return a->machine < b->machine; });
+    std::string error;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        try {
+            // One statement for the whole group: one round trip, one transaction, one WAL flush. Machine ids
+            // are hex digits (the decoder refuses anything else), so they need no quoting inside the array.
+            std::string machines = "{", cents = "{";
+            for (auto& p : group) {
+                machines += (machines.size() > 1 ? "," : "") + p->machine;
+                cents += (cents.size() > 1 ? "," : "") + std::to_string(p->cents);
+            }
+            machines += "}";
+            cents += "}";
+            std::vector<bool> raised;
+            WithConnection([&](pqxx::connection& c) {
+                pqxx::nontransaction n(c);
+                for (const auto& row : n.exec_prepared("submitGroup", machines, cents, NowMicros()))
+                    raised.push_back(row[0].as<bool>());
+            });
+            if (raised.size() != group.size()) throw StorageError("postgresql: a score group lost rows");
+            for (size_t i = 0; i < group.size(); ++i) {
+                group[i]->raised = raised[i];
+                group[i]->done = true;
+            }
+            return;
+        } catch (const StorageError& e) {
+            error = e.what();
+            bool retry = error.find("deadlock detected") != std::string::npos ||
+                         error.find("could not serialize") != std::string::npos;
+            if (!retry) break;
+        }
+    }
+    for (auto& p : group) {
+        p->error = error;
+        p->done = true;
+    }
+}
+
+PlayerRecord PgStorage::SetNickName(const std::string& machine, const std::string& nickName) {
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_prepared("ensure", machine);
+        w.exec_prepared("setName", nickName, machine);
+        PlayerRecord p = ReadPlayer(w, machine);
+        w.commit();
+        return p;
+    });
+}
+
+PlayerRecord PgStorage::SetCountry(const std::string& machine, int32_t country) {
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_prepared("ensure", machine);
+        w.exec_prepared("setCountry", country, machine);
+        PlayerRecord p = ReadPlayer(w, machine);
+        w.commit();
+        return p;
+    });
+}
+
+PlayerRecord PgStorage::Player(const std::string& machine) {
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::nontransaction t(c);
+        return ReadPlayer(t, machine);
+    });
+}
+
+int32_t PgStorage::RankOf(int64_t cents) {
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::nontransaction t(c);
+        return ReadRank(t, cents);
+    });
+}
+
+RankBoard PgStorage::Board(const std::string& machine, size_t limit) {
+    return WithConnection([&](pqxx::connection& c) {
+        // Three statements in autocommit: each reads a committed state, without BEGIN and COMMIT round trips.
+        pqxx::nontransaction t(c);
+        RankBoard board;
+        for (const auto& row : t.exec_prepared("top", static_cast<int64_t>(limit))) {
+            RankRow r;
+            r.player.machine = row[0].as<std::string>();
+            if (!row[1].is_null()) r.player.nickName = row[1].as<std::string>();
+            r.player.country = row[2].as<int32_t>();
+            r.player.bestCents = row[3].as<int64_t>();
+            bool tie = !board.top.empty() && board.top.back().player.bestCents == r.player.bestCents;
+            r.rank = tie ? board.top.back().rank : static_cast<int32_t>(board.top.size() + 1);
+            board.top.push_back(std::move(r));
+        }
+        board.own.player = ReadPlayer(t, machine);
+        if (board.own.player.bestCents) board.own.rank = ReadRank(t, *board.own.player.bestCents);
+        return board;
+    });
+}
+
+void PgStorage::StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) {
+    WithConnection([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_prepared("statistic", static_cast<int64_t>(key), machine, json, NowMicros());
+        w.commit();
+    });
+}
+
+void PgStorage::StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                               const std::string& json) {
+    WithConnection([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_prepared("analytics", machine, mainKey, json, NowMicros());
+        w.commit();
+    });
+}
+
+int64_t PgStorage::CountRows(std::string_view table) {
+    if (table != "players" && table != "statistics" && table != "analytics")
+        throw StorageError("no table " + std::string(table));
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::read_transaction t(c);
+        return t.exec("SELECT COUNT(*) FROM " + std::string(table))[0][0].as<int64_t>();
+    });
+}
+
+} // namespace tetherorb::services

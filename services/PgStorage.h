@@ -1,0 +1,60 @@
+// The data service's storage in PostgreSQL (libpqxx), for a deployment of several service processes behind a
+// load balancer sharing one database. A new best locks the player's row, so two processes that take scores
+// of the same player at once keep the counts right; bucket counts change by atomic upserts. Each call takes a
+// connection of a small pool (opened as needed), so calls from several threads run at once and their
+// commits share the server's WAL flushes. A lost connection is dropped and another opened on demand.
+//
+// Scores are committed in groups: while one group's transaction runs, the submissions that arrive wait, and
+// the next group takes them all in one transaction, so a busy board pays one WAL flush (and one hold of the
+// hot counter rows) per group, not per score. Every caller returns only after its own group has committed.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Storage.h"
+
+namespace tetherorb::services {
+
+class PgStorage final : public Storage {
+public:
+    // Connects with a libpq URI ("postgresql://user@host:port/db") and creates the tables when missing.
+    explicit PgStorage(std::string uri, size_t connections = 8);
+    ~PgStorage() override;
+
+    std::string_view name() const override { return "postgresql"; }
+    bool SubmitScore(const std::string& machine, int64_t cents) override;
+    PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) override;
+    PlayerRecord SetCountry(const std::string& machine, int32_t country) override;
+    PlayerRecord Player(const std::string& machine) override;
+    RankBoard Board(const std::string& machine, size_t limit) override;
+    int32_t RankOf(int64_t cents) override;
+    void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) override;
+    void StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                        const std::string& json) override;
+    int64_t CountRows(std::string_view table) override;
+
+private:
+    struct Connection; // the libpqxx connection, kept out of this header
+    template <typename F> auto WithConnection(F&& f);
+    std::unique_ptr<Connection> Connect();
+    struct PendingScore;
+    void CommitScores(std::vector<std::shared_ptr<PendingScore>>& group);
+
+    std::string uri_;
+    size_t maxConnections_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    size_t open_ = 0;
+
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    std::vector<std::shared_ptr<PendingScore>> waiting_;
+    bool committing_ = false;
+};
+
+} // namespace tetherorb::services

@@ -1,0 +1,125 @@
+#include "ServiceHandler.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "datanet/DataNetByteMap.h"
+#include "datanet/JsonMessage.h"
+#include "datanet/RankRecords.h"
+
+namespace tetherorb::services {
+
+using namespace Halvard::DataNet;
+
+namespace {
+
+float Points(int64_t cents) {
+    return static_cast<float>(static_cast<double>(cents) / 100.0);
+}
+
+ServiceResponse Text(unsigned status, const std::string& text) {
+    return {status, "text/plain; charset=utf-8", text + "\n"};
+}
+
+} // namespace
+
+ServiceHandler::ServiceHandler(Storage& storage, HandlerOptions options, LogLine log)
+    : storage_(storage), options_(std::move(options)), log_(std::move(log)) {}
+
+std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
+    std::string out;
+    out.reserve(4 + payload.size());
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>(key >> (8 * i) & 0xff);
+    out += payload;
+    for (char& c : out)
+        c = static_cast<char>(kServiceSendByteMap[static_cast<uint8_t>(c)]);
+    return out;
+}
+
+ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
+                                       std::string_view body) {
+    DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
+    if (!r.ok) {
+        log_("refused " + std::string(method) + " " + std::string(target) + ": " + std::to_string(r.status) +
+             " " + r.refusal);
+        return Text(r.status, r.refusal);
+    }
+    try {
+        switch (r.endpoint) {
+            case Endpoint::AdRules:
+                return AdRules();
+            case Endpoint::Leaderboard:
+                return Leaderboard(r);
+            case Endpoint::Statistics:
+                storage_.StoreStatistic(r.key, r.machine, r.json);
+                return {200, "application/octet-stream", Answer(r.key, "")};
+            case Endpoint::Analytics:
+                storage_.StoreAnalytics(r.machine, r.mainKey, r.json);
+                return {200, "application/octet-stream", ""};
+        }
+    } catch (const StorageError& e) {
+        log_("failed " + std::string(target) + ": 503 " + e.what());
+        return Text(503, "the service's storage failed");
+    }
+    return Text(500, "unhandled endpoint");
+}
+
+ServiceResponse ServiceHandler::Leaderboard(const DecodedRequest& r) {
+    switch (r.key) {
+        case 20005:
+            storage_.SubmitScore(r.machine, r.cents);
+            return {200, "application/octet-stream", Answer(20005, "")};
+        case 20006: {
+            RankBoard board = storage_.Board(r.machine, options_.listSize);
+            GameRankList list;
+            list.list.emplace();
+            for (const RankRow& row : board.top) {
+                GameRankListInfo info;
+                info.Rank = row.rank;
+                info.NickName = row.player.nickName.value_or("");
+                info.Num = Points(row.player.bestCents.value_or(0));
+                info.CountryID = row.player.country;
+                info.Machine = row.player.machine;
+                list.list->push_back(std::move(info));
+            }
+            list.UserRank = board.own.rank;
+            list.UserNickName = board.own.player.nickName;
+            list.UserNum = Points(board.own.player.bestCents.value_or(0));
+            list.UserCountryID = board.own.player.country;
+            list.RankType = 1;
+            return {200, "application/octet-stream", Answer(20006, JsonMessage::SerializeText(list))};
+        }
+        case 20007: {
+            PlayerRecord p = storage_.SetCountry(r.machine, r.country);
+            Halvard::DataNet::CountryBack back;
+            back.KindID = 8;
+            back.Machine = p.machine;
+            back.CountryID = p.country;
+            return {200, "application/octet-stream", Answer(20007, JsonMessage::SerializeText(back))};
+        }
+        default: {
+            PlayerRecord p = storage_.SetNickName(r.machine, r.nickName);
+            Halvard::DataNet::ChangeNameBack back;
+            back.KindID = 8;
+            back.Machine = p.machine;
+            back.NickName = p.nickName;
+            return {200, "application/octet-stream", Answer(20008, JsonMessage::SerializeText(back))};
+        }
+    }
+}
+
+ServiceResponse ServiceHandler::AdRules() {
+    if (options_.adRulesFile.empty())
+        return Text(404, "no ad rule file is served (start with --ad-rules FILE)");
+    std::ifstream in(options_.adRulesFile, std::ios::binary);
+    if (!in) {
+        log_("failed the ad rule file: 503 cannot read " + options_.adRulesFile.string());
+        return Text(503, "the ad rule file cannot be read");
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return {200, "application/json", text.str()};
+}
+
+} // namespace tetherorb::services

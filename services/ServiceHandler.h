@@ -1,0 +1,49 @@
+// Answers decoded requests from the storage: the leaderboard's answers (key first, scrambled with the
+// service's send table), the statistics and analytics records stored, the ad rule file from its file.
+// Refusals and storage failures become a status with one log line each. Thread-safe as its storage is.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "RequestDecoder.h"
+#include "Storage.h"
+
+namespace tetherorb::services {
+
+struct ServiceResponse {
+    unsigned status = 200;
+    std::string contentType = "application/octet-stream";
+    std::string body;
+};
+
+struct HandlerOptions {
+    size_t listSize = 50;              // entries of a rank list
+    std::filesystem::path adRulesFile; // empty: the rule file is not served
+    DecodeLimits limits;
+};
+
+class ServiceHandler {
+public:
+    using LogLine = std::function<void(const std::string& line)>;
+
+    ServiceHandler(Storage& storage, HandlerOptions options, LogLine log);
+
+    ServiceResponse Handle(std::string_view method, std::string_view target, std::string_view body);
+    // One line for a request refused before it reached Handle (too large).
+    void LogRefusal(const std::string& line) { log_(line); }
+
+    // The answer's wire form: the key (little-endian), then the payload, scrambled.
+    static std::string Answer(uint32_t key, const std::string& payload);
+
+private:
+    ServiceResponse Leaderboard(const DecodedRequest& r);
+    ServiceResponse AdRules();
+
+    Storage& storage_;
+    HandlerOptions options_;
+    LogLine log_;
+};
+
+} // namespace tetherorb::services

@@ -1,0 +1,64 @@
+// What the data service keeps: players (machine id, nickname, country, best score), the statistics records
+// and the analytics records. Two back ends implement it: SQLite in one file (one process) and PostgreSQL
+// (several service processes sharing one database).
+//
+// Scores are kept in hundredths (the client sends two decimals). A player's best score only ever goes up.
+// The rank of a score is 1 + the number of players with a higher best; it is found from per-bucket counts
+// kept beside the players, never by walking the board (see internal/RankBuckets.h). Every write is
+// committed before the call returns, so a write the service has answered survives the process being killed.
+// Failures of the database are thrown as StorageError.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tetherorb::services {
+
+struct StorageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PlayerRecord {
+    std::string machine;
+    std::optional<std::string> nickName;
+    int32_t country = 0;
+    std::optional<int64_t> bestCents; // none: no score submitted yet
+};
+
+struct RankRow {
+    int32_t rank = 0; // 0: not on the board
+    PlayerRecord player;
+};
+
+struct RankBoard {
+    std::vector<RankRow> top; // best first
+    RankRow own;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    virtual std::string_view name() const = 0;
+
+    // True when the score became the player's best (a new player's first score included).
+    virtual bool SubmitScore(const std::string& machine, int64_t cents) = 0;
+    virtual PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) = 0;
+    virtual PlayerRecord SetCountry(const std::string& machine, int32_t country) = 0;
+    virtual PlayerRecord Player(const std::string& machine) = 0;
+    // The first `limit` players by best score, and the asking player's own row.
+    virtual RankBoard Board(const std::string& machine, size_t limit) = 0;
+    // 1 + the number of players whose best is above `cents`.
+    virtual int32_t RankOf(int64_t cents) = 0;
+
+    virtual void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) = 0;
+    virtual void StoreAnalytics(const std::string& machine, const std::string& mainKey,
+                                const std::string& json) = 0;
+    // Rows of a table ("players", "statistics", "analytics"): for tests and the operator.
+    virtual int64_t CountRows(std::string_view table) = 0;
+};
+
+} // namespace tetherorb::services

@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <random>
+#include <thread>
+
+#include "ServiceTestSupport.h"
+
+using namespace tetherorb::services;
+using namespace services_test;
+
+namespace {
+
+std::string Machine(int i) {
+    char buffer[33];
+    std::snprintf(buffer, sizeof buffer, "%032x", i);
+    return buffer;
+}
+
+class StorageTest : public testing::TestWithParam<Backend> {};
+
+TEST_P(StorageTest, APlayersBestOnlyGoesUpAndNamesAndCountriesAreKept) {
+    TestStorage s(GetParam());
+    SERVICES_REQUIRE_STORAGE(s);
+    Storage& db = *s.get();
+    EXPECT_TRUE(db.SubmitScore(Machine(1), 1050));
+    EXPECT_FALSE(db.SubmitScore(Machine(1), 900)) << "a lower submission does not replace the best";
+    EXPECT_FALSE(db.SubmitScore(Machine(1), 1050));
+    EXPECT_EQ(db.Player(Machine(1)).bestCents, 1050);
+    EXPECT_TRUE(db.SubmitScore(Machine(1), 1051));
+    EXPECT_EQ(db.Player(Machine(1)).bestCents, 1051);
+
+    EXPECT_EQ(db.SetNickName(Machine(1), "小明😀").nickName, "小明😀");
+    EXPECT_EQ(db.SetCountry(Machine(1), 12).country, 12);
+    PlayerRecord p = db.Player(Machine(1));
+    EXPECT_EQ(p.nickName, "小明😀");
+    EXPECT_EQ(p.country, 12);
+    EXPECT_EQ(db.SetNickName(Machine(2), "Bo").bestCents, std::nullopt);
+    EXPECT_EQ(db.CountRows("players"), 2);
+    EXPECT_FALSE(db.Player(Machine(3)).nickName) << "an unknown player has no name";
+}
+
+TEST_P(StorageTest, RanksFromBucketCountsMatchACountOverTheWholeBoard) {
+    TestStorage s(GetParam());
+    SERVICES_REQUIRE_STORAGE(s);
+    Storage& db = *s.get();
+    // Scores on and around bucket edges, a few below zero, and players who improve several times.
+    std::mt19937 random(7);
+    std::vector<int64_t> best(600, INT64_MIN);
+    std::vector<int64_t> edges = {0, 99, 100, 101, 9999, 10000, 10001, -1, -100, -10001, 123456};
+    for (int round = 0; round < 3; ++round) {
+        for (size_t i = 0; i < best.size(); ++i) {
+            int64_t cents =
+                i % 7 == 0 ? edges[(i + round) % edges.size()] : static_cast<int64_t>(random() % 50000) - 500;
+            db.SubmitScore(Machine(static_cast<int>(i)), cents);
+            best[i] = std::max(best[i], cents);
+        }
+    }
+    auto expectedRank = [&](int64_t cents) {
+        return 1 + std::count_if(best.begin(), best.end(), [&](int64_t b) { return b > cents; });
+    };
+    for (int64_t probe :
+         {-20000, -10001, -100, -1, 0, 99, 100, 101, 9999, 10000, 10001, 25000, 123456, 999999})
+        EXPECT_EQ(db.RankOf(probe), expectedRank(probe)) << probe;
+    for (size_t i = 0; i < best.size(); i += 37) {
+        RankBoard board = db.Board(Machine(static_cast<int>(i)), 10);
+        EXPECT_EQ(board.own.rank, expectedRank(best[i])) << i;
+    }
+}
+
+TEST_P(StorageTest, TheBoardListsTheBestFirstSharesPlacesOnTiesAndGivesTheOwnRow) {
+    TestStorage s(GetParam());
+    SERVICES_REQUIRE_STORAGE(s);
+    Storage& db = *s.get();
+    db.SubmitScore(Machine(1), 500);
+    db.SubmitScore(Machine(2), 900);
+    db.SubmitScore(Machine(3), 900); // later than 2 at the same score
+    db.SubmitScore(Machine(4), 100);
+    db.SetNickName(Machine(4), "Dee");
+    RankBoard board = db.Board(Machine(4), 3);
+    ASSERT_EQ(board.top.size(), 3u);
+    EXPECT_EQ(board.top[0].player.machine, Machine(2));
+    EXPECT_EQ(board.top[1].player.machine, Machine(3));
+    EXPECT_EQ(board.top[0].rank, 1);
+    EXPECT_EQ(board.top[1].rank, 1);
+    EXPECT_EQ(board.top[2].rank, 3);
+    EXPECT_EQ(board.own.rank, 4);
+    EXPECT_EQ(board.own.player.nickName, "Dee");
+    EXPECT_EQ(db.Board(Machine(9), 3).own.rank, 0) << "no score: not on the board";
+}
+
+TEST_P(StorageTest, RecordsAreStored) {
+    TestStorage s(GetParam());
+    SERVICES_REQUIRE_STORAGE(s);
+    s.get()->StoreStatistic(20001, Machine(1), R"({"ButtonID":3})");
+    s.get()->StoreAnalytics(Machine(1), "GameLogin", R"({"MainKey":"GameLogin"})");
+    EXPECT_EQ(s.get()->CountRows("statistics"), 1);
+    EXPECT_EQ(s.get()->CountRows("analytics"), 1);
+    EXPECT_THROW(s.get()->CountRows("players; DROP TABLE players"), StorageError);
+}
+
+// Several service processes share one PostgreSQL database; one process owns an SQLite file.
+TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    auto other = s.OpenAnother();
+    // Both connections raise the same players' bests in turns.
+    auto submit = [](Storage& db, int offset) {
+        for (int round = 0; round < 40; ++round)
+            for (int p = 0; p < 10; ++p)
+                db.SubmitScore(Machine(p), round * 100 + offset + p * 3);
+    };
+    std::thread a([&] { submit(*s.get(), 0); });
+    std::thread b([&] { submit(*other, 50); });
+    a.join();
+    b.join();
+    for (int p = 0; p < 10; ++p) {
+        int64_t best = 39 * 100 + 50 + p * 3;
+        EXPECT_EQ(s.get()->Player(Machine(p)).bestCents, best);
+        EXPECT_EQ(s.get()->RankOf(best), 10 - p) << "every player is counted once, in the right bucket";
+    }
+    EXPECT_EQ(s.get()->RankOf(-1), 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
+                         BackendName);
+
+} // namespace
