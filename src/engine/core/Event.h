@@ -22,7 +22,6 @@
 #include <cstring>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -109,13 +108,13 @@ public:
         : size_(std::exchange(o.size_, 0)), live_(std::exchange(o.live_, 0)),
           depth_(std::exchange(o.depth_, 0)), removedAny_(std::exchange(o.removedAny_, false)),
           first_(std::move(o.first_)), rest_(std::move(o.rest_)), anchor_(std::move(o.anchor_)) {
-        o.first_.reset();
+        o.first_ = Entry{};
         if (anchor_) anchor_->event = this;
     }
     Event& operator=(Event&& o) noexcept {
         if (this != &o) {
             first_ = std::move(o.first_);
-            o.first_.reset();
+            o.first_ = Entry{};
             rest_ = std::move(o.rest_);
             size_ = std::exchange(o.size_, 0);
             live_ = std::exchange(o.live_, 0);
@@ -214,7 +213,7 @@ private:
         EventToken token{detail::NextEventTokenId()};
         Entry entry{false, std::move(handler), std::move(life), token, owner, method};
         if (size_ == 0) {
-            first_.emplace(std::move(entry));
+            first_ = std::move(entry);
         } else {
             if (!rest_) rest_ = std::make_unique<Rest>();
             rest_->PushBack(std::move(entry));
@@ -244,8 +243,8 @@ private:
         }
     };
 
-    Entry& At(uint32_t i) { return i == 0 ? *first_ : (*rest_)[i - 1]; }
-    const Entry& At(uint32_t i) const { return i == 0 ? *first_ : (*rest_)[i - 1]; }
+    Entry& At(uint32_t i) { return i == 0 ? first_ : (*rest_)[i - 1]; }
+    const Entry& At(uint32_t i) const { return i == 0 ? first_ : (*rest_)[i - 1]; }
 
     // Calls call(entry) for every callable entry that was there when the walk began, in order.
     template <typename Call> void Walk(Call&& call) {
@@ -253,7 +252,7 @@ private:
         try {
             const uint32_t count = size_;
             if (count > 0) {
-                if (Callable(*first_)) call(*first_);
+                if (Callable(first_)) call(first_);
                 for (uint32_t i = 1; i < count; ++i) {
                     Entry& e = (*rest_)[i - 1]; // stays where it is while handlers add more
                     if (Callable(e)) call(e);
@@ -322,7 +321,7 @@ private:
             }
             size_ = kept;
             if (rest_) rest_->Truncate(kept > 0 ? kept - 1 : 0);
-            if (kept == 0) first_.reset();
+            if (kept == 0) first_ = Entry{};
             --depth_;
         }
     }
@@ -334,7 +333,7 @@ private:
     uint32_t live_ = 0;
     int depth_ = 0;
     bool removedAny_ = false; // entries marked removed wait to be erased
-    std::optional<Entry> first_;
+    Entry first_;             // in use when size_ > 0
     std::unique_ptr<Rest> rest_;
     std::shared_ptr<detail::EventAnchor> anchor_; // made on the first Connect
 };
