@@ -307,22 +307,26 @@ private:
     }
 
     // Erasing moves entries, so it waits until no invocation is walking the list. Dropping a handler may run
-    // user code (the destructor of what it captured) that removes handlers of this event: it only marks them,
-    // and they go in the next pass.
+    // user code (the destructor of what it captured), which may add or remove handlers of this event: the
+    // dropped handlers are moved out first and destroyed only once the list is whole again.
     [[gnu::noinline]] void Compact() {
         while (depth_ == 0 && removedAny_) {
             removedAny_ = false;
-            ++depth_;
+            std::vector<Handler> dropped;
             uint32_t kept = 0;
             for (uint32_t i = 0; i < size_; ++i) {
-                if (At(i).removed) continue;
-                if (kept != i) At(kept) = std::move(At(i));
+                Entry& e = At(i);
+                if (e.removed) {
+                    dropped.push_back(std::move(e.handler));
+                    continue;
+                }
+                if (kept != i) At(kept) = std::move(e);
                 ++kept;
             }
             size_ = kept;
             if (rest_) rest_->Truncate(kept > 0 ? kept - 1 : 0);
             if (kept == 0) first_ = Entry{};
-            --depth_;
+            dropped.clear();  // user code may run here, on a consistent list
         }
     }
 

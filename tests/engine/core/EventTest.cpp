@@ -211,3 +211,29 @@ TEST(RandomNumbers, SeededSequencesRepeatAndRangesHoldTheirBounds) {
     EXPECT_TRUE(sawMin && sawMax);
     EXPECT_EQ(a.Range(5, 5), 5);
 }
+
+TEST(Events, AHandlerWhoseCapturedStateChangesTheEventWhenItIsDroppedLeavesTheListWhole) {
+    Event<void(int)> event;
+    std::vector<std::string> heard;
+    ScopedConnection b = event.Connect([&](int) { heard.push_back("B"); });
+    // A's captured state, when it goes with A, drops B (through its connection) and subscribes C.
+    struct OnDrop {
+        std::function<void()> fn;
+        ~OnDrop() {
+            if (fn) fn();
+        }
+    };
+    auto drop = std::make_shared<OnDrop>();
+    drop->fn = [&] {
+        b.Disconnect();
+        event.Add([&](int) { heard.push_back("C"); });
+    };
+    EventToken a = event.Add([drop, &heard](int) { heard.push_back("A"); });
+    for (int i = 0; i < 20; ++i) event.Add([](int) {});  // enough to use the blocks behind the first
+    drop.reset();
+    event.Invoke(1);
+    EXPECT_TRUE(event.Remove(a));  // compaction destroys A, and with it the captured state
+    event.Invoke(2);
+    EXPECT_EQ(heard, (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(event.Count(), 21u);
+}
