@@ -4,7 +4,11 @@
 #include "engine/core/Format.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "shell/Const.h"
@@ -15,10 +19,25 @@ namespace Halvard::Core {
 using NXBasic::Common::LogHelper;
 using NXBasic::Common::XDebug;
 
+namespace {
+// The window's background: the night sky of the game, so the load reads as part of it.
+constexpr engine::Color kLoadBackground{0x14 / 255.0f, 0x1B / 255.0f, 0x3A / 255.0f, 1.0f};
+constexpr int kLoadWindowOrder = 1000;  // above every screen
+} // namespace
+
 void RegisterShellPrefabs() {
     engine::Prefabs::Register("LoadWindow", [](engine::Transform*) -> engine::GameObject& {
-        engine::GameObject& window = engine::GameObject::Create("LoadWindow");
-        window.AddComponent<Halvard::Main::LoadWindow>();
+        engine::GameObject& window = engine::GameObject::CreateUI("LoadWindow");
+        window.AddComponent<engine::CanvasScaler>();
+        window.AddComponent<engine::Canvas>().sortingOrder = kLoadWindowOrder;
+        engine::Image& background = window.AddComponent<engine::Image>();
+        background.SetColor(kLoadBackground);
+        engine::GameObject& picture = engine::GameObject::CreateUI("img_load");
+        picture.transform().SetParent(&window.transform(), false);
+        engine::Image& image = picture.AddComponent<engine::Image>();
+        image.raycastTarget = false;
+        picture.rectTransform()->SetSizeDelta({0, 0});
+        window.AddComponent<Halvard::Main::LoadWindow>().img_load = &image;
         return window;
     });
 }
@@ -71,7 +90,8 @@ engine::Routine GameCenter::IESwitchGame(std::string game) {
             if (auto* window = loadWin_.Get()) {
                 window->SetActive(true);
                 bool portrait = curSetting_->ScreenOrientation == GameSetting::ScreenOrientationEx::Portrait;
-                window->SetImgae(*curSetting_->LoadingImge, portrait ? engine::Vector2{0, 132} : engine::Vector2{0, 0});
+                window->SetImgae(*curSetting_->LoadingImge, portrait ? engine::Vector2{0, 132} : engine::Vector2{0, 0},
+                                 loader.get());
             }
         }
     }

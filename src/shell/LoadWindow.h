@@ -1,41 +1,49 @@
-// The load window: a full-screen picture shown while a game's scene loads. Its object is made from the
-// built-in "LoadWindow" prefab (RegisterShellPrefabs) and kept across scene loads by the game centre.
+// The load window: a full-screen canvas above everything else, its background hiding the scene that loads
+// and catching presses, with the loading picture on it. Its object is made from the built-in "LoadWindow"
+// prefab (RegisterShellPrefabs) and kept across scene loads by the game centre.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class AssetBundleLoader;
+class Image;
+} // namespace engine
 
 namespace Halvard::Main {
 
-// The picture widget's state. The renderer draws it once the UI layer exists; until then it is data.
-struct LoadPicture {
-    std::string sprite;             // asset path of the picture
-    engine::Vector2 localPosition;  // relative to the window's centre
-    engine::Vector2 size;           // the picture's native size, once known (0 until the renderer reads it)
-};
-
 class LoadWindow : public engine::Component {
 public:
-    LoadPicture img_load;
+    // The picture widget that shows the loading picture, centred on the window.
+    engine::Ref<engine::Image> img_load;
 
-    // Shows the picture at the local position, at its native size.
-    void SetImgae(const std::string& img, engine::Vector2 localPosition);
+    // Shows the picture at the local position (from the window's centre), at its native size. The picture
+    // is loaded through `loader` (the game's asset loader) when the engine draws; without a loader or a
+    // render system only the position is set.
+    void SetImgae(const std::string& img, engine::Vector2 localPosition,
+                  engine::AssetBundleLoader* loader = nullptr);
+    const std::string& picture() const { return picture_; }
     void SetActive(bool active);
+
+private:
+    std::string picture_;
 };
 
 // A window for a video; only shows or hides itself. Nothing creates or uses it.
 class VidoWindow : public engine::Component {
 public:
-    engine::Vector2 vido;  // the rectangle's size
+    engine::Vector2 vido; // the rectangle's size
     void SetActive(bool active);
 
 protected:
     void OnEnable() override {}
 };
 
-}  // namespace Halvard::Main
+} // namespace Halvard::Main
 
 namespace Halvard::Core {
 
@@ -46,4 +54,4 @@ protected:
     void Update() override {}
 };
 
-}  // namespace Halvard::Core
+} // namespace Halvard::Core

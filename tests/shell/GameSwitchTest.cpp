@@ -9,6 +9,11 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/platform/Settings.h"
 #include "logging/XDebug.h"
 #include "shell/Const.h"
@@ -51,6 +56,7 @@ protected:
         engine::SceneManager::LoadScene(std::string(Core::kStartupScene));
     }
     Main::LoadWindow* Window() { return Main::HVMain::Instance()->GameCenter().loadWin(); }
+    engine::Vector2 PicturePosition() { return Window()->img_load->gameObject().rectTransform()->anchoredPosition(); }
     bool Logged(const std::string& text) const { return log_.Has(text); }
 
     test_support::TempFolder folder_{"shell"};
@@ -77,7 +83,7 @@ TEST_F(GameSwitch, SwitchesIntoTheGameSceneStepByStep) {
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
     ASSERT_NE(Window(), nullptr);
     EXPECT_TRUE(Window()->gameObject().activeSelf());
-    EXPECT_EQ(Window()->img_load.localPosition, engine::Vector2(0, 132));
+    EXPECT_EQ(PicturePosition(), engine::Vector2(0, 132));
     EXPECT_EQ(center.Assets(), nullptr) << "the new loader becomes current one frame later";
     engine_->RunFrame();
     EXPECT_NE(center.Assets(), nullptr);
@@ -131,7 +137,7 @@ TEST_F(GameSwitch, WithoutABundleTheSceneLoadsByName) {
     Start();
     engine_->Run(2);
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
-    EXPECT_EQ(Window()->img_load.localPosition, engine::Vector2(0, 0));
+    EXPECT_EQ(PicturePosition(), engine::Vector2(0, 0));
     engine_->Run(60);
     EXPECT_EQ(engine_->activeScene().name(), "Tetherorb/GameMain");
     EXPECT_FALSE(Window()->gameObject().activeSelf());
@@ -233,4 +239,22 @@ TEST_F(GameSwitch, AnEnginesEndTakesTheRootsProcessStateWithIt) {
     }
     engine::Settings::Set("AdConfigServiceUrl", before);
     Main::GameInfo::ResetADCfgUrl();
+}
+
+TEST_F(GameSwitch, TheLoadWindowShowsTheLoadingPictureAtItsNativeSizeAboveEverything) {
+    std::filesystem::create_directories(root_ / "Tetherorb/Res/Textures");
+    std::filesystem::copy_file(std::filesystem::path(TETHERORB_ASSETS_DIR) / "Tetherorb/Res/Textures/Loading.png",
+                               root_ / "Tetherorb/Res/Textures/Loading.png");
+    WriteSetting(R"({"ScreenOrientation":1,"LoadingImge":"Assets/Tetherorb/Res/Textures/Loading.png"})");
+    Start();
+    engine_->AddSystem<engine::RenderSystem>();  // headless: sizes are read, nothing is drawn
+    engine_->Run(2);
+    ASSERT_TRUE(Window()->gameObject().activeSelf());
+    engine::Image& picture = *Window()->img_load;
+    ASSERT_NE(picture.sprite(), nullptr);
+    EXPECT_EQ(picture.sprite()->nativeSize(), engine::Vector2(480, 520));
+    EXPECT_EQ(picture.gameObject().rectTransform()->size(), engine::Vector2(480, 520));
+    EXPECT_EQ(PicturePosition(), engine::Vector2(0, 132));
+    EXPECT_GT(Window()->GetComponent<engine::Canvas>()->sortingOrder, 100);
+    EXPECT_TRUE(log_.Lines().empty()) << log_.Texts().front();
 }
