@@ -330,4 +330,20 @@ int64_t PgStorage::CountRows(std::string_view table) {
     });
 }
 
+std::vector<AnalyticsRecord> PgStorage::AnalyticsSince(int64_t sinceMicros, int64_t afterId, size_t limit) {
+    return WithConnection([&](pqxx::connection& c) {
+        pqxx::read_transaction t(c);
+        pqxx::result rows =
+            t.exec_params("SELECT id, received_at, machine, main_key, body FROM analytics "
+                          "WHERE received_at >= $1 AND id > $2 ORDER BY id LIMIT $3",
+                          sinceMicros, afterId, static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX)));
+        std::vector<AnalyticsRecord> out;
+        for (const auto& row : rows)
+            out.push_back({row[0].as<int64_t>(), row[1].as<int64_t>(),
+                           row[2].is_null() ? "" : row[2].as<std::string>(),
+                           row[3].is_null() ? "" : row[3].as<std::string>(), row[4].as<std::string>()});
+        return out;
+    });
+}
+
 } // namespace tetherorb::services

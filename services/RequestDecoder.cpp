@@ -140,9 +140,12 @@ DecodedRequest DecodeRequest(std::string_view method, std::string_view target, s
 
     if (r.endpoint == Endpoint::Analytics) {
         const json* mainKey = Member(o, "MainKey", json::value_t::string, why);
-        const json* dic = mainKey ? Member(o, "Dic", json::value_t::object, why) : nullptr;
+        const json* subKey = mainKey ? Member(o, "SubKey", json::value_t::string, why) : nullptr;
+        const json* package = subKey ? Member(o, "PackageName", json::value_t::string, why) : nullptr;
+        const json* dic = package ? Member(o, "Dic", json::value_t::object, why) : nullptr;
         int32_t typeId = 0;
-        if (!mainKey || !dic || !Int32Member(o, "TypeID", typeId, why)) return Refuse(400, why);
+        if (!dic || !Int32Member(o, "TypeID", typeId, why)) return Refuse(400, why);
+        if (mainKey->get_ref<const std::string&>().empty()) return Refuse(400, "MainKey is empty");
         for (const auto& [k, v] : dic->items())
             if (!v.is_string()) return Refuse(400, "Dic." + k + " is not a string");
         r.mainKey = mainKey->get<std::string>();

@@ -1,5 +1,6 @@
 #include "SqliteStorage.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -271,6 +272,20 @@ int64_t SqliteStorage::CountRows(std::string_view table) {
     std::lock_guard lock(mutex_);
     Stmt count(db_, ("SELECT COUNT(*) FROM " + std::string(table)).c_str());
     return count.Step() ? count.Int(0) : 0;
+}
+
+std::vector<AnalyticsRecord> SqliteStorage::AnalyticsSince(int64_t sinceMicros, int64_t afterId,
+                                                           size_t limit) {
+    std::lock_guard lock(mutex_);
+    Stmt select(db_, "SELECT id, received_at, machine, main_key, body FROM analytics WHERE received_at >= ? "
+                     "AND id > ? ORDER BY id LIMIT ?");
+    select.Bind(1, sinceMicros)
+        .Bind(2, afterId)
+        .Bind(3, static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX)));
+    std::vector<AnalyticsRecord> out;
+    while (select.Step())
+        out.push_back({select.Int(0), select.Int(1), select.Text(2), select.Text(3), select.Text(4)});
+    return out;
 }
 
 } // namespace tetherorb::services

@@ -28,6 +28,7 @@ public:
     void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) override;
     void StoreAnalytics(const std::string& machine, const std::string& mainKey,
                         const std::string& json) override;
+    std::vector<AnalyticsRecord> AnalyticsSince(int64_t sinceMicros, int64_t afterId, size_t limit) override;
     int64_t CountRows(std::string_view table) override;
 
 private:

@@ -34,6 +34,15 @@ struct RankRow {
     PlayerRecord player;
 };
 
+// One analytics record as it arrived: its unscrambled JSON and when it was stored (UTC microseconds).
+struct AnalyticsRecord {
+    int64_t id = 0;
+    int64_t receivedMicros = 0;
+    std::string machine;
+    std::string mainKey;
+    std::string json;
+};
+
 struct RankBoard {
     std::vector<RankRow> top; // best first
     RankRow own;
@@ -57,6 +66,9 @@ public:
     virtual void StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) = 0;
     virtual void StoreAnalytics(const std::string& machine, const std::string& mainKey,
                                 const std::string& json) = 0;
+    // The analytics records stored at or after the time with an id above afterId, oldest first, at most
+    // `limit` of them.
+    virtual std::vector<AnalyticsRecord> AnalyticsSince(int64_t sinceMicros, int64_t afterId, size_t limit) = 0;
     // Rows of a table ("players", "statistics", "analytics"): for tests and the operator.
     virtual int64_t CountRows(std::string_view table) = 0;
 };

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "EventsQuery.h"
 #include "HttpServer.h"
 #include "OpenStorage.h"
 #include "ServiceHandler.h"
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
     cli.add_option("--body-limit", server.bodyLimit, "Largest request body in bytes")->capture_default_str();
+    std::string eventsSince;
+    cli.add_option("--events-since", eventsSince,
+                   "Print the analytics records stored since ISO-TIME (UTC, e.g. 2024-05-01T12:00:00), one "
+                   "JSON object a line, and exit");
     CLI11_PARSE(cli, argc, argv);
 
     if (db.empty())
@@ -79,6 +84,24 @@ int main(int argc, char** argv) {
         server.storageThreads = storageThreads >= 0 ? storageThreads : postgresUri ? 32 : 0;
         // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
         auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(server.storageThreads, 1, 8)));
+        if (!eventsSince.empty()) {
+            std::optional<int64_t> since = ParseIsoTime(eventsSince);
+            if (!since) {
+                std::fprintf(stderr,
+                             "--events-since: \"%s\" is not an ISO time such as 2024-05-01T12:00:00\n",
+                             eventsSince.c_str());
+                return 2;
+            }
+            // In pages, so a large table never sits in memory at once.
+            for (int64_t afterId = 0;;) {
+                std::vector<AnalyticsRecord> page = storage->AnalyticsSince(*since, afterId, 1000);
+                for (const AnalyticsRecord& r : page)
+                    std::printf("%s\n", EventLine(r).c_str());
+                if (page.size() < 1000) break;
+                afterId = page.back().id;
+            }
+            return 0;
+        }
         ServiceHandler service(*storage, handler, LogLine);
         HttpServer http(service, server);
         http.StopOnSignals();

@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
-#include "shell/GameInfo.h"
 #include "net/OneThreadSynchronizationContext.h"
+#include "shell/GameInfo.h"
 #include "shell/internal/MachineId.h"
 
 namespace Halvard::Main {
@@ -36,7 +36,9 @@ void HVMain::Awake() {
     NXBasic::Common::LogHelper::Init();
 }
 
-void HVMain::Start() { _gamecenter->SwitchGame(gameInfo_->RootGame); }
+void HVMain::Start() {
+    _gamecenter->SwitchGame(gameInfo_->RootGame);
+}
 
 void HVMain::Update() {
     // The ad centre joins this tick, between the transports, once the game manager has made it. Socket
@@ -46,8 +48,13 @@ void HVMain::Update() {
     NXBasic::Net::OneThreadSynchronizationContext::Instance().Update();
 }
 
+InformationCollection::ICMgr& HVMain::ICMgr() {
+    if (!_IcMgr) _IcMgr = InformationCollection::ICMgr::Creat();
+    return *_IcMgr;
+}
+
 void HVMain::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-}  // namespace Halvard::Main
+} // namespace Halvard::Main

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "analytics/ICMgr.h"
 #include "datanet/NetMgr.h"
 #include "datanet/RankConnect.h"
 #include "engine/core/Component.h"
@@ -27,6 +28,8 @@ public:
     Halvard::DataNet::NetMgr& DataNetMgr() { return *_dataNetMgr; }
     Halvard::DataNet::NetMgr& RankNetMgr() { return *_rankNetMgr; }
     Halvard::DataNet::RankConnect& RankConnect() { return *_rankConnect; }
+    // The analytics manager, made on the first call (on a scene object of its own that survives scene loads).
+    InformationCollection::ICMgr& ICMgr();
     static constexpr bool JustSmallGame() { return true; }
 
 protected:
@@ -45,6 +48,7 @@ private:
     std::unique_ptr<Halvard::DataNet::NetMgr> _rankNetMgr;
     // Declared after the transport it listens on, so it goes first.
     std::unique_ptr<Halvard::DataNet::RankConnect> _rankConnect;
+    engine::Ref<InformationCollection::ICMgr> _IcMgr;
 };
 
-}  // namespace Halvard::Main
+} // namespace Halvard::Main

@@ -21,6 +21,11 @@ std::string Rank(const std::string& fields) {
     return Scrambled(R"({"KindID":8,"Machine":")" + kMachine + "\"" + fields + "}");
 }
 
+// An analytics record with these fields after its machine id and type id.
+std::string Event(const std::string& fields) {
+    return Scrambled(R"({"Machine":")" + kMachine + R"(","TypeID":8,)" + fields);
+}
+
 TEST(RequestDecoder, ReadsEachRecordOfTheGame) {
     auto score = DecodeRequest("POST", "/gamestatic.asmx/GameStaticData20005",
                                Rank(R"(,"NickName":"Ann","RankType":1,"Num":10.13)"));
@@ -81,6 +86,15 @@ TEST(RequestDecoder, RefusesWhatItCannotTrustWithAStatusAndAReason) {
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"a\u0007")"), 422, "control"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":null)"), 400,
          "NickName is not of"},
+        {"POST", "/IcWgr/Record", Event(R"("MainKey":"Play","Dic":{}})"), 400, "SubKey"},
+        {"POST", "/IcWgr/Record", Event(R"("MainKey":"Play","SubKey":"","PackageName":1,"Dic":{}})"), 400,
+         "PackageName"},
+        {"POST", "/IcWgr/Record", Event(R"("MainKey":"","SubKey":"","PackageName":"p","Dic":{}})"), 400,
+         "MainKey is empty"},
+        {"POST", "/IcWgr/Record", Event(R"("MainKey":"Play","SubKey":"","PackageName":"p","Dic":{"n":1}})"),
+         400, "Dic.n is not a string"},
+        {"POST", "/IcWgr/Record", Event(R"("MainKey":"Play","SubKey":"","PackageName":"p","Dic":[]})"), 400,
+         "Dic"},
     };
     for (const Case& c : cases) {
         DecodedRequest r = DecodeRequest(c.method, c.target, c.body);

@@ -97,6 +97,23 @@ TEST_P(StorageTest, RecordsAreStored) {
     EXPECT_THROW(s.get()->CountRows("players; DROP TABLE players"), StorageError);
 }
 
+TEST_P(StorageTest, AnalyticsRecordsAreListedInArrivalOrderFromATimeAndAfterAnId) {
+    TestStorage s(GetParam());
+    SERVICES_REQUIRE_STORAGE(s);
+    for (const char* key : {"GameLogin", "Play", "GameOver"})
+        s.get()->StoreAnalytics(Machine(1), key, std::string(R"({"MainKey":")") + key + "\"}");
+    auto all = s.get()->AnalyticsSince(0, 0, 10);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].mainKey, "GameLogin");
+    EXPECT_EQ(all[2].json, R"({"MainKey":"GameOver"})");
+    EXPECT_EQ(all[1].machine, Machine(1));
+    EXPECT_LE(all[0].receivedMicros, all[2].receivedMicros);
+    auto page = s.get()->AnalyticsSince(0, all[0].id, 1);
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0].mainKey, "Play");
+    EXPECT_TRUE(s.get()->AnalyticsSince(all[2].receivedMicros + 1, 0, 10).empty());
+}
+
 // Several service processes share one PostgreSQL database; one process owns an SQLite file.
 TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
     TestStorage s(Backend::Postgres);
