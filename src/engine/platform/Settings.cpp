@@ -13,7 +13,7 @@ std::map<std::string, std::string, std::less<>>& Values() {
     static std::map<std::string, std::string, std::less<>> values;
     return values;
 }
-}  // namespace
+} // namespace
 
 bool Settings::Merge(std::string_view jsonText, std::string_view origin, bool replace) {
     nlohmann::json doc = nlohmann::json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
@@ -23,8 +23,10 @@ bool Settings::Merge(std::string_view jsonText, std::string_view origin, bool re
     }
     std::map<std::string, std::string, std::less<>> parsed;
     for (auto& [key, value] : doc.items()) {
-        if (value.is_string()) parsed[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean()) parsed[key] = value.dump();
+        if (value.is_string())
+            parsed[key] = value.get<std::string>();
+        else if (value.is_number() || value.is_boolean())
+            parsed[key] = value.dump();
         else {
             Debug::LogError(std::string("Settings: ") + std::string(origin) + ": \"" + key +
                             "\" must be a string or a number; ignored");
@@ -33,11 +35,14 @@ bool Settings::Merge(std::string_view jsonText, std::string_view origin, bool re
     }
     auto& values = Values();
     if (replace) values.clear();
-    for (auto& [k, v] : parsed) values[k] = v;
+    for (auto& [k, v] : parsed)
+        values[k] = v;
     return true;
 }
 
-bool Settings::LoadDefaults(std::string_view jsonText, std::string_view origin) { return Merge(jsonText, origin, true); }
+bool Settings::LoadDefaults(std::string_view jsonText, std::string_view origin) {
+    return Merge(jsonText, origin, true);
+}
 
 bool Settings::LoadOverrides(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -62,7 +67,11 @@ std::string Settings::GetString(std::string_view key, std::string_view fallback)
     return v ? *v : std::string(fallback);
 }
 
-void Settings::Set(std::string key, std::string value) { Values()[std::move(key)] = std::move(value); }
-void Settings::Clear() { Values().clear(); }
+void Settings::Set(std::string key, std::string value) {
+    Values()[std::move(key)] = std::move(value);
+}
+void Settings::Clear() {
+    Values().clear();
+}
 
-}  // namespace engine
+} // namespace engine

@@ -28,4 +28,4 @@ private:
     static bool Merge(std::string_view jsonText, std::string_view origin, bool replace);
 };
 
-}  // namespace engine
+} // namespace engine
