@@ -40,16 +40,19 @@ void AutoPlayer::Update() {
     }
     const engine::Vector3 p = ball->transform().position();
     const engine::Vector3 v = ball->thisRig->velocity();
+    PillarItem* ahead = ball->GetForwardPill();
+    const float mid = ahead ? (ahead->placedUpy + ahead->placedDowny) / 2 : 0.0f;
     if (!down_) {
-        PillarItem* ahead = ball->GetForwardPill();
-        const float mid = ahead ? (ahead->placedUpy + ahead->placedDowny) / 2 : 0.0f;
-        // Throw again once the flight has begun to fall, or at once when the ball sinks below the gap ahead.
-        if (ball->stepIndex == 0 || (framesInState_ > 4 && (v.y < 0.5f || p.y < mid - 0.5f))) Press();
+        // Throw again when the flight sinks below the middle of the gap ahead, or stalls (after a boost).
+        if (ball->stepIndex == 0 || (framesInState_ > 3 && (p.y < mid || v.y < -3.0f)) || framesInState_ > 30)
+            Press();
         return;
     }
-    if (!ball->isCnt || !ball->temp) return;
-    const engine::Vector3 anchor = ball->temp->transform().position();
-    // Let go on the way up past the anchor, so the flight carries forward into the next gap.
-    const bool ahead = p.x > anchor.x + 0.2f && v.x > 0 && v.y > -0.5f;
-    if ((ahead && framesInState_ > 6) || framesInState_ > 90) Lift();
+    if (!ball->isCnt) {
+        // Held with no line (a boost dropped it): lift, so that gravity comes back.
+        if (!ball->isWait && framesInState_ > 3) Lift();
+        return;
+    }
+    // Let go while rising through the middle of the gap, so the flight carries on through the pickups.
+    if ((framesInState_ > 3 && v.y > 0 && p.y > mid + 0.2f) || framesInState_ > 90) Lift();
 }
