@@ -21,6 +21,7 @@
 #include "engine/prefs/PrefsSystem.h"
 #include "engine/tween/TweenManager.h"
 #include "game/AutoPlayer.h"
+#include "game/EffectSphere.h"
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
 #include "game/MapControl.h"
