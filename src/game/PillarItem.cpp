@@ -100,7 +100,11 @@ void PillarItem::ChangeScoreSkin(const std::string& scorePoint, const std::strin
 }
 
 void PillarItem::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().name() != "FllowSphere") return;
+    Passed(other.gameObject());
+}
+
+void PillarItem::Passed(const engine::GameObject& other) {
+    if (other.name() != "FllowSphere") return;
     OrbitraGameMgr* mgr = orbitraGameMgr.Get();
     if (!mgr || !mgr->mapCon) return;
     mgr->mapCon->Move();

@@ -37,6 +37,8 @@ public:
     void MoveClose(float upy, float downy, float time);
     void ShrinkLine();
     void ChangeScoreSkin(const std::string& scorePoint, const std::string& effect);
+    // An object entered the pillar's trigger volume: the follower recycles the row and takes the level line.
+    void Passed(const engine::GameObject& other);
 
 protected:
     void Awake() override;

@@ -12,8 +12,10 @@ TEST(Ball, HoldForceIsTheNearForceUpToFourUnitsAndBoundedAtTheAnchor) {
     GameHarness game;
     struct Case {
         float d, force;
-    } cases[] = {{4.0f, 15.0f}, {4.01f, 3.0f}, {2.0f, 30.0f}, {0.0f, 3 * 20 / FiireSphere::kMinForceDistance}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(game.ball().HoldForce(c.d), c.force) << "d = " << c.d;
+    } cases[] = {
+        {4.0f, 15.0f}, {4.01f, 3.0f}, {2.0f, 30.0f}, {0.0f, 3 * 20 / FiireSphere::kMinForceDistance}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game.ball().HoldForce(c.d), c.force) << "d = " << c.d;
 }
 
 TEST(Ball, ALineTenUnitsAwayCatchesAfterAQuarterSecond) {
@@ -93,7 +95,8 @@ TEST(Ball, ABadStoredSkinBecomesSkinZeroAndALaterSkinGetsItsLine) {
     OrbitraGameMgr& mgr = game.mgr();
     EXPECT_EQ(mgr.lr.Get(), mgr.lrs[5].Get());
     EXPECT_EQ(mgr.lr->positionCount(), 2);
-    for (size_t i = 0; i < mgr.lrs.size(); ++i) EXPECT_EQ(mgr.lrs[i]->gameObject().activeSelf(), i == 5) << i;
+    for (size_t i = 0; i < mgr.lrs.size(); ++i)
+        EXPECT_EQ(mgr.lrs[i]->gameObject().activeSelf(), i == 5) << i;
 }
 
 TEST(Ball, AReviveHangsTheBallOnTheNearestPillarWithTheFollowerOnIt) {
