@@ -23,6 +23,15 @@ void OrbitraGameMgr::Awake() {
 }
 
 void OrbitraGameMgr::Start() {
+    CheckLevelScenes();
+    ChangeView(0);
+    InitSillData();
+    InitSlider();
+    if (txt_playerGold) txt_playerGold->text = std::to_string(PlayerGold());
+    ChangeLevel(0);
+}
+
+void OrbitraGameMgr::CheckLevelScenes() {
     // The scenery's animator names cover three scenes; more scenes than names, or than animators, are
     // never switched to. Fewer than two leave a random switch nothing to choose.
     levelSceneCount_ = static_cast<int>(std::min(levelScene.size(), hidaniName.size()));
@@ -30,11 +39,6 @@ void OrbitraGameMgr::Start() {
         engine::Debug::LogWarning(
             engine::Format("the game scene has {0} level scenes; only the first {1} are used",
                            levelScene.size(), hidaniName.size()));
-    ChangeView(0);
-    InitSillData();
-    InitSlider();
-    if (txt_playerGold) txt_playerGold->text = std::to_string(PlayerGold());
-    ChangeLevel(0);
 }
 
 void OrbitraGameMgr::Update() {

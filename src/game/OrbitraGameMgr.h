@@ -140,8 +140,10 @@ public:
     void RestBack();
     // The steps the start screen's Play takes: the map closes to its gaps, the run is armed, the bar shows.
     void ArmRun();
-    // The number of level scenes that can be switched to (checked once, at start).
+    // The number of level scenes that can be switched to, as CheckLevelScenes found it.
     int levelSceneCount() const { return levelSceneCount_; }
+    // Counts the level scenes that can be used (run once before the first frame).
+    void CheckLevelScenes();
     void PlayAudio(const std::string& path, GameSoundKind kind = GameSoundKind::Effect);
     bool SoundOn() const;
     bool VibrationOn() const;
