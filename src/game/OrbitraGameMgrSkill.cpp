@@ -24,7 +24,8 @@ void OrbitraGameMgr::UpdateSkillPoints() {
     const float shown = m > 0 ? curSkillPoints / m : 0.0f;
     if (skillPointsPro) skillPointsPro->SetValue(shown);
     if (skillPointsFill) skillPointsFill->sprite = shown > 0 ? backBg[0] : backBg[1];
-    if (c < 0.3f * m) {
+    // Thresholds compared as tenths, so that a bar exactly at 30 % or 60 % of its capacity reaches them.
+    if (c * 10.0f < 3.0f * m) {
         ChangeSphereState(0);
         if (sliderEffect) sliderEffect->SetActive(false);
         return;
@@ -33,7 +34,7 @@ void OrbitraGameMgr::UpdateSkillPoints() {
     if (c >= m) {
         UseSkill();
         ChangeSphereState(3);
-    } else if (c >= 0.6f * m) {
+    } else if (c * 10.0f >= 6.0f * m) {
         ChangeSphereState(2);
     } else {
         ChangeSphereState(1);
