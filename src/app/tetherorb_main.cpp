@@ -19,6 +19,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/tween/TweenManager.h"
+#include "game/AutoPlayer.h"
+#include "game/OrbitraGameMgr.h"
+#include "game/RunLoop.h"
+#include "game/scene/GameScene.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -113,13 +119,23 @@ int main(int argc, char** argv) {
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::AudioSystem>();
         engine.AddSystem<engine::PrefsSystem>();
+        engine.AddSystem<engine::PhysicsWorld>();
+        engine.AddSystem<engine::TweenManager>();
         if (options.demo == "fsm") {
             app::FSMDemo::RegisterScene();
             engine::SceneManager::LoadScene(std::string(app::FSMDemo::kScene));
         } else {
             Halvard::Core::RegisterStartupScene();
-            // The game's scene; the game layer fills it.
-            engine::SceneManager::RegisterScene("Tetherorb/GameMain", [](engine::Scene&) {});
+            OrbitraGameMgr::developerKeys = options.developer;
+            RegisterGameScene(std::make_shared<const GameContent>(StarterContent()));
+            // Until the screens exist, the run loop takes the steps their buttons will take.
+            const bool autoplay = options.autoplay;
+            engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
+                if (scene.name() != kGameScene) return;
+                auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
+                loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
+                if (autoplay) engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+            });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }
         exitCode = engine.Run(frames);
