@@ -11,17 +11,21 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "AllocationCounter.h"
 #include "CodecTest.pb.h"
 #include "base/MemoryStream.h"
+#include "net/ByteMapper.h"
 #include "net/CircularBuffer.h"
 #include "net/GatewayMessages.h"
 #include "net/MessagePacker.h"
 #include "net/MessageResPool.h"
 #include "net/PBPacket.h"
 #include "net/PacketParser.h"
+#include "net_ratios.h"
 
 
 using namespace NXBasic::Net;
@@ -40,41 +44,54 @@ std::vector<uint8_t> RandomBytes(size_t n) {
 constexpr size_t kBody = 16 * 1024;
 constexpr size_t kBuffer = 64 * 1024;
 
-// ---- byte movers: memcpy baselines -----------------------------------------------------------------
+// The sizes of the byte movers: a small body, the largest body of the system, a full frame, a large buffer.
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int64_t n : {4 << 10, 16 << 10, 64 << 10, 1 << 20})
+        b->Arg(n);
+}
 
-void BM_Memcpy16K(benchmark::State& state) {
-    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+// ---- byte movers: one memcpy call of the whole buffer is the baseline -------------------------------
+
+void BM_Memcpy(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> src = RandomBytes(n), dst(n);
     for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), kBody);
+        std::memcpy(dst.data(), src.data(), n);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_Memcpy16K);
+BENCHMARK(BM_Memcpy)->Apply(Sizes);
 
-// glibc's memcpy of 8 KiB and more takes a "rep movsb" path that is slow on some virtual machines (this
-// one: about 1.5 to 2.5 GB/s against 35 GB/s for 4 KiB); the same bytes copied in 4 KiB pieces show what
-// the memory system itself can do.
-void BM_Memcpy16KIn4KPieces(benchmark::State& state) {
-    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+// Substitution and checksum from one buffer into another, by each kernel the CPU has.
+void BM_Map(benchmark::State& state, ByteMapper::Kernel kernel) {
+    if (!ByteMapper::Supported(kernel)) {
+        state.SkipWithError("this CPU lacks the kernel");
+        return;
+    }
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> src = RandomBytes(n), dst(n);
+    const ByteMap& map = PacketParser::g_SendByteMap;
     for (auto _ : state) {
-        for (size_t at = 0; at < kBody; at += 4096)
-            std::memcpy(dst.data() + at, src.data() + at, 4096);
-        benchmark::DoNotOptimize(dst.data());
+        uint8_t sum = ByteMapper::Map(kernel, src, dst, map, false);
+        benchmark::DoNotOptimize(sum);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_Memcpy16KIn4KPieces);
+BENCHMARK_CAPTURE(BM_Map, avx2, ByteMapper::Kernel::Avx2)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Map, ssse3, ByteMapper::Kernel::Ssse3)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Map, portable, ByteMapper::Kernel::Portable)->Apply(Sizes);
 
 // The obvious loop: one look-up and one add per byte, the sum in the look-up's dependency chain.
-void BM_ByteLoopMap16K(benchmark::State& state) {
-    std::vector<uint8_t> src = RandomBytes(kBody), dst(kBody);
+void BM_ByteLoopMap(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> src = RandomBytes(n), dst(n);
     const ByteMap& map = PacketParser::g_SendByteMap;
     for (auto _ : state) {
         uint8_t sum = 0;
-        for (size_t i = 0; i < kBody; ++i) {
+        for (size_t i = 0; i < n; ++i) {
             sum = static_cast<uint8_t>(sum + src[i]);
             dst[i] = map[src[i]];
         }
@@ -82,24 +99,25 @@ void BM_ByteLoopMap16K(benchmark::State& state) {
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
-BENCHMARK(BM_ByteLoopMap16K);
+BENCHMARK(BM_ByteLoopMap)->Arg(16 << 10);
 
-void BM_MapperBuffer16K(benchmark::State& state) {
-    std::vector<uint8_t> bytes = RandomBytes(kBody);
+// The codec's own entry points (the kernel chosen at start-up), in place.
+void BM_MapperBuffer(benchmark::State& state) {
+    std::vector<uint8_t> bytes = RandomBytes(static_cast<size_t>(state.range(0)));
     PacketParser::HeadInfo head;
     for (auto _ : state) {
         PacketParser::MapperBuffer(bytes, head);
         benchmark::DoNotOptimize(head.cbCheckCode);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_MapperBuffer16K);
+BENCHMARK(BM_MapperBuffer)->Apply(Sizes);
 
-void BM_UnmapperBuffer16K(benchmark::State& state) {
-    std::vector<uint8_t> bytes = RandomBytes(kBody);
+void BM_UnmapperBuffer(benchmark::State& state) {
+    std::vector<uint8_t> bytes = RandomBytes(static_cast<size_t>(state.range(0)));
     PacketParser::HeadInfo head;
     head.cbDataKind = 1;
     for (auto _ : state) {
@@ -107,9 +125,9 @@ void BM_UnmapperBuffer16K(benchmark::State& state) {
         benchmark::DoNotOptimize(good);
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBody));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
-BENCHMARK(BM_UnmapperBuffer16K);
+BENCHMARK(BM_UnmapperBuffer)->Apply(Sizes);
 
 // A whole frame out and back: SendHandle into a send buffer, the bytes moved to a receive buffer,
 // RecvHandle and GetPacket. Bytes counted once per frame.
@@ -136,28 +154,44 @@ void BM_FrameRoundTrip16K(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameRoundTrip16K);
 
-void BM_Memcpy64K(benchmark::State& state) {
-    std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
-    for (auto _ : state) {
-        std::memcpy(dst.data(), src.data(), kBuffer);
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
-}
-BENCHMARK(BM_Memcpy64K);
+// 1,024 bodies of 64 bytes framed into a send buffer, the work of a channel's Send without the socket;
+// its twin frames the same bodies with the same table and kernel into one flat buffer.
+constexpr int kSmallBodies = 1024;
+constexpr size_t kSmallBody = 64;
 
-void BM_Memcpy64KIn4KPieces(benchmark::State& state) {
-    std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
+void BM_SendHandleSmallBodies(benchmark::State& state) {
+    CircularBuffer recv, send;
+    MemoryStream stream(65536);
+    PacketParser parser(recv, send, stream, ParserSide::Client);
+    const std::vector<uint8_t> body = RandomBytes(kSmallBody);
     for (auto _ : state) {
-        for (size_t at = 0; at < kBuffer; at += 4096)
-            std::memcpy(dst.data() + at, src.data() + at, 4096);
-        benchmark::DoNotOptimize(dst.data());
+        for (int i = 0; i < kSmallBodies; ++i)
+            parser.SendHandle(body);
+        benchmark::ClobberMemory();
+        send.Clear();
+    }
+    state.SetItemsProcessed(state.iterations() * kSmallBodies);
+}
+BENCHMARK(BM_SendHandleSmallBodies);
+
+void BM_RawFrameSmallBodies(benchmark::State& state) {
+    const std::vector<uint8_t> body = RandomBytes(kSmallBody);
+    std::vector<uint8_t> out(kSmallBodies * (kSmallBody + 4));
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallBodies; ++i) {
+            uint8_t* frame = out.data() + static_cast<size_t>(i) * (kSmallBody + 4);
+            const uint8_t sum = ByteMapper::Map(body, std::span<uint8_t>(frame + 4, kSmallBody),
+                                                PacketParser::g_SendByteMap, false);
+            frame[0] = 1;
+            frame[1] = static_cast<uint8_t>(-sum);
+            frame[2] = static_cast<uint8_t>(kSmallBody + 4);
+            frame[3] = 0;
+        }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer));
+    state.SetItemsProcessed(state.iterations() * kSmallBodies);
 }
-BENCHMARK(BM_Memcpy64KIn4KPieces);
+BENCHMARK(BM_RawFrameSmallBodies);
 
 void BM_CircularBufferWrite64K(benchmark::State& state) {
     std::vector<uint8_t> src = RandomBytes(kBuffer);
@@ -171,8 +205,8 @@ void BM_CircularBufferWrite64K(benchmark::State& state) {
 }
 BENCHMARK(BM_CircularBufferWrite64K);
 
-// Write then read back 64 KiB: two copies per iteration, so bytes are counted twice to compare per copy
-// with memcpy.
+// Write then read back 64 KiB: two copies per iteration, so bytes are counted twice; its twin makes the same
+// two copies with memcpy through a middle buffer.
 void BM_CircularBufferWriteRead64K(benchmark::State& state) {
     std::vector<uint8_t> src = RandomBytes(kBuffer), dst(kBuffer);
     CircularBuffer buffer;
@@ -190,6 +224,19 @@ void BM_CircularBufferWriteRead64K(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CircularBufferWriteRead64K);
+
+void BM_MemcpyThereAndBack64K(benchmark::State& state) {
+    std::vector<uint8_t> src = RandomBytes(kBuffer), middle(kBuffer), dst(kBuffer);
+    for (auto _ : state) {
+        std::memcpy(middle.data(), src.data(), kBuffer);
+        benchmark::ClobberMemory();
+        std::memcpy(dst.data(), middle.data(), kBuffer);
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBuffer * 2));
+}
+BENCHMARK(BM_MemcpyThereAndBack64K);
 
 // ---- messages: the protocol-buffers twin is the baseline ------------------------------------------
 
@@ -329,4 +376,24 @@ BENCHMARK(BM_SteadyPacket);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<netbench::Twin> twins;
+    for (const char* size : {"4096", "16384", "65536", "1048576"}) {
+        const std::string memcpy = std::string("BM_Memcpy/") + size;
+        for (const char* name :
+             {"BM_Map/avx2/", "BM_Map/ssse3/", "BM_Map/portable/", "BM_MapperBuffer/", "BM_UnmapperBuffer/"})
+            twins.push_back({name + std::string(size), memcpy});
+    }
+    twins.push_back({"BM_ByteLoopMap/16384", "BM_Memcpy/16384"});
+    twins.push_back({"BM_SendHandleSmallBodies", "BM_RawFrameSmallBodies"});
+    twins.push_back({"BM_CircularBufferWrite64K", "BM_Memcpy/65536"});
+    twins.push_back({"BM_CircularBufferWriteRead64K", "BM_MemcpyThereAndBack64K"});
+    // The gateway records against their protocol-buffers twins.
+    for (const auto& [record, pb] :
+         {std::pair{"ClientConnectKey", "ConnectKeyPb"}, std::pair{"CMD_GW_S_ResultBind3", "ResultBind3Pb"},
+          std::pair{"CMD_GW_C_Register2", "Register2Pb"}}) {
+        for (const std::string op : {"BM_Serialize", "BM_Read"})
+            twins.push_back({op + "<" + record + ">", op + "<PBPacket<" + pb + ">>"});
+    }
+    return netbench::RunWithRatios(argc, argv, std::move(twins));
+}

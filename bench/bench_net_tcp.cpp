@@ -1,7 +1,12 @@
-// TCP over loopback: 64-byte packet bodies through one TChannel against a minimal raw Asio client that
-// sends the same frames, both into the same byte-counting sink. Each iteration sends a batch and waits
-// until the sink has read all of it, so the rate is end to end. allocs/msg counts heap allocations on
-// the steady connection (the TChannel path must make none).
+// TCP over loopback: 64-byte packet bodies through one TChannel against raw Asio clients, all into the
+// same byte-counting sink. Each iteration sends a batch and waits until the sink has read all of it, so
+// the rate is end to end. allocs/msg counts heap allocations on the steady connection (the TChannel path
+// must make none).
+//
+// The channel's raw twin is BM_RawAsioFramedBatch: it frames the same bodies with the same tables and the
+// same substitution kernel into one buffer and writes it in one call, the work the channel does without
+// its machinery. The other two raw clients are for reference: pre-built frames in one write (no framing
+// at all), and one blocking write per frame.
 #include <benchmark/benchmark.h>
 
 #include <asio.hpp>
@@ -13,11 +18,13 @@
 
 #include "base/MemoryStream.h"
 #include "net/AChannel.h"
+#include "net/ByteMapper.h"
 #include "net/NetworkHelper.h"
 #include "net/OneThreadSynchronizationContext.h"
 #include "AllocationCounter.h"
 #include "net/PacketParser.h"
 #include "net/TService.h"
+#include "net_ratios.h"
 
 
 namespace {
@@ -146,7 +153,37 @@ void BM_RawAsioSend(benchmark::State& state) {
 }
 BENCHMARK(BM_RawAsioSend)->UseRealTime();
 
-// The same frames gathered into one write per batch: the ceiling of the loopback path, for reference.
+// Frames every body as the channel does (header, substitution and checksum through the same tables and
+// kernel) into one buffer, and writes the batch in one call.
+void BM_RawAsioFramedBatch(benchmark::State& state) {
+    Sink sink;
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), sink.Port()));
+    socket.set_option(asio::ip::tcp::no_delay(true));
+    const std::vector<uint8_t> body = Body();
+    std::vector<uint8_t> batch(static_cast<std::size_t>(kBatch) * kFrameSize);
+    std::size_t expected = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            uint8_t* frame = batch.data() + static_cast<std::size_t>(i) * kFrameSize;
+            const uint8_t sum = ByteMapper::Map(body, std::span<uint8_t>(frame + 4, kBodySize),
+                                                PacketParser::g_SendByteMap, false);
+            frame[0] = 1;
+            frame[1] = static_cast<uint8_t>(-sum);
+            frame[2] = static_cast<uint8_t>(kFrameSize);
+            frame[3] = static_cast<uint8_t>(kFrameSize >> 8);
+        }
+        asio::write(socket, asio::buffer(batch));
+        expected += batch.size();
+        while (sink.Bytes() < expected) {
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBatch);
+}
+BENCHMARK(BM_RawAsioFramedBatch)->UseRealTime();
+
+// Pre-built frames gathered into one write per batch: the ceiling of the loopback path, for reference.
 void BM_RawAsioSendBatched(benchmark::State& state) {
     Sink sink;
     asio::io_context io;
@@ -169,4 +206,9 @@ BENCHMARK(BM_RawAsioSendBatched)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return netbench::RunWithRatios(argc, argv,
+                                   {{"BM_TChannelSend", "BM_RawAsioFramedBatch"},
+                                    {"BM_TChannelSend", "BM_RawAsioSendBatched"},
+                                    {"BM_TChannelSend", "BM_RawAsioSend"}});
+}

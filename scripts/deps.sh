@@ -14,6 +14,7 @@ packages=(
     libcli11-dev libcpp-httplib-dev
     fonts-wqy-microhei xvfb xauth
     librsvg2-bin
+    libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ with clang (ASan and UBSan) and runs each for a number of inputs.
-#   scripts/fuzz.sh [RUNS] [TARGET...]       e.g. scripts/fuzz.sh 1000000 fuzz_frame_parser
+# Builds the libFuzzer targets of fuzz/ with clang (ASan and UBSan) and runs each for a number of inputs or
+# for a time.
+#   scripts/fuzz.sh [RUNS] [TARGET...]              e.g. scripts/fuzz.sh 1000000 fuzz_frame_parser
+#   scripts/fuzz.sh --seconds N [TARGET...]         each target runs for N seconds
 # RUNS defaults to 100000; TARGET defaults to every fuzz/fuzz_*.cpp. The seed corpora in fuzz/corpus/<target>/
 # are only read: new inputs go to a working corpus under the build directory ($FUZZ_BUILD_DIR, default
 # build/fuzz). Needs clang++ and libclang-rt-14-dev (the fuzzer and sanitizer runtimes).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-runs="${1:-100000}"
-shift || true
+limit=(-runs=100000)
+limit_text="100000 runs"
+if [ "${1:-}" = "--seconds" ]; then
+    if ! [[ "${2:-}" =~ ^[0-9]+$ ]]; then echo "fuzz: --seconds needs a whole number of seconds" >&2; exit 2; fi
+    limit=(-max_total_time="$2")
+    limit_text="$2 seconds"
+    shift 2
+elif [[ "${1:-}" =~ ^[0-9]+$ ]]; then
+    limit=(-runs="$1")
+    limit_text="$1 runs"
+    shift
+fi
 cxx="${CXX_FUZZ:-clang++}"
 if ! command -v "$cxx" >/dev/null 2>&1; then
     echo "fuzz: installing clang and its fuzzer runtime"
@@ -30,6 +42,7 @@ lib_sources=(
     src/engine/core/Debug.cpp src/engine/core/Event.cpp src/engine/core/Format.cpp
     src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
     src/base/MemoryStream.cpp src/base/MemoryStreamManager.cpp
+    src/net/ByteMapper.cpp src/net/internal/ByteMapKernels.cpp
     src/net/CircularBuffer.cpp src/net/PacketParser.cpp src/net/MessageResPool.cpp src/net/MPInfo.cpp
     src/net/MessagePacker.cpp src/net/Packet.cpp src/net/VPacketBase.cpp src/net/internal/TypeName.cpp
 )
@@ -61,10 +74,10 @@ for t in "${targets[@]}"; do
     work="$out/corpus/$t"
     seeds="$root/fuzz/corpus/$t"
     mkdir -p "$work" "$seeds"
-    echo "== $t: $runs runs"
-    if ! "$out/$t" -runs="$runs" -max_len=70000 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    echo "== $t: $limit_text"
+    if ! "$out/$t" "${limit[@]}" -max_len=70000 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
             -artifact_prefix="$out/$t-" "$work" "$seeds" 2>&1 | tee "$out/$t.log" | \
-            grep -E '^(#[0-9]+ +DONE|Done|==[0-9]+==ERROR|SUMMARY|fuzz check failed|stat::number_of_executed_units)'; then
+            grep -E '^(#[0-9]+[[:space:]]+DONE|Done|==[0-9]+==ERROR|SUMMARY|fuzz check failed|stat::number_of_executed_units)'; then
         :
     fi
     if grep -qE 'ERROR|fuzz check failed|deadly signal' "$out/$t.log"; then

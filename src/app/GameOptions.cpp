@@ -71,10 +71,17 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
     cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
     cli.add_flag("--autoplay", options.autoplay, "A bot plays run after run with the pointer; each run prints a line");
     cli.add_flag("--dev", options.developer, "Developer keys: F resets the grade and its experience");
-    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm")
+    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui")
         ->type_name("NAME")
         ->take_last()
-        ->check(CLI::IsMember({"fsm"}));
+        ->check(CLI::IsMember({"fsm", "ui"}));
+    std::string screenshot;
+    cli.add_option(
+           "--screenshot", screenshot,
+           "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
+        ->type_name("FILE")
+        ->take_last()
+        ->excludes("--headless");
 
     try {
         cli.parse(argc, argv);
@@ -110,6 +117,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
     options.assetsDir = assetsDir;
     options.settingsFile = settingsFile;
     options.logFile = logFile;
+    options.screenshot = screenshot;
     return options;
 }
 

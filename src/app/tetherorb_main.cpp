@@ -1,7 +1,8 @@
-// tetherorb: the game. Headless runs (--headless --frames N) play without a window as fast as they can and
-// print a one-line summary.
+// tetherorb: the game. It plays in a window; headless runs (--headless --frames N) play without one as fast
+// as they can and print a one-line summary; --screenshot FILE --frames N writes frame N as a PNG and exits.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,8 @@
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
+#include "app/UIDemo.h"
+#include "app/WindowScene.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -29,6 +32,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlGlDisplay.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UISystem.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
@@ -55,6 +62,12 @@ bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     return true;
 }
 
+// Screenshots need no screen: without a display server SDL's offscreen driver gives an EGL context.
+void PreferOffscreenWithoutDisplay() {
+    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,12 +77,25 @@ int main(int argc, char** argv) {
     bool headless = options.headless;
     int frames = options.frames;
 
+    const std::string screenshot = options.screenshot.string();
+    std::unique_ptr<engine::DisplayBackend> display;
     if (!headless) {
-        std::cerr
-            << "tetherorb: this build has no window yet; running headless (pass --headless to skip this "
-               "note)\n";
-        headless = true;
+        if (!screenshot.empty()) PreferOffscreenWithoutDisplay();
+        // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
+        engine::DisplayMode mode;
+        mode.vsync = screenshot.empty();
+        std::string note;
+        display = engine::SdlGlDisplay::OpenOrHeadless(mode, note);
+        if (!note.empty() && !screenshot.empty()) {
+            std::cerr << "tetherorb: cannot take a screenshot: " << note << "\n";
+            return 1;
+        }
+        if (!note.empty()) {
+            std::cerr << "tetherorb: " << note << " (run with --headless --frames N to skip this note)\n";
+            headless = true;
+        }
     }
+    if (!screenshot.empty() && frames < 0) frames = 90;
     if (headless && frames < 0) frames = 600;
     if (options.quiet) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
 
@@ -111,8 +137,10 @@ int main(int argc, char** argv) {
     {
         // Headless runs keep the null backends: no sound device, the same timing.
         engine::EngineBackends backends;
+        backends.display = std::move(display);
         if (!headless) backends.audio = engine::SdlMixerAudio::Open();
-        engine::Engine engine({.clock = headless ? engine::ClockMode::Fixed : engine::ClockMode::Real,
+        const bool fixedClock = headless || !screenshot.empty();
+        engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,
                                .headless = headless},
                               std::move(backends));
@@ -121,9 +149,14 @@ int main(int argc, char** argv) {
         engine.AddSystem<engine::PrefsSystem>();
         engine.AddSystem<engine::PhysicsWorld>();
         engine.AddSystem<engine::TweenManager>();
+        engine.AddSystem<engine::UISystem>();
+        auto& render = engine.AddSystem<engine::RenderSystem>();
         if (options.demo == "fsm") {
             app::FSMDemo::RegisterScene();
             engine::SceneManager::LoadScene(std::string(app::FSMDemo::kScene));
+        } else if (options.demo == "ui") {
+            app::UIDemo::RegisterScene();
+            engine::SceneManager::LoadScene(std::string(app::UIDemo::kScene));
         } else {
             Halvard::Core::RegisterStartupScene();
             OrbitraGameMgr::developerKeys = options.developer;
@@ -138,7 +171,22 @@ int main(int argc, char** argv) {
             });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }
-        exitCode = engine.Run(frames);
+        if (screenshot.empty()) {
+            exitCode = engine.Run(frames);
+        } else {
+            engine.Run(frames - 1);
+            render.RequestScreenshot(screenshot, [&](bool ok, const std::string& why) {
+                if (ok)
+                    std::printf("tetherorb: wrote frame %d to %s (%d x %d, %s)\n", frames, screenshot.c_str(),
+                                engine.display().width(), engine.display().height(),
+                                render.rendererName().c_str());
+                else
+                    std::fprintf(stderr, "tetherorb: no screenshot: %s\n", why.c_str());
+                if (!ok) engine.Quit(1);
+            });
+            if (!engine.quitRequested()) engine.Run(1);
+            exitCode = engine.exitCode();
+        }
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
                                    "{4} warnings",

@@ -23,6 +23,10 @@ void AChannel::OnError(int32_t code) {
 
 void AChannel::OnConnect() { connectCallback.Invoke(*this); }
 
+void AChannel::OnDrop() {
+    dropCallback.Invoke(*this);
+}
+
 void AChannel::Dispose() {
     if (isDisposed) return;
     XDebug::Log("AChannel Dispose", LogHelper::PXX);

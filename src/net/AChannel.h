@@ -28,6 +28,8 @@ public:
     // returns (the next parse overwrites it): copy what must be kept.
     using ReadEvent = engine::Event<void(Common::MemoryStream& body)>;
     using ConnectEvent = engine::Event<void(AChannel& channel)>;
+    // A received frame was dropped (its check byte did not match); the connection stays up.
+    using DropEvent = engine::Event<void(AChannel& channel)>;
 
     AChannel(AService& service, ChannelType type);
     virtual ~AChannel();
@@ -44,6 +46,7 @@ public:
     ErrorEvent& ErrorCallback() { return errorCallback; }
     ReadEvent& ReadCallback() { return readCallback; }
     ConnectEvent& ConnectCallback() { return connectCallback; }
+    DropEvent& DropCallback() { return dropCallback; }
 
     virtual bool IsConnect() const = 0;
     virtual Common::MemoryStream& Stream() = 0;
@@ -52,6 +55,8 @@ public:
     // Stores the code in Error, then invokes the error handlers.
     virtual void OnError(int32_t code);
     virtual void OnConnect();
+    // Invokes the drop handlers.
+    virtual void OnDrop();
     virtual void Start() = 0;
     // Frames and queues one packet body; the bytes are copied, so the caller may reuse the stream at once.
     virtual void Send(Common::MemoryStream& body) = 0;
@@ -71,6 +76,7 @@ private:
     ErrorEvent errorCallback;
     ReadEvent readCallback;
     ConnectEvent connectCallback;
+    DropEvent dropCallback;
 };
 
 }  // namespace NXBasic::Net

@@ -20,13 +20,9 @@ CircularBuffer::CircularBuffer() {
 
 CircularBuffer::~CircularBuffer() = default;
 
-int64_t CircularBuffer::Length() const {
-    if (count_ == 0) return 0;
-    int64_t count = (static_cast<int64_t>(count_) - 1) * ChunkSize + LastIndex - FirstIndex;
-    if (count < 0)
-        XDebug::LogFormat(LogHelper::Net, "CircularBuffer count < 0: {0}, {1}, {2}", count_, LastIndex,
-                          FirstIndex);
-    return count;
+void CircularBuffer::LogNegativeLength() const {
+    XDebug::LogFormat(LogHelper::Net, "CircularBuffer count < 0: {0}, {1}, {2}", count_, LastIndex,
+                      FirstIndex);
 }
 
 void CircularBuffer::AddLast() {
@@ -75,7 +71,7 @@ std::span<uint8_t> CircularBuffer::Last() {
     return {lastBuffer_, static_cast<size_t>(ChunkSize)};
 }
 
-std::span<uint8_t> CircularBuffer::PrepareWrite() {
+std::span<uint8_t> CircularBuffer::PrepareWriteInNewChunk() {
     EnsureChunk();
     if (LastIndex >= ChunkSize) {
         AddLast();
@@ -84,10 +80,8 @@ std::span<uint8_t> CircularBuffer::PrepareWrite() {
     return {lastBuffer_ + LastIndex, static_cast<size_t>(ChunkSize - LastIndex)};
 }
 
-void CircularBuffer::CommitWrite(int32_t count) {
-    if (count < 0 || count > ChunkSize - LastIndex)
-        throw std::out_of_range("CircularBuffer::CommitWrite count");
-    LastIndex += count;
+void CircularBuffer::ThrowCommitRange() {
+    throw std::out_of_range("CircularBuffer::CommitWrite count");
 }
 
 void CircularBuffer::Write(std::span<const uint8_t> bytes) {
@@ -193,6 +187,11 @@ void CircularBuffer::Clear() {
     EnsureChunk();
     LastIndex = 0;
     FirstIndex = 0;
+}
+
+void CircularBuffer::TrimCache(int32_t keep) {
+    const size_t kept = static_cast<size_t>(std::max(keep, 0));
+    if (bufferCache_.size() > kept) bufferCache_.resize(kept);
 }
 
 void CircularBuffer::Dispose() {

@@ -27,7 +27,12 @@ public:
     CircularBuffer(const CircularBuffer&) = delete;
     CircularBuffer& operator=(const CircularBuffer&) = delete;
 
-    int64_t Length() const;
+    int64_t Length() const {
+        if (count_ == 0) return 0;
+        const int64_t count = (static_cast<int64_t>(count_) - 1) * ChunkSize + LastIndex - FirstIndex;
+        if (count < 0) LogNegativeLength();
+        return count;
+    }
 
     // Appends a chunk (a spare one when there is one) and makes it the newest.
     void AddLast();
@@ -53,8 +58,14 @@ public:
 
     // Direct access for writers that fill the buffer in place (a chunk is added when the newest is full):
     // the free part of the newest chunk, then CommitWrite with the bytes actually written into it.
-    std::span<uint8_t> PrepareWrite();
-    void CommitWrite(int32_t count);
+    std::span<uint8_t> PrepareWrite() {
+        if (count_ == 0 || LastIndex >= ChunkSize) return PrepareWriteInNewChunk();
+        return {lastBuffer_ + LastIndex, static_cast<size_t>(ChunkSize - LastIndex)};
+    }
+    void CommitWrite(int32_t count) {
+        if (count < 0 || count > ChunkSize - LastIndex) ThrowCommitRange();
+        LastIndex += count;
+    }
 
     // Direct access for senders that hand several chunks to one gather write: fills `out` with the stored
     // bytes in order, one span per chunk, and returns how many spans it filled. The spans stay valid until
@@ -64,6 +75,8 @@ public:
 
     // Returns all chunks but one to the spare queue and empties the buffer.
     void Clear();
+    // Frees spare chunks beyond the first `keep`.
+    void TrimCache(int32_t keep);
     // Drops every chunk, spare ones included.
     void Dispose();
 
@@ -78,6 +91,9 @@ private:
 
     uint8_t* ChunkAt(size_t i) const { return queue_[(head_ + i) & (queue_.size() - 1)].get(); }
     void EnsureChunk();
+    void LogNegativeLength() const;
+    std::span<uint8_t> PrepareWriteInNewChunk();
+    [[noreturn]] static void ThrowCommitRange();
     void ReadInto(uint8_t* out, size_t count);
 
     // The chunks in use, a ring over a power-of-two vector so that cycling chunks allocates nothing.

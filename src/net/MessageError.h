@@ -10,10 +10,12 @@
 namespace NXBasic::Net {
 
 enum class MessageError : int32_t {
-    RemoteShut = 200000,   // the peer closed the connection (or a gateway refused the bind)
-    DataParser = 200001,   // the frame parser failed
-    TimeOut = 200001,      // a gateway line did not register or stayed idle too long
-    HeartTimeOut = 200002, // a heartbeat reply did not come in time
+    RemoteShut = 200000,     // the peer closed the connection (or a gateway refused the bind)
+    DataParser = 200001,     // the frame parser failed
+    TimeOut = 200001,        // a gateway line did not register or stayed idle too long
+    HeartTimeOut = 200002,   // a heartbeat reply did not come in time
+    MessageLost = 200003,    // a numbered message never came while later ones waited for it
+    SendBufferFull = 200004, // the peer took too little for too long: the send buffer reached its cap
     GatewayClose_RegisterFail3 = 300000,
     GatewayClose_RegisterFail2 = 300001,
     GatewayClose_ServerClose3 = 300002,

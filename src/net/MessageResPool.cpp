@@ -31,6 +31,7 @@ std::unique_ptr<CircularBuffer> MessageResPool::CreatCBuffer() {
 void MessageResPool::ReleaseCBuffer(std::unique_ptr<CircularBuffer> buffer) {
     if (!buffer) return;
     buffer->Clear();
+    buffer->TrimCache(PooledSpareChunks);
     BufferPool().Add(std::move(buffer));
 }
 

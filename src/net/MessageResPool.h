@@ -1,6 +1,8 @@
 // The pools that TCP channels take their byte buffers and streams from, so that connections that come and
 // go reuse the same memory:
 //   - CircularBuffers from an unlimited ObjectPool (cleared on release, disposed when the pool is cleared);
+//     an idle buffer keeps PooledSpareChunks spare chunks, so that one that once held a backlog of
+//     megabytes does not hold them for the rest of the process;
 //   - MemoryStreams from one MemoryStreamManager with its default settings.
 // Main thread only.
 #pragma once
@@ -18,8 +20,11 @@ namespace NXBasic::Net {
 
 class MessageResPool {
 public:
+    static constexpr int32_t PooledSpareChunks = 2;
+
     static std::unique_ptr<CircularBuffer> CreatCBuffer();
-    // Clears the buffer and keeps it for the next CreatCBuffer.
+    // Clears the buffer, frees its spare chunks beyond PooledSpareChunks and keeps it for the next
+    // CreatCBuffer.
     static void ReleaseCBuffer(std::unique_ptr<CircularBuffer> buffer);
 
     // An empty stream with at least requiredSize bytes of capacity.

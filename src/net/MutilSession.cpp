@@ -54,6 +54,7 @@ void MutilSession::Connect::Close(int32_t code) {
         channel = nullptr;
         closing->ReadCallback().Remove(readToken);
         closing->ErrorCallback().Remove(errorToken);
+        closing->DropCallback().Remove(dropToken);
         closing->Close();
     }
     registered = false;
@@ -168,6 +169,11 @@ void MutilSession::CreatChannel(Connect& line) {
     line.errorToken = channel->ErrorCallback().Add(this, &MutilSession::OnChannelError);
     line.readToken =
         channel->ReadCallback().Add([this, id](Common::MemoryStream& body) { OnReadCallback(id, body); });
+    // A frame dropped for its check byte is a loss of the line, like a close.
+    line.dropToken = channel->DropCallback().Add([this, id](AChannel&) {
+        auto it = connectDic.find(id);
+        if (it != connectDic.end()) it->second->netLost.AddLost();
+    });
     connectDic[id] = &line;
     const float now = Now();
     line.netSpeed.Record();
@@ -296,8 +302,22 @@ void MutilSession::ConnectsSort(bool force) {
     sendRecordList.clear();
 }
 
+float MutilSession::LostMessageTime() const {
+    return LongConnect() ? HeartTime : C_ConnectTimeOut;
+}
+
 void MutilSession::OnUpdate() {
     if (mState == CState::Disconnect) return;
+    const std::optional<float> gapSince = delivery.GapSince();
+    if (gapSince && Now() - *gapSince > LostMessageTime()) {
+        // No line brought the missing message in time and the gateways will not send it again: the
+        // numbering cannot go on, so the session starts over as when its last line has gone.
+        XDebug::LogErrorFormat(LogHelper::Net,
+                               "MutilSession message lost: {0}, index {1} missing, {2} waiting",
+                               SocketTypeName(ScocketType()), delivery.NextIndex(), delivery.Waiting());
+        CloseAll(ErrorCode(MessageError::MessageLost));
+        return;
+    }
     for (Connect* line : Snapshot()) {
         const float now = Now();
         if (line->channel != nullptr) {
@@ -356,8 +376,9 @@ void MutilSession::OnReadCallback(int64_t channelId, Common::MemoryStream& body)
         }
         return;
     }
-    delivery.Receive(std::move(*info),
-                     [this](const MPInfo& message) { messageDispatch->MessageDispatch(&message, ScocketType()); });
+    delivery.Receive(std::move(*info), Now(), [this](const MPInfo& message) {
+        messageDispatch->MessageDispatch(&message, ScocketType());
+    });
 }
 
 void MutilSession::OnGatewayMessage(Connect& line, const MPInfo& info) {
@@ -450,6 +471,7 @@ void MutilSession::OnResultBind3(Connect& line, const MPInfo& info) {
                         WireNow(), GatewayMessage::SUB_GW_C_Register2, 0);
     if (line.channel == nullptr) return;
     line.channel->Send(messagePacker.SerializeTo(registerInfo));
+    if (line.channel == nullptr) return; // the send failed the channel and closed the line
 
     line.netSpeed.End();
     line.registered = true;

@@ -8,6 +8,11 @@
 // C_ReconnectTime, and the last line going down is reported. Short connection: lines close 8 s after
 // their last send and nothing is reported.
 //
+// A game message that no line brings while later ones wait for it is lost once the gap is older than
+// LostMessageTime(): every line is closed, MessageLost (200003) is reported in long-connection mode, and
+// the next Send starts over with fresh numbering. Frames dropped for a bad check byte count as losses of
+// their line.
+//
 // Timers read the engine's real-time clock; everything runs on the main thread.
 #pragma once
 
@@ -106,6 +111,7 @@ public:
         friend class MutilSession;
         engine::EventToken readToken;
         engine::EventToken errorToken;
+        engine::EventToken dropToken;
     };
 
     MutilSession(enSocketType type, AService& service, IMessageDispatch& dispatcher, float heartTime);
@@ -114,6 +120,9 @@ public:
     bool IsConnect() const override { return mState == CState::Connect; }
     bool LongConnect() const { return HeartTime > 0; }
     CState State() const { return mState; }
+    // How long later game messages may wait for a missing one before it counts as lost: HeartTime, or
+    // C_ConnectTimeOut for a short connection.
+    float LostMessageTime() const;
 
     // Takes a GatewayAddressInfo; anything else counts as an empty address list. Closes every line; a
     // connected session reopens them through the reconnect timers, a connecting one at once, and one that

@@ -1,7 +1,6 @@
 #include "net/PacketParser.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Format.h"
@@ -21,55 +20,6 @@ namespace {
 constexpr ByteMap kServerSend = internal::InverseOf(internal::kClientRecv);
 constexpr ByteMap kServerRecv = internal::InverseOf(internal::kClientSend);
 
-constexpr uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
-
-// The sum of the four 16-bit lanes.
-inline uint32_t FoldLanes(uint64_t lanes) {
-    return static_cast<uint32_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
-                                 (lanes >> 48));
-}
-
-// Four look-ups assembled into one 32-bit store (measured faster here than one 64-bit word or byte stores).
-inline uint32_t MapHalf(uint32_t x, const uint8_t* map) {
-    return static_cast<uint32_t>(map[x & 0xFF]) | static_cast<uint32_t>(map[(x >> 8) & 0xFF]) << 8 |
-           static_cast<uint32_t>(map[(x >> 16) & 0xFF]) << 16 | static_cast<uint32_t>(map[x >> 24]) << 24;
-}
-
-// Eight bytes per step; byte lanes map in place, so the host's byte order does not matter. The checksum
-// adds whole words into 16-bit lanes (each lane gains at most 255 per step, so 256 steps cannot overflow
-// it) and folds the lanes once per block: the sum never waits on a table look-up of the previous step.
-template <bool SumOutput> uint8_t MapRange(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map) {
-    uint32_t sum = 0;
-    size_t i = 0;
-    constexpr size_t kBlockWords = 256;
-    while (n - i >= 8) {
-        size_t words = std::min((n - i) / 8, kBlockWords);
-        uint64_t lanesA = 0;
-        uint64_t lanesB = 0;
-        for (size_t w = 0; w < words; ++w, i += 8) {
-            uint32_t lo, hi;
-            std::memcpy(&lo, src + i, 4);
-            std::memcpy(&hi, src + i + 4, 4);
-            uint32_t mappedLo = MapHalf(lo, map);
-            uint32_t mappedHi = MapHalf(hi, map);
-            std::memcpy(dst + i, &mappedLo, 4);
-            std::memcpy(dst + i + 4, &mappedHi, 4);
-            uint64_t summed = SumOutput ? (static_cast<uint64_t>(mappedHi) << 32 | mappedLo)
-                                        : (static_cast<uint64_t>(hi) << 32 | lo);
-            lanesA += summed & kLowBytes;
-            lanesB += (summed >> 8) & kLowBytes;
-        }
-        sum += FoldLanes(lanesA) + FoldLanes(lanesB);
-    }
-    for (; i < n; ++i) {
-        uint8_t plain = src[i];
-        uint8_t mapped = map[plain];
-        dst[i] = mapped;
-        sum += SumOutput ? mapped : plain;
-    }
-    return static_cast<uint8_t>(sum);
-}
-
 } // namespace
 
 const ByteMap& PacketParser::g_SendByteMap = internal::kClientSend;
@@ -88,23 +38,15 @@ PacketParser::PacketParser(CircularBuffer& recvBuffer, CircularBuffer& sendBuffe
     : recvBuffer_(recvBuffer), sendBuffer_(sendBuffer), memoryStream_(memoryStream), side_(side),
       sendMap_(SendByteMap(side)), recvMap_(RecvByteMap(side)) {}
 
-uint8_t PacketParser::MapBytes(std::span<const uint8_t> src, std::span<uint8_t> dst, const ByteMap& map,
-                               bool sumOutput) {
-    if (dst.size() < src.size())
-        throw std::out_of_range("PacketParser::MapBytes: target shorter than source");
-    return sumOutput ? MapRange<true>(src.data(), dst.data(), src.size(), map.data())
-                     : MapRange<false>(src.data(), dst.data(), src.size(), map.data());
-}
-
 void PacketParser::MapperBuffer(std::span<uint8_t> bytes, HeadInfo& head, const ByteMap& sendMap) {
-    uint8_t sum = MapRange<false>(bytes.data(), bytes.data(), bytes.size(), sendMap.data());
+    uint8_t sum = ByteMapper::Map(bytes, bytes, sendMap, false);
     head.cbDataKind |= Define::DK_MAPPED;
     head.cbCheckCode = static_cast<uint8_t>(-sum);
 }
 
 bool PacketParser::UnmapperBuffer(std::span<uint8_t> bytes, const HeadInfo& head, const ByteMap& recvMap) {
     if ((head.cbDataKind & Define::DK_MAPPED) == 0) return true;
-    uint8_t sum = MapRange<true>(bytes.data(), bytes.data(), bytes.size(), recvMap.data());
+    uint8_t sum = ByteMapper::Map(bytes, bytes, recvMap, true);
     return static_cast<uint8_t>(sum + head.cbCheckCode) == 0;
 }
 
@@ -119,19 +61,36 @@ bool PacketParser::SendHandle(std::span<const uint8_t> body) {
     sendinfo_.wPacketSize = static_cast<uint16_t>(body.size() + Define::PACKET_TCP_INFO);
     sendinfo_.cbDataKind = Define::DK_MAPPED;
 
-    // The check byte is known only after the body has been substituted: keep its place and fill it last.
+    const uint8_t sizeLow = static_cast<uint8_t>(sendinfo_.wPacketSize & 0xFF);
+    const uint8_t sizeHigh = static_cast<uint8_t>(sendinfo_.wPacketSize >> 8);
+
+    // The usual case: the whole frame fits in the newest chunk and is written in one piece.
+    std::span<uint8_t> room = sendBuffer_.PrepareWrite();
+    if (room.size() >= sendinfo_.wPacketSize) {
+        const uint8_t sum = ByteMapper::Map(body, room.subspan(Define::PACKET_TCP_INFO), sendMap_, false);
+        sendinfo_.cbCheckCode = static_cast<uint8_t>(-sum);
+        room[0] = sendinfo_.cbDataKind;
+        room[1] = sendinfo_.cbCheckCode;
+        room[2] = sizeLow;
+        room[3] = sizeHigh;
+        sendBuffer_.CommitWrite(sendinfo_.wPacketSize);
+        return true;
+    }
+
+    // Across chunks. The check byte is known only after the body has been substituted: keep its place and
+    // fill it last.
     sendBuffer_.WriteByte(sendinfo_.cbDataKind);
     uint8_t* check = sendBuffer_.PrepareWrite().data();
     sendBuffer_.CommitWrite(1);
-    sendBuffer_.WriteByte(static_cast<uint8_t>(sendinfo_.wPacketSize & 0xFF));
-    sendBuffer_.WriteByte(static_cast<uint8_t>(sendinfo_.wPacketSize >> 8));
+    sendBuffer_.WriteByte(sizeLow);
+    sendBuffer_.WriteByte(sizeHigh);
 
     uint32_t sum = 0;
     size_t done = 0;
     while (done < body.size()) {
-        std::span<uint8_t> room = sendBuffer_.PrepareWrite();
+        room = sendBuffer_.PrepareWrite();
         size_t n = std::min(room.size(), body.size() - done);
-        sum += MapRange<false>(body.data() + done, room.data(), n, sendMap_.data());
+        sum += ByteMapper::Map(body.subspan(done, n), room, sendMap_, false);
         sendBuffer_.CommitWrite(static_cast<int32_t>(n));
         done += n;
     }
@@ -162,6 +121,7 @@ bool PacketParser::RecvHandle() {
     if (UnmapperBuffer(body, recinfo_, recvMap_)) {
         isOK_ = true;
     } else {
+        ++droppedCount_;
         XDebug::LogErrorFormat(LogHelper::Net,
                                "UnmapperBuffer error cbDataKind:{0} cbCheckCode:{1} wPacketSize{2}",
                                recinfo_.cbDataKind, recinfo_.cbCheckCode, bodyLength);

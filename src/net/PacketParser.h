@@ -14,16 +14,14 @@
 // stream. A body with a bad checksum is dropped with an error on the net channel.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 
 #include "base/MemoryStream.h"
+#include "net/ByteMapper.h"
 #include "net/CircularBuffer.h"
 
 namespace NXBasic::Net {
-
-using ByteMap = std::array<uint8_t, 256>;
 
 enum class ParserState { PacketSize = 0, PacketBody = 1 };
 
@@ -65,6 +63,8 @@ public:
     ParserSide Side() const { return side_; }
     const HeadInfo& SendInfo() const { return sendinfo_; }
     const HeadInfo& RecInfo() const { return recinfo_; }
+    // Bodies dropped for a bad check byte since the parser was made.
+    int64_t DroppedCount() const { return droppedCount_; }
 
     // In place: substitutes every byte through the map and sets DK_MAPPED and the check in head.
     static void MapperBuffer(std::span<uint8_t> bytes, HeadInfo& head,
@@ -73,10 +73,6 @@ public:
     // without DK_MAPPED is taken as it is.
     static bool UnmapperBuffer(std::span<uint8_t> bytes, const HeadInfo& head,
                                const ByteMap& recvMap = g_RecvByteMap);
-    // Substitutes src into dst (same size; they may be the same memory) and returns the 8-bit sum of the
-    // bytes of src (sumOutput false) or of the bytes written (true).
-    static uint8_t MapBytes(std::span<const uint8_t> src, std::span<uint8_t> dst, const ByteMap& map,
-                            bool sumOutput);
 
 private:
     CircularBuffer& recvBuffer_;
@@ -89,6 +85,7 @@ private:
     HeadInfo sendinfo_;
     HeadInfo recinfo_;
     bool isOK_ = false;
+    int64_t droppedCount_ = 0;
 };
 
 } // namespace NXBasic::Net

@@ -92,14 +92,32 @@ void SingleSession::SendHeart(float now) {
     heartTimer_rc = now + HeartTime;
 }
 
+float SingleSession::LostMessageTime() const {
+    return LongConnect() ? HeartTime : kShortConnectIdle;
+}
+
 void SingleSession::OnUpdate() {
     if (channel == nullptr) return;
     const float now = Now();
+    const std::optional<float> gapSince = delivery.GapSince();
+    if (gapSince && now - *gapSince > LostMessageTime()) {
+        // Later messages have waited too long for a missing one: it is lost, and only a new channel, with
+        // the numbering started again, can go on.
+        XDebug::LogErrorFormat(LogHelper::Net,
+                               "SingleSession message lost: {0}, index {1} missing, {2} waiting",
+                               SocketTypeName(ScocketType()), delivery.NextIndex(), delivery.Waiting());
+        Close();
+        heartTimer_rc = std::numeric_limits<float>::max();
+        if (LongConnect()) OnError(ErrorCode(MessageError::MessageLost));
+        return;
+    }
     if (LongConnect()) {
         if (now > heartTimer_rc) {
+            // A reply that waits behind a missing message came in time: the message is what was lost.
+            const bool waiting = delivery.Waiting() > 0;
             Close();
             heartTimer_rc = std::numeric_limits<float>::max();
-            OnError(ErrorCode(MessageError::HeartTimeOut));
+            OnError(ErrorCode(waiting ? MessageError::MessageLost : MessageError::HeartTimeOut));
         } else if (now > heartTimer) {
             SendHeart(now);
         }
@@ -121,7 +139,7 @@ void SingleSession::OnChannelRead(Common::MemoryStream& body) {
         if (channel != nullptr) channel->OnError(ErrorCode(MessageError::DataParser));
         return;
     }
-    delivery.Receive(std::move(*info), [this](const MPInfo& message) {
+    delivery.Receive(std::move(*info), Now(), [this](const MPInfo& message) {
         if (message.mainId == PlatformMessage::MDM_CS_Platform &&
             message.subId == PlatformMessage::SUB_CS_S_HeartLogic)
             heartTimer_rc = std::numeric_limits<float>::max();

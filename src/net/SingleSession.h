@@ -6,6 +6,10 @@
 // 10 s after the last send and errors are not reported. In both modes the next Send after a close opens a
 // new channel, with the message numbering started again.
 //
+// A message that does not come while later ones wait for it (a frame dropped for its check byte, say) is
+// lost once the gap is older than LostMessageTime(): the channel is closed and, in long-connection mode,
+// MessageLost (200003) reported, as for a heartbeat time-out.
+//
 // Timers read the engine's real-time clock; everything runs on the main thread.
 #pragma once
 
@@ -33,6 +37,8 @@ public:
 
     bool IsConnect() const override { return channel != nullptr; }
     bool LongConnect() const { return HeartTime > 0; }
+    // How long later messages may wait for a missing one: HeartTime, or the idle time of a short connection.
+    float LostMessageTime() const;
     float GetHeartTime() const { return HeartTime; }
 
     // Takes an IPEndPoint; anything else counts as no address. Closes the current channel, if any.

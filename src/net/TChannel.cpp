@@ -5,9 +5,11 @@
 #include <stdexcept>
 
 #include "engine/core/Format.h"
+#include "engine/core/Time.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "net/CircularBuffer.h"
+#include "net/Define.h"
 #include "net/MessageError.h"
 #include "net/MessageResPool.h"
 #include "net/PacketParser.h"
@@ -139,12 +141,20 @@ bool TChannel::OnRecvComplete(std::size_t bytes) {
     recvBuffer->Write(recvStream->GetBuffer(), 0, static_cast<int64_t>(bytes));
     while (parser) {
         bool complete = false;
+        const int64_t dropped = parser->DroppedCount();
         try {
             complete = parser->RecvHandle();
         } catch (const std::exception& e) {
             XDebug::LogError(e.what(), LogHelper::Net);
             OnError(ErrorCode(MessageError::DataParser));
             return false;
+        }
+        if (parser->DroppedCount() != dropped) {
+            OnDrop();
+            if (IsDisposed()) return false;
+            // The parser stops after a dropped body; the frames behind it have arrived and must not wait
+            // for the peer's next bytes, which may never come.
+            continue;
         }
         if (!complete) break;
         try {
@@ -162,11 +172,27 @@ bool TChannel::OnRecvComplete(std::size_t bytes) {
 void TChannel::Send(Common::MemoryStream& body) {
     if (IsDisposed()) throw std::logic_error("TChannel已经被Dispose, 不能发送消息");
     if (isCloseing) return;
+    const int64_t queued = sendBuffer->Length();
+    // A body too large for any frame is the caller's fault and throws from SendHandle instead.
+    if (body.Length() <= Define::MaxBodySize &&
+        queued + body.Length() + Define::PACKET_TCP_INFO > SendBufferCap) {
+        XDebug::LogErrorFormat(LogHelper::Net,
+                               "TChannel send buffer full: {0} bytes queued, {1} more, cap {2}", queued,
+                               body.Length(), SendBufferCap);
+        OnError(ErrorCode(MessageError::SendBufferFull));
+        return;
+    }
     parser->SendHandle(body);
-    tservice.MarkNeedStartSend(Id());
+    // One mark per flush is enough: StartSend clears it, and a send outstanding meanwhile goes on from its
+    // own completion.
+    if (!sendMarked) {
+        sendMarked = true;
+        tservice.MarkNeedStartSend(Id());
+    }
 }
 
 void TChannel::StartSend() {
+    sendMarked = false;
     while (true) {
         if (!isConnected || !socket) return;
         const int64_t length = sendBuffer->Length();
@@ -206,6 +232,8 @@ void TChannel::Close() {
     if (isCloseing || IsDisposed()) return;
     if (sendBuffer->Length() > 0) {
         isCloseing = true;
+        closeDeadline = engine::Time::realtimeSinceStartup() + CloseDrainTime;
+        tservice.WatchClosing(Id());
         return;
     }
     tservice.Remove(Id());

@@ -2,9 +2,12 @@
 // packet bodies, with the codec of PacketParser over two pooled CircularBuffers.
 //
 // Sends are flushed by the service once per frame (TService::Update) and continue from their own
-// completions; Close() waits for queued bytes to go out before the channel is removed. Everything runs on
-// the main thread: the socket's waits and connect complete on the service's worker thread and are posted
-// back through OneThreadSynchronizationContext; reads and writes that can finish at once are done directly.
+// completions; Close() waits for queued bytes to go out before the channel is removed, but no longer than
+// CloseDrainTime. The bytes waiting to be sent never exceed SendBufferCap: a send that would pass it fails
+// the channel with MessageError::SendBufferFull, as a socket error would, so a peer that stops reading
+// costs a bounded amount of memory. Everything runs on the main thread: the socket's waits and connect
+// complete on the service's worker thread and are posted back through OneThreadSynchronizationContext;
+// reads and writes that can finish at once are done directly.
 // A channel is never reused: after an error or a close it is removed from its service and disposed.
 #pragma once
 
@@ -21,6 +24,9 @@ class PacketParser;
 
 class TChannel final : public AChannel, private internal::TcpSocketListener {
 public:
+    static constexpr int64_t SendBufferCap = 4 * 1024 * 1024; // bytes framed but not yet taken by the socket
+    static constexpr float CloseDrainTime = 5.0f;             // seconds of the real-time clock
+
     // A channel that will connect to the end point when started.
     TChannel(TService& service, const IPEndPoint& remote);
     // A channel over a socket that a listening service has accepted; it is connected already.
@@ -35,9 +41,12 @@ public:
     int64_t PendingSendBytes() const;
 
     void Start() override;
-    // Throws std::logic_error on a disposed channel; drops the body while closing.
+    // Throws std::logic_error on a disposed channel; drops the body while closing. A body that would take
+    // the send buffer past SendBufferCap is not queued: the channel reports SendBufferFull and is removed.
     void Send(Common::MemoryStream& body) override;
     void Close() override;
+    // Closing, and the drain time of Close() has passed at the real-time reading now.
+    bool DrainExpired(float now) const { return isCloseing && now > closeDeadline; }
     void Dispose() override;
     // Logs "TChanne OnError:" with the code, reports it and removes the channel from its service.
     void OnError(int32_t code) override;
@@ -67,6 +76,8 @@ private:
     bool isRecving = false;
     bool isConnected = false;
     bool isCloseing = false;
+    bool sendMarked = false; // marked with the service for its next flush
+    float closeDeadline = 0;
 };
 
 }  // namespace NXBasic::Net

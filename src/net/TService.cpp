@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Format.h"
+#include "engine/core/Time.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "net/NetworkHelper.h"
@@ -92,8 +93,15 @@ AChannel* TService::ConnectChannel(std::string_view address) {
 }
 
 void TService::MarkNeedStartSend(int64_t id) {
+    // A channel that sends many bodies in a frame marks itself each time: the last mark is usually its own.
+    if (!needStartSendChannel.empty() && needStartSendChannel.back() == id) return;
     if (std::find(needStartSendChannel.begin(), needStartSendChannel.end(), id) == needStartSendChannel.end())
         needStartSendChannel.push_back(id);
+}
+
+void TService::WatchClosing(int64_t id) {
+    if (std::find(closingChannels.begin(), closingChannels.end(), id) == closingChannels.end())
+        closingChannels.push_back(id);
 }
 
 void TService::Remove(int64_t id) {
@@ -118,6 +126,27 @@ void TService::Update() {
         }
     }
     flushing.clear();
+    DropUndrained();
+}
+
+void TService::DropUndrained() {
+    if (closingChannels.empty()) return;
+    const float now = engine::Time::realtimeSinceStartup();
+    std::vector<int64_t> expired;
+    std::erase_if(closingChannels, [&](int64_t id) {
+        auto it = idChannels.find(id);
+        if (it == idChannels.end()) return true;
+        if (!it->second->DrainExpired(now)) return false;
+        expired.push_back(id);
+        return true;
+    });
+    for (int64_t id : expired) {
+        auto it = idChannels.find(id);
+        if (it == idChannels.end()) continue;
+        XDebug::LogErrorFormat(LogHelper::Net, "TChannel close gave up: {0} bytes unsent after {1} s",
+                               it->second->PendingSendBytes(), TChannel::CloseDrainTime);
+        Remove(id);
+    }
 }
 
 void TService::Dispose() {
@@ -134,6 +163,7 @@ void TService::Dispose() {
     acceptor.reset();
     removedChannels.clear();
     needStartSendChannel.clear();
+    closingChannels.clear();
 }
 
 }  // namespace NXBasic::Net

@@ -3,7 +3,8 @@
 //
 // In client mode it only connects. In listening mode it also accepts: each accepted connection becomes an
 // Accept channel announced through AcceptCallback. A removed channel is disposed at once and freed at the
-// next Update, so that a channel may remove itself from inside its own handlers.
+// next Update, so that a channel may remove itself from inside its own handlers. Update also removes the
+// closing channels whose drain time has passed, with their unsent bytes.
 #pragma once
 
 #include <functional>
@@ -40,6 +41,8 @@ public:
     void Dispose() override;
 
     void MarkNeedStartSend(int64_t id);
+    // A channel that waits to drain before it goes; Update removes it when its drain time has passed.
+    void WatchClosing(int64_t id);
     std::size_t ChannelCount() const { return idChannels.size(); }
     // The bound end point in listening mode.
     std::optional<IPEndPoint> LocalEndPoint() const;
@@ -49,12 +52,14 @@ public:
 private:
     class AcceptHandler;
     void StartAccept();
+    void DropUndrained();
 
     std::unique_ptr<internal::IoThread> io;
     std::unordered_map<int64_t, std::unique_ptr<TChannel>> idChannels;
     std::vector<std::unique_ptr<TChannel>> removedChannels;
     std::vector<int64_t> needStartSendChannel;
     std::vector<int64_t> flushing;
+    std::vector<int64_t> closingChannels;
     std::unique_ptr<AcceptHandler> acceptHandler;
     internal::TcpAcceptorHandle acceptor;
 };

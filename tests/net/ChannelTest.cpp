@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "net/peer/GatewayTestServer.h"
 #include "base/MemoryStream.h"
+#include "engine/core/Time.h"
 #include "net/AChannel.h"
 #include "net/IdGenerater.h"
 #include "net/MessageError.h"
@@ -15,6 +15,7 @@
 #include "net/TChannel.h"
 #include "net/TService.h"
 #include "net/TimeHelper.h"
+#include "net/peer/GatewayTestServer.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -177,21 +178,23 @@ TEST_F(ChannelTest, FramingFaultsAndBatches) {
     ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 3; }));
     EXPECT_EQ(probe.bodies[2], c);
 
-    // A wrong check byte drops that body only; the good frame behind it waits for the next receive.
+    // A wrong check byte drops that body only and is announced; the good frame behind it, received with
+    // it, comes out at once instead of waiting for the peer's next bytes.
     {
         LogCapture log;
+        int drops = 0;
+        channel->DropCallback().Add([&](AChannel& dropping) {
+            EXPECT_EQ(&dropping, channel);
+            ++drops;
+        });
         auto spoiled = GatewayTestServer::Frame(a, true);
         auto good = GatewayTestServer::Frame(b);
         spoiled.insert(spoiled.end(), good.begin(), good.end());
         server.SendRaw(spoiled);
-        server.Sync();
-        PumpFor(0.05);
+        ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 4; }));
         EXPECT_TRUE(log.Contains("UnmapperBuffer error"));
-        EXPECT_EQ(probe.bodies.size(), 3u);
-        server.SendRaw(GatewayTestServer::Frame(a));
-        ASSERT_TRUE(PumpUntil([&] { return probe.bodies.size() == 5; }));
+        EXPECT_EQ(drops, 1);
         EXPECT_EQ(probe.bodies[3], b);
-        EXPECT_EQ(probe.bodies[4], a);
     }
     EXPECT_TRUE(probe.errors.empty());
     EXPECT_EQ(service.ChannelCount(), 1u);
@@ -278,6 +281,38 @@ TEST_F(ChannelTest, GracefulCloseSendsWhatIsQueuedThenDisposes) {
     ASSERT_TRUE(PumpUntil([&] { return server.Received().size() == 1 && server.OpenCount() == 0; }));
     EXPECT_EQ(server.Received()[0].subId, 1);
     EXPECT_TRUE(server.Received(5, 2).empty());
+}
+
+TEST_F(ChannelTest, AGracefulCloseGivesUpOnAPeerThatNeverReadsAfterTheDrainTime) {
+    engine::ScopedClock clock{engine::ClockMode::Manual};
+    GatewayTestServer::Options options = SilentSingle();
+    options.read = false;
+    GatewayTestServer server(options);
+    TService service;
+    auto* channel = static_cast<TChannel*>(service.ConnectChannel(server.EndPoint()));
+    channel->Start();
+    ASSERT_TRUE(PumpUntil([&] { return channel->IsConnect(); }));
+    // Fill the kernel's buffers until the channel holds bytes of its own, well below its cap.
+    MemoryStream body = StreamOf(std::vector<uint8_t>(60000, 7));
+    ASSERT_TRUE(PumpUntil([&] {
+        channel->Send(body);
+        service.Update();
+        return channel->PendingSendBytes() > 0;
+    }));
+    ASSERT_LT(channel->PendingSendBytes(), TChannel::SendBufferCap / 2);
+
+    LogCapture log;
+    channel->Close();
+    EXPECT_TRUE(channel->IsCloseing());
+    clock->Advance(TChannel::CloseDrainTime - 0.5);
+    PumpFor(0.02, [&] { service.Update(); });
+    EXPECT_EQ(service.ChannelCount(), 1u);
+    EXPECT_FALSE(channel->IsDisposed());
+    clock->Advance(1.0);
+    service.Update();
+    EXPECT_TRUE(channel->IsDisposed());
+    EXPECT_EQ(service.ChannelCount(), 0u);
+    EXPECT_TRUE(log.Contains("[net]TChannel close gave up:"));
 }
 
 TEST_F(ChannelTest, CloseWithNothingQueuedRemovesAtOnceAndDisposedChannelsRefuseToSend) {

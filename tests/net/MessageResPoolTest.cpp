@@ -22,8 +22,14 @@ TEST(MessageResPool, ReleasedBufferComesBackClearedWithItsChunks) {
     EXPECT_EQ(again->CacheCount(), 2);
     auto fresh = MessageResPool::CreatCBuffer();
     EXPECT_NE(fresh.get(), raw);
+    // A backlog of many chunks is not kept for the next user.
+    again->Write(std::vector<uint8_t>(40 * CircularBuffer::ChunkSize, 2));
     MessageResPool::ReleaseCBuffer(std::move(again));
     MessageResPool::ReleaseCBuffer(std::move(fresh));
+    auto trimmed = MessageResPool::CreatCBuffer();
+    EXPECT_EQ(trimmed.get(), raw);
+    EXPECT_EQ(trimmed->CacheCount(), MessageResPool::PooledSpareChunks);
+    MessageResPool::ReleaseCBuffer(std::move(trimmed));
     MessageResPool::Reset();
     EXPECT_EQ(MessageResPool::BufferPool().Count(), 0);
 }

@@ -375,12 +375,13 @@ TEST_F(MutilSessionTest, FramingFaultsOnALineCloseThatLine) {
     Send(1);
     ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2 && delivered.size() == 1; }));
 
-    // A bad checksum only drops the frame.
+    // A bad checksum only drops the frame, and counts as a loss of its line.
     LogCapture log;
     gateways[0]->SendRaw(GatewayTestServer::Frame(GatewayTestServer::Body(kGameMain, kGameSub, 0, 1, {9}), true));
-    Settle();
-    EXPECT_TRUE(log.Contains("UnmapperBuffer error"));
+    ASSERT_TRUE(Pump([&] { return log.Contains("UnmapperBuffer error"); }));
     EXPECT_TRUE(Line(5).IsConnect());
+    EXPECT_EQ(Line(5).netLost.allCloseCount, 1);
+    EXPECT_EQ(Line(7).netLost.allCloseCount, 0);
 
     // A frame of size 3 and a body without a command header close their line with DataParser.
     gateways[0]->SendRaw({1, 0, 3, 0});
@@ -389,7 +390,41 @@ TEST_F(MutilSessionTest, FramingFaultsOnALineCloseThatLine) {
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::DataParser)});
     EXPECT_TRUE(log.Contains("recv packet size error: 3"));
-    EXPECT_EQ(Line(5).netLost.allCloseCount, 0);  // DataParser does not count as a loss
+    EXPECT_EQ(Line(5).netLost.allCloseCount, 1); // the drop; DataParser does not count as a loss
+}
+
+// Each message goes out on one line only; the first answer comes back with a bad check byte and is dropped,
+// so the answers after it wait for an index that no line will bring.
+TEST_F(MutilSessionTest, AnAnswerDroppedOnItsOnlyLineIsReportedAsLostWithinTheBoundAndTheSessionStartsOver) {
+    Open(2.0f, 2, 1, [](int, GatewayTestServer::Options& o) { o.spoilAnswers = 1; });
+    LogCapture log;
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2 && log.Contains("UnmapperBuffer error"); }));
+    for (auto& g : gateways)
+        g->SetSpoilAnswers(0);
+    int64_t losses = 0;
+    for (auto& line : session->GetConnects())
+        losses += line->netLost.allCloseCount;
+    EXPECT_EQ(losses, 1); // the line that carried the dropped frame
+
+    Send(2);
+    Send(3);
+    ASSERT_TRUE(Pump([&] { return GameCopies() == 3; }));
+    Settle();
+    EXPECT_TRUE(delivered.empty());
+    Advance(1.9);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(session->IsConnect());
+    Advance(0.2);
+    EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::MessageLost)});
+    EXPECT_TRUE(log.Contains("[net]MutilSession message lost: Game, index 0 missing, 2 waiting"));
+    EXPECT_EQ(session->State(), MutilSession::CState::Disconnect);
+
+    // Starting over: fresh numbering, and the answers flow again.
+    Send(4);
+    ASSERT_TRUE(Pump([&] { return !delivered.empty(); }));
+    EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{{4}});
+    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(MutilSessionTest, NewAddressesReopenTheLinesThroughTheReconnectTimers) {

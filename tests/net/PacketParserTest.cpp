@@ -271,28 +271,6 @@ TEST(PacketParserMapping, SubstitutionRoundTripAndChecksum) {
     }
 }
 
-// Every byte value at every position of a word: a lane mix-up in the eight-at-a-time path shows here.
-TEST(PacketParserMapping, MapBytesAgreesWithAPlainLoop) {
-    std::vector<uint8_t> src(256 * 9 + 3);
-    for (size_t i = 0; i < src.size(); ++i)
-        src[i] = static_cast<uint8_t>(i * 31 + i / 256);
-    const ByteMap& map = PacketParser::g_SendByteMap;
-    for (size_t offset : {0u, 1u, 5u}) {
-        std::span<const uint8_t> in = std::span<const uint8_t>(src).subspan(offset);
-        std::vector<uint8_t> out(in.size());
-        uint8_t inSum = PacketParser::MapBytes(in, out, map, false);
-        uint8_t outSum = PacketParser::MapBytes(in, out, map, true);
-        uint8_t expectIn = 0, expectOut = 0;
-        for (size_t i = 0; i < in.size(); ++i) {
-            ASSERT_EQ(out[i], map[in[i]]);
-            expectIn = static_cast<uint8_t>(expectIn + in[i]);
-            expectOut = static_cast<uint8_t>(expectOut + map[in[i]]);
-        }
-        EXPECT_EQ(inSum, expectIn);
-        EXPECT_EQ(outSum, expectOut);
-    }
-}
-
 TEST(PacketParserMapping, FrameIsUnreadableWithTheWrongSidesTable) {
     End client(ParserSide::Client), otherClient(ParserSide::Client);
     client.parser.SendHandle(StreamOf(Pattern(64)));

@@ -1,7 +1,11 @@
 // The manager, the dispatcher and the single-line session against the test server in single mode.
 #include <gtest/gtest.h>
 
-#include "net/peer/GatewayTestServer.h"
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
 #include "engine/core/Time.h"
 #include "net/GatewayMessages.h"
 #include "net/MPInfo.h"
@@ -10,8 +14,10 @@
 #include "net/NetMgr.h"
 #include "net/OneThreadSynchronizationContext.h"
 #include "net/SingleSession.h"
+#include "net/TChannel.h"
 #include "net/TService.h"
 #include "net/TimeHelper.h"
+#include "net/peer/GatewayTestServer.h"
 
 namespace NXBasic::Net {
 namespace {
@@ -150,6 +156,34 @@ TEST_F(SingleSessionTest, AHandlerThatThrowsDoesNotStrandTheMessagesBehindIt) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A handler that reconnects the session while waiting messages are being delivered: the walk ends with the
+// old channel's messages, and the new channel starts its numbering clean.
+TEST_F(SingleSessionTest, AHandlerThatReconnectsDuringDeliveryEndsTheWalk) {
+    Open(5.0f, [] {
+        auto o = SingleOptions();
+        o.echo = false;
+        return o;
+    }());
+    net->RegisterRequest(300, 3, enSocketType::Game, [this](std::span<const uint8_t> body) {
+        delivered.emplace_back(body.begin(), body.end());
+        net->CloseSocket(enSocketType::Game);
+        Send(9);
+    });
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return server->OpenCount() == 1; }));
+    server->SendMessage(300, 1, 2, {2});
+    server->SendMessage(300, 1, 1, {1});
+    server->SendMessage(300, 3, 0, {0});
+    ASSERT_TRUE(Pump([&] { return server->AcceptedCount() == 2 && server->Received(300, 1).size() == 2; }));
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    EXPECT_EQ(delivered, std::vector<std::vector<uint8_t>>{{0}});
+    EXPECT_EQ(Session().NextReceiveIndex(), 0u);
+    EXPECT_EQ(server->Received(300, 1).back().nIndex, 1u);
+    clock->Advance(5.5); // nothing waits on the new channel, so nothing is reported lost
+    net->OnUpdate();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SingleSessionTest, HeartbeatsAreAnsweredAndASilentServerTimesOut) {
     Open(2.0f);
     Send(1);
@@ -209,6 +243,50 @@ TEST_F(SingleSessionTest, ANewChannelDoesNotInheritThePendingHeartbeatDeadline) 
     ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 2; }));
 }
 
+// The server's first answer is dropped for its check byte and the server says nothing more than its
+// heartbeat replies, which are numbered after it and so wait behind the gap.
+TEST_F(SingleSessionTest, AnAnswerDroppedOnASilentServerIsReportedAsLostAndTheSessionGoesOn) {
+    Open(2.0f, [] {
+        auto o = SingleOptions();
+        o.spoilAnswers = 1;
+        return o;
+    }());
+    LogCapture log;
+    Send(1);
+    ASSERT_TRUE(Pump([&] { return log.Contains("UnmapperBuffer error"); }));
+    clock->Advance(2.1);
+    net->OnUpdate(); // heartbeat out; its reply comes half a second later and waits for index 0
+    ASSERT_TRUE(Pump([&] { return server->Received(400, 1).size() == 1; }));
+    clock->Advance(0.5);
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    EXPECT_TRUE(errors.empty());
+    clock->Advance(1.6); // past the reply deadline, but the reply is here: the message is what was lost
+    net->OnUpdate();
+    EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::MessageLost)});
+    EXPECT_TRUE(delivered.empty());
+
+    // A new channel; this time answers follow the dropped one and the gap itself runs out.
+    Send(2);
+    ASSERT_TRUE(Pump([&] { return delivered.size() == 1; }));
+    server->SetSpoilAnswers(1);
+    Send(3);
+    Send(4);
+    ASSERT_TRUE(Pump([&] { return server->Received(300, 1).size() == 4; }));
+    PumpFor(0.03, [&] { net->OnUpdate(); });
+    clock->Advance(1.9);
+    net->OnUpdate();
+    EXPECT_EQ(errors.size(), 1u);
+    clock->Advance(0.2);
+    net->OnUpdate();
+    EXPECT_EQ(errors, (std::vector<int32_t>{ErrorCode(MessageError::MessageLost),
+                                            ErrorCode(MessageError::MessageLost)}));
+    EXPECT_TRUE(log.Contains("[net]SingleSession message lost: Game, index 1 missing, 1 waiting"));
+    EXPECT_FALSE(Session().IsConnect());
+    Send(5);
+    ASSERT_TRUE(Pump([&] { return delivered.size() == 2; }));
+    EXPECT_EQ(delivered.back(), std::vector<uint8_t>{5});
+}
+
 TEST_F(SingleSessionTest, ShortConnectionClosesWhenIdleAndStartsAfresh) {
     Open(0.0f);
     Send(1);
@@ -265,6 +343,60 @@ TEST_F(SingleSessionTest, ChannelFaultsReachTheManagerInLongConnectionMode) {
     server->SendRaw({1, 0, 3, 0});
     ASSERT_TRUE(Pump([&] { return !errors.empty(); }));
     EXPECT_EQ(errors, std::vector<int32_t>{ErrorCode(MessageError::DataParser)});
+}
+
+long ResidentBytes() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+// A server that accepts and never reads: the kernel's buffers fill, then the channel's own up to its cap,
+// and the send past the cap fails the channel. Every new channel meets the same fate, so however much the
+// application keeps sending, memory stays bounded and each failure is reported.
+TEST_F(SingleSessionTest, ANeverReadingServerFailsTheChannelAtTheSendCapAndMemoryStaysBounded) {
+    Open(5.0f, [] {
+        auto o = SingleOptions();
+        o.read = false;
+        return o;
+    }());
+    const std::vector<uint8_t> message(16 * 1024, 0x5A);
+    LogCapture log;
+    // Memory is measured from the end of the second failure: by then the pooled buffers have their chunks.
+    long residentWarm = 0;
+    int64_t queuedWarm = 0;
+    int64_t queued = 0;
+    int64_t mostPending = 0;
+    constexpr int64_t kEnough = 256ll << 20;
+    constexpr std::size_t kFailures = 8;
+    while (errors.size() < kFailures && queued < kEnough) {
+        // Each new channel is connected before the flood, so that the kernel's buffers fill first.
+        if (Session().Channel() == nullptr) {
+            net->SendPacket(message, 300, 1, enSocketType::Game);
+            queued += static_cast<int64_t>(message.size());
+        }
+        ASSERT_TRUE(Pump([&] { return Session().Channel() != nullptr && Session().Channel()->IsConnect(); }));
+        for (int i = 0; i < 64; ++i) {
+            net->SendPacket(message, 300, 1, enSocketType::Game);
+            queued += static_cast<int64_t>(message.size());
+            if (auto* channel = static_cast<TChannel*>(Session().Channel()))
+                mostPending = std::max(mostPending, channel->PendingSendBytes());
+        }
+        OneThreadSynchronizationContext::Instance().Update();
+        net->OnUpdate();
+        if (errors.size() >= 2 && residentWarm == 0) {
+            residentWarm = ResidentBytes();
+            queuedWarm = queued;
+        }
+    }
+    EXPECT_EQ(errors, std::vector<int32_t>(kFailures, ErrorCode(MessageError::SendBufferFull)));
+    EXPECT_LE(mostPending, TChannel::SendBufferCap);
+    EXPECT_GT(mostPending, TChannel::SendBufferCap / 2);
+    EXPECT_TRUE(log.Contains("[net]TChannel send buffer full:"));
+    EXPECT_GT(queued - queuedWarm, 8 * TChannel::SendBufferCap);
+    EXPECT_LT(ResidentBytes() - residentWarm, TChannel::SendBufferCap)
+        << queued - queuedWarm << " bytes queued";
+    EXPECT_GE(server->AcceptedCount(), static_cast<int>(kFailures));
 }
 
 TEST_F(SingleSessionTest, ManagerWithoutASessionSendsNothing) {

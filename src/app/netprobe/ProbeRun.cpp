@@ -28,6 +28,8 @@ std::string ErrorName(int32_t code) {
         case 200000: return "RemoteShut";
         case 200001: return "DataParser/TimeOut";
         case 200002: return "HeartTimeOut";
+        case 200003: return "MessageLost";
+        case 200004: return "SendBufferFull";
         case 300000: return "GatewayClose_RegisterFail3";
         case 300001: return "GatewayClose_RegisterFail2";
         case 300002: return "GatewayClose_ServerClose3";

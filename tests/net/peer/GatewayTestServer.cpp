@@ -91,7 +91,7 @@ void GatewayTestServer::Accept() {
             PutU32(payload, now.socketClient);
             Write(connection, Frame(Body(300, 401, 0, 0, payload)));
         }
-        Read(connection);
+        if (now.read) Read(connection);
         Accept();
     });
 }
@@ -149,10 +149,17 @@ void GatewayTestServer::Parse(const std::shared_ptr<Connection>& connection) {
 
 void GatewayTestServer::Handle(const std::shared_ptr<Connection>& connection, const ReceivedMessage& message) {
     Options now;
+    bool spoil = false;
     {
         std::lock_guard lock(mutex);
         received.push_back(message);
         now = options;
+        const bool gameMessage = now.mode == Mode::Gateway ? message.mainId != 300 && message.mainId != 0
+                                                           : !(message.mainId == 400 && message.subId == 1);
+        if (gameMessage && now.echo && options.spoilAnswers > 0) {
+            --options.spoilAnswers;
+            spoil = true;
+        }
         if (message.mainId == 300 && message.subId == 302 && message.body.size() >= 10) {
             registrations.push_back({connection->id, GetU32(&message.body[0]), GetU32(&message.body[4]),
                                      GetU16(&message.body[8]), message.nIndex});
@@ -165,7 +172,9 @@ void GatewayTestServer::Handle(const std::shared_ptr<Connection>& connection, co
         }
         if (message.mainId == 0) return;
         if (now.echo)
-            Write(connection, Frame(Body(message.mainId, message.subId, message.nTime, message.nIndex - 1, message.body)));
+            Write(connection,
+                  Frame(Body(message.mainId, message.subId, message.nTime, message.nIndex - 1, message.body),
+                        spoil));
         return;
     }
     if (message.mainId == 400 && message.subId == 1) {
@@ -173,7 +182,9 @@ void GatewayTestServer::Handle(const std::shared_ptr<Connection>& connection, co
         return;
     }
     if (now.echo)
-        Write(connection, Frame(Body(message.mainId, message.subId, message.nTime, connection->outIndex++, message.body)));
+        Write(connection,
+              Frame(Body(message.mainId, message.subId, message.nTime, connection->outIndex++, message.body),
+                    spoil));
 }
 
 void GatewayTestServer::Write(const std::shared_ptr<Connection>& connection, const std::vector<uint8_t>& bytes) {
@@ -234,6 +245,11 @@ void GatewayTestServer::SetSendBind(bool send) {
 void GatewayTestServer::SetEcho(bool echo) {
     std::lock_guard lock(mutex);
     options.echo = echo;
+}
+
+void GatewayTestServer::SetSpoilAnswers(int count) {
+    std::lock_guard lock(mutex);
+    options.spoilAnswers = count;
 }
 
 void GatewayTestServer::SendMessage(uint16_t mainId, uint16_t subId, uint32_t index, std::vector<uint8_t> payload) {

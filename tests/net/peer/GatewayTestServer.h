@@ -7,7 +7,8 @@
 // copies a client sends on several lines come back with the same index). Single mode: answers the
 // platform heartbeat (400, 1) and echoes game messages, numbering its own messages 0, 1, 2... per
 // connection. Commands inject the protocol's events and faults: line and client closes, register
-// failures, probes, silence, a bad checksum, a frame of size 3, split frames and batched frames.
+// failures, probes, silence, a bad checksum, a frame of size 3, split frames and batched frames; options
+// spoil the check byte of the first answers or stop the server reading at all.
 //
 // Also: PumpUntil, which drains the main-thread hand-off while a test waits for a condition, and
 // LogCapture, which collects the engine's log lines.
@@ -60,6 +61,8 @@ public:
         uint32_t socketClient = 9002;
         bool answerHeartbeats = true;
         bool echo = true;
+        bool read = true;     // false: accepts, sends its bind result (gateway mode) and never reads
+        int spoilAnswers = 0; // the server's first N echoed game answers go out with a bad check byte
     };
 
     GatewayTestServer();
@@ -86,6 +89,7 @@ public:
     void SetBindError(uint8_t error);
     void SetSendBind(bool send);
     void SetEcho(bool echo);
+    void SetSpoilAnswers(int count);
 
     // Commands to every open connection; each runs on the server's thread, in the order given.
     void SendMessage(uint16_t mainId, uint16_t subId, uint32_t index, std::vector<uint8_t> payload = {});

@@ -1,0 +1,355 @@
+// Rendering: 500 textured 64 x 64 sprites from one atlas at 720 x 1280, vsync off, drawn by the engine
+// (SpriteRenderer components through RenderSystem::Render) and by a raw twin written straight on SDL2 and
+// OpenGL 3.3 (one vertex array, one streamed buffer, one draw). Each is measured twice: the CPU work
+// alone (building vertices and issuing the GL calls) and the whole frame (the same, then glFinish, so
+// that llvmpipe's rasterising is counted). The ratios engine / twin are printed at the end, with the GL
+// renderer and llvmpipe's thread count (LP_NUM_THREADS).
+//
+// Runs without a display: SDL's offscreen driver is used when DISPLAY is not set.
+#include <benchmark/benchmark.h>
+
+#include <GL/glcorearb.h>
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlGlDisplay.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+constexpr int kWidth = 720, kHeight = 1280, kSprites = 500, kCell = 64, kAtlas = 256;
+std::string g_renderer;
+
+// The atlas: 4 x 4 cells of 64 x 64, each its own colour with a lighter border.
+std::vector<uint8_t> AtlasPixels() {
+    std::vector<uint8_t> rgba(kAtlas * kAtlas * 4);
+    for (int y = 0; y < kAtlas; ++y)
+        for (int x = 0; x < kAtlas; ++x) {
+            int cell = (y / kCell) * 4 + x / kCell;
+            bool border = x % kCell < 4 || y % kCell < 4;
+            uint8_t* p = &rgba[(y * kAtlas + x) * 4];
+            p[0] = static_cast<uint8_t>(border ? 255 : 40 + cell * 13);
+            p[1] = static_cast<uint8_t>(border ? 255 : 200 - cell * 9);
+            p[2] = static_cast<uint8_t>(border ? 255 : 90 + cell * 7);
+            p[3] = 255;
+        }
+    return rgba;
+}
+
+// Where sprite i sits, in pixels from the centre: a grid over the whole screen.
+void SpritePlace(int i, float& x, float& y) {
+    x = -330.0f + static_cast<float>(i % 20) * 34.0f;
+    y = -600.0f + static_cast<float>(i / 20) * 48.0f;
+}
+
+// ---- the raw twin: SDL2 + OpenGL 3.3, nothing of ours ----
+
+struct RawGl {
+    PFNGLCLEARCOLORPROC ClearColor;
+    PFNGLCLEARPROC Clear;
+    PFNGLVIEWPORTPROC Viewport;
+    PFNGLENABLEPROC Enable;
+    PFNGLBLENDFUNCPROC BlendFunc;
+    PFNGLGENTEXTURESPROC GenTextures;
+    PFNGLBINDTEXTUREPROC BindTexture;
+    PFNGLTEXIMAGE2DPROC TexImage2D;
+    PFNGLTEXPARAMETERIPROC TexParameteri;
+    PFNGLGENBUFFERSPROC GenBuffers;
+    PFNGLBINDBUFFERPROC BindBuffer;
+    PFNGLBUFFERDATAPROC BufferData;
+    PFNGLBUFFERSUBDATAPROC BufferSubData;
+    PFNGLGENVERTEXARRAYSPROC GenVertexArrays;
+    PFNGLBINDVERTEXARRAYPROC BindVertexArray;
+    PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray;
+    PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer;
+    PFNGLDRAWELEMENTSPROC DrawElements;
+    PFNGLCREATESHADERPROC CreateShader;
+    PFNGLSHADERSOURCEPROC ShaderSource;
+    PFNGLCOMPILESHADERPROC CompileShader;
+    PFNGLCREATEPROGRAMPROC CreateProgram;
+    PFNGLATTACHSHADERPROC AttachShader;
+    PFNGLBINDATTRIBLOCATIONPROC BindAttribLocation;
+    PFNGLLINKPROGRAMPROC LinkProgram;
+    PFNGLUSEPROGRAMPROC UseProgram;
+    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation;
+    PFNGLUNIFORM1IPROC Uniform1i;
+    PFNGLUNIFORM2FPROC Uniform2f;
+    PFNGLFINISHPROC Finish;
+    PFNGLGETSTRINGPROC GetString;
+
+    template <typename F> static void Get(F& f, const char* name) {
+        f = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+    }
+    void Load() {
+        Get(ClearColor, "glClearColor");
+        Get(Clear, "glClear");
+        Get(Viewport, "glViewport");
+        Get(Enable, "glEnable");
+        Get(BlendFunc, "glBlendFunc");
+        Get(GenTextures, "glGenTextures");
+        Get(BindTexture, "glBindTexture");
+        Get(TexImage2D, "glTexImage2D");
+        Get(TexParameteri, "glTexParameteri");
+        Get(GenBuffers, "glGenBuffers");
+        Get(BindBuffer, "glBindBuffer");
+        Get(BufferData, "glBufferData");
+        Get(BufferSubData, "glBufferSubData");
+        Get(GenVertexArrays, "glGenVertexArrays");
+        Get(BindVertexArray, "glBindVertexArray");
+        Get(EnableVertexAttribArray, "glEnableVertexAttribArray");
+        Get(VertexAttribPointer, "glVertexAttribPointer");
+        Get(DrawElements, "glDrawElements");
+        Get(CreateShader, "glCreateShader");
+        Get(ShaderSource, "glShaderSource");
+        Get(CompileShader, "glCompileShader");
+        Get(CreateProgram, "glCreateProgram");
+        Get(AttachShader, "glAttachShader");
+        Get(BindAttribLocation, "glBindAttribLocation");
+        Get(LinkProgram, "glLinkProgram");
+        Get(UseProgram, "glUseProgram");
+        Get(GetUniformLocation, "glGetUniformLocation");
+        Get(Uniform1i, "glUniform1i");
+        Get(Uniform2f, "glUniform2f");
+        Get(Finish, "glFinish");
+        Get(GetString, "glGetString");
+    }
+};
+
+class RawTwin {
+public:
+    bool Open(std::string& error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        window_ = SDL_CreateWindow("raw twin", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+        if (!context_) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetSwapInterval(0);
+        gl.Load();
+        const char* vs = "#version 330 core\nin vec2 p; in vec2 t; out vec2 uv; uniform vec2 s;\n"
+                         "void main() { uv = t; gl_Position = vec4(p * s, 0.0, 1.0); }\n";
+        const char* fs = "#version 330 core\nin vec2 uv; out vec4 c; uniform sampler2D tex;\n"
+                         "void main() { c = texture(tex, uv); }\n";
+        GLuint program = gl.CreateProgram();
+        for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
+            GLuint s = gl.CreateShader(type);
+            gl.ShaderSource(s, 1, &src, nullptr);
+            gl.CompileShader(s);
+            gl.AttachShader(program, s);
+        }
+        gl.BindAttribLocation(program, 0, "p");
+        gl.BindAttribLocation(program, 1, "t");
+        gl.LinkProgram(program);
+        gl.UseProgram(program);
+        gl.Uniform1i(gl.GetUniformLocation(program, "tex"), 0);
+        gl.Uniform2f(gl.GetUniformLocation(program, "s"), 2.0f / kWidth, 2.0f / kHeight);
+
+        GLuint texture;
+        gl.GenTextures(1, &texture);
+        gl.BindTexture(GL_TEXTURE_2D, texture);
+        std::vector<uint8_t> atlas = AtlasPixels();
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+        GLuint vao, vbo, ibo;
+        gl.GenVertexArrays(1, &vao);
+        gl.BindVertexArray(vao);
+        gl.GenBuffers(1, &vbo);
+        gl.GenBuffers(1, &ibo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        std::vector<uint32_t> indices;
+        for (uint32_t q = 0; q < kSprites; ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+                indices.push_back(q * 4 + k);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
+                      GL_STATIC_DRAW);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.Viewport(0, 0, kWidth, kHeight);
+        vertices_.resize(kSprites * 16);
+        g_renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+        return true;
+    }
+    ~RawTwin() {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void Draw() {
+        gl.ClearColor(0.08f, 0.1f, 0.23f, 1);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        float* v = vertices_.data();
+        for (int i = 0; i < kSprites; ++i) {
+            float x, y;
+            SpritePlace(i, x, y);
+            int cell = i % 16;
+            float u0 = static_cast<float>(cell % 4 * kCell) / kAtlas,
+                  v0 = static_cast<float>(cell / 4 * kCell) / kAtlas;
+            float u1 = u0 + static_cast<float>(kCell) / kAtlas, v1 = v0 + static_cast<float>(kCell) / kAtlas;
+            const float h = kCell / 2.0f;
+            const float quad[16] = {x - h, y - h, u0, v1, x + h, y - h, u1, v1,
+                                    x + h, y + h, u1, v0, x - h, y + h, u0, v0};
+            std::copy(quad, quad + 16, v + i * 16);
+        }
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(float));
+        gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+        gl.DrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
+    }
+
+    RawGl gl{};
+
+private:
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::vector<float> vertices_;
+};
+
+// ---- the engine ----
+
+struct EngineScene {
+    std::unique_ptr<engine::Engine> engine;
+    engine::RenderSystem* render = nullptr;
+    PFNGLFINISHPROC finish = nullptr;
+
+    bool Open(std::string& error) {
+        auto display = std::make_unique<engine::SdlGlDisplay>();
+        engine::DisplayMode mode;
+        mode.vsync = false;
+        if (!display->Open(mode, error)) return false;
+        engine::EngineBackends backends;
+        backends.display = std::move(display);
+        engine = std::make_unique<engine::Engine>(engine::EngineOptions{.clock = engine::ClockMode::Manual},
+                                                  std::move(backends));
+        render = &engine->AddSystem<engine::RenderSystem>();
+        finish = reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"));
+
+        engine::GameObject& cameraObject = engine::GameObject::Create("Camera");
+        cameraObject.transform().SetPosition({0, 0, -10});
+        auto& camera = cameraObject.AddComponent<engine::Camera>();
+        camera.SetOrthographicSize(6.4f);
+        camera.SetBackgroundColor({0.08f, 0.1f, 0.23f, 1});
+        auto atlas = std::make_shared<engine::Texture>("atlas", kAtlas, kAtlas, AtlasPixels());
+        std::vector<std::shared_ptr<engine::Sprite>> cells;
+        for (int c = 0; c < 16; ++c)
+            cells.push_back(std::make_shared<engine::Sprite>(
+                atlas,
+                engine::TextureRect{float(c % 4 * kCell), float(c / 4 * kCell), float(kCell), float(kCell)}));
+        for (int i = 0; i < kSprites; ++i) {
+            float x, y;
+            SpritePlace(i, x, y);
+            engine::GameObject& object = engine::GameObject::Create("Sprite");
+            object.transform().SetPosition({x / 100.0f, y / 100.0f, 0});
+            object.AddComponent<engine::SpriteRenderer>().SetSprite(cells[static_cast<size_t>(i % 16)]);
+        }
+        return true;
+    }
+};
+
+template <typename Setup, typename Draw, typename Finish>
+void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finish, bool wholeFrame) {
+    std::string error;
+    if (!setup(error)) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    draw();
+    finish();
+    for (auto _ : state) {
+        draw();
+        if (wholeFrame) {
+            finish();
+        } else {
+            state.PauseTiming();
+            finish(); // the rasteriser's work stays out of the CPU figure
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_RawTwin(benchmark::State& state) {
+    RawTwin twin;
+    Measure(
+        state, [&](std::string& e) { return twin.Open(e); }, [&] { twin.Draw(); }, [&] { twin.gl.Finish(); },
+        state.range(0) == 1);
+}
+
+void BM_Engine(benchmark::State& state) {
+    EngineScene scene;
+    Measure(
+        state, [&](std::string& e) { return scene.Open(e); }, [&] { scene.render->Render(); },
+        [&] { scene.finish(); }, state.range(0) == 1);
+    if (scene.render) state.counters["draw_calls"] = scene.render->lastFrame().drawCalls;
+}
+
+// Arg 0: CPU work only; 1: the whole frame including glFinish.
+BENCHMARK(BM_RawTwin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Remembers each run's time per iteration, to print the ratios after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (!run.error_occurred && run.iterations > 0 &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
+                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    if (threads && !*threads) threads = nullptr;
+    std::printf(
+        "\nrenderer: %s; llvmpipe threads: %s\n", g_renderer.empty() ? "(none)" : g_renderer.c_str(),
+        threads ? threads
+                : ("default (" + std::to_string(std::thread::hardware_concurrency()) + " cores)").c_str());
+    auto ratio = [&](const char* what, const std::string& engineName, const std::string& twinName) {
+        // With repetitions the mean is used, otherwise the single run.
+        auto find = [&](const std::string& name) {
+            auto it = reporter.times.find(name + "_mean");
+            return it != reporter.times.end() ? it : reporter.times.find(name);
+        };
+        auto e = find(engineName), t = find(twinName);
+        if (e == reporter.times.end() || t == reporter.times.end() || t->second <= 0) return;
+        std::printf("%s: engine %.3f ms, raw twin %.3f ms, ratio %.2f\n", what, e->second * 1e3,
+                    t->second * 1e3, e->second / t->second);
+    };
+    ratio("CPU work (vertices and GL calls)", "BM_Engine/0/real_time", "BM_RawTwin/0/real_time");
+    ratio("whole frame (with glFinish)", "BM_Engine/1/real_time", "BM_RawTwin/1/real_time");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "engine/render/DrawList.h"
+
+#include <cmath>
+
+namespace engine {
+
+void DrawList::Clear() {
+    vertices_.clear();
+    batches_.clear();
+    material_ = nullptr;
+    texture_ = nullptr;
+    clip_.reset();
+}
+
+void DrawList::SetState(const Material* material, const Texture* texture, std::optional<ClipRect> clip) {
+    material_ = material;
+    texture_ = texture;
+    clip_ = clip;
+}
+
+DrawVertex* DrawList::NewQuad(bool shape) {
+    uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
+    if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
+        batches_.back().clip != clip_)
+        batches_.push_back({material_, texture_, clip_, quad, 0, false});
+    ++batches_.back().quadCount;
+    batches_.back().shapes |= shape;
+    vertices_.resize(vertices_.size() + 4);
+    return &vertices_[vertices_.size() - 4];
+}
+
+uint32_t DrawList::Pack(Color c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
+                               Color color) {
+    DrawVertex* q = NewQuad(false);
+    uint32_t packed = Pack(color);
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v1, v1, v0, v0};
+    for (int i = 0; i < 4; ++i)
+        q[i] = {corners[i].x, corners[i].y, us[i], vs[i], packed, 0, 0, 0, 0};
+}
+
+void DrawList::AddShape(ShapeKind kind, Vector2 centre, Vector2 right, Vector2 up, Vector2 halfSize,
+                        float param, Color color) {
+    DrawVertex* q = AddQuad();
+    uint32_t packed = Pack(color);
+    const float sx[4] = {-1, 1, 1, -1};
+    const float sy[4] = {-1, -1, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        float lx = sx[i] * halfSize.x, ly = sy[i] * halfSize.y;
+        Vector2 p = centre + right * lx + up * ly;
+        q[i] = {p.x, p.y, lx, ly, packed, static_cast<float>(kind), halfSize.x, halfSize.y, param};
+    }
+}
+
+void DrawList::AddSegment(Vector2 a, Vector2 b, float widthA, float widthB, Color colorA, Color colorB,
+                          float alongA, float alongB) {
+    Vector2 d = b - a;
+    float length = d.magnitude();
+    if (length <= 1e-6f) return;
+    Vector2 n{-d.y / length, d.x / length};
+    float ha = widthA * 0.5f, hb = widthB * 0.5f;
+    DrawVertex* q = AddQuad();
+    uint32_t pa = Pack(colorA), pb = Pack(colorB);
+    Vector2 p0 = a - n * ha, p1 = b - n * hb, p2 = b + n * hb, p3 = a + n * ha;
+    q[0] = {p0.x, p0.y, alongA, -ha, pa, 5, ha, 0, 0};
+    q[1] = {p1.x, p1.y, alongB, -hb, pb, 5, hb, 0, 0};
+    q[2] = {p2.x, p2.y, alongB, hb, pb, 5, hb, 0, 0};
+    q[3] = {p3.x, p3.y, alongA, ha, pa, 5, ha, 0, 0};
+}
+
+} // namespace engine

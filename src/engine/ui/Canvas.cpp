@@ -1,0 +1,129 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/internal/CanvasLayer.h"
+#include "engine/ui/internal/CanvasWalk.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+Color Multiply(Color a, Color b, float alpha) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
+}
+
+// Screen-aligned bounds of four points.
+Rect Bounds(const UIVertex* v) {
+    float xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
+    for (int i = 1; i < 4; ++i) {
+        xmin = std::min(xmin, v[i].x);
+        xmax = std::max(xmax, v[i].x);
+        ymin = std::min(ymin, v[i].y);
+        ymax = std::max(ymax, v[i].y);
+    }
+    return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
+}
+
+} // namespace
+
+void Canvas::Awake() {
+    if (!gameObject().rectTransform())
+        throw std::logic_error("a Canvas needs a UI object: create " + name() + " with GameObject::CreateUI");
+}
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+void Canvas::OnEnable() {
+    auto* ui = gameObject().engine().FindSystem<UISystem>();
+    if (!ui) return;
+    ui->Register(*this);
+    if (auto* render = gameObject().engine().FindSystem<RenderSystem>()) {
+        layer_ = std::make_unique<ui_internal::CanvasLayer>(*this, *ui, *render);
+        render->AddScreenLayer(*layer_);
+    }
+}
+
+void Canvas::OnDisable() {
+    if (auto* ui = gameObject().engine().FindSystem<UISystem>()) ui->Unregister(*this);
+    if (layer_) {
+        layer_->render().RemoveScreenLayer(*layer_);
+        layer_.reset();
+    }
+}
+
+Canvas* Canvas::parentCanvas() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled()) return c;
+    return nullptr;
+}
+
+int Canvas::effectiveSortingOrder() const {
+    if (overrideSorting) return sortingOrder;
+    Canvas* parent = parentCanvas();
+    return parent ? parent->effectiveSortingOrder() : sortingOrder;
+}
+
+void Canvas::FitScreen(int width, int height) {
+    if (!isRootCanvas()) return;
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const float scale = scaler && scaler->enabled()
+                            ? scaler->ScaleFactorFor(static_cast<float>(width), static_cast<float>(height))
+                            : 1.0f;
+    if (width == fittedWidth_ && height == fittedHeight_ && scale == fittedScale_) return;
+    fittedWidth_ = width;
+    fittedHeight_ = height;
+    fittedScale_ = scaleFactor_ = scale;
+    RectTransform& rt = *gameObject().rectTransform();
+    rt.SetLocalScale({scale, scale, 1});
+    rt.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt.SetPivot({0.5f, 0.5f});
+    rt.SetAnchoredPosition({static_cast<float>(width) / 2, static_cast<float>(height) / 2});
+    rt.SetSizeDelta({static_cast<float>(width) / scale, static_cast<float>(height) / scale});
+}
+
+void Canvas::BuildGeometry() {
+    geometry_.Clear();
+    auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
+        Graphic* g = o.GetComponent<Graphic>();
+        if (!g || !g->enabled() || state.alpha <= 0.0f) return;
+        const auto& mesh = g->mesh();
+        if (mesh.empty()) return;
+        const Matrix4x4& m = g->transform().localToWorldMatrix();
+        const float scale = g->transform().lossyScale().x;
+        const Color tint = g->tint();
+        geometry_.SetState(g->mainTexture(), g->glyphAtlas(), g->material(), state.clipped, state.clip);
+        for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
+            UIVertex* q = geometry_.AddQuad();
+            for (int k = 0; k < 4; ++k) {
+                const UILocalVertex& lv = mesh[i + static_cast<size_t>(k)];
+                Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
+                const uint32_t color = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+                if (lv.shape == UIShape::None)
+                    q[k] = {p.x, p.y, lv.uv.x, lv.uv.y, color, 0, 0, 0, 0};
+                else
+                    q[k] = {p.x,
+                            p.y,
+                            lv.uv.x * scale,
+                            lv.uv.y * scale,
+                            color,
+                            static_cast<float>(lv.shape),
+                            lv.half.x * scale,
+                            lv.half.y * scale,
+                            lv.radius * scale};
+            }
+            // Quads wholly outside the clip are dropped here rather than drawn and scissored away.
+            if (state.clipped && !Bounds(q).Overlaps(state.clip)) geometry_.DropLastQuad();
+        }
+    };
+    ui_internal::WalkCanvas(*this, visit);
+}
+
+} // namespace engine

@@ -1,0 +1,56 @@
+// The root of a piece of UI drawn over the world in screen space. A root canvas covers the screen: its
+// rectangle is the screen size divided by the scale factor (from a CanvasScaler on the same object, else 1)
+// and it is scaled back up, so that its world space is screen pixels with the origin at the bottom left.
+//
+// Each frame the UI system builds the canvas's geometry: every active graphic below it in hierarchy
+// order (later siblings on top), clipped by RectMask2D, faded by CanvasGroup. Canvases draw after the
+// world, by sorting order (lower first). A canvas below another canvas is nested: it draws its own branch,
+// at its own sorting order when it overrides sorting, else at its parent's.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/ui/UIGeometry.h"
+
+namespace engine {
+
+namespace ui_internal {
+class CanvasLayer;
+}
+
+class Canvas : public Component {
+public:
+    Canvas();
+    ~Canvas() override;
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    // The canvas above this one, or null for a root canvas.
+    Canvas* parentCanvas() const;
+    bool isRootCanvas() const { return parentCanvas() == nullptr; }
+    // The sorting order it draws at.
+    int effectiveSortingOrder() const;
+    float scaleFactor() const { return scaleFactor_; }
+
+    // The geometry built in the last frame's drawing step (or by the last BuildGeometry call).
+    const UIGeometry& geometry() const { return geometry_; }
+    // A root canvas: fits the screen of this size. Changes nothing when nothing changed.
+    void FitScreen(int width, int height);
+    void BuildGeometry();
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    UIGeometry geometry_;
+    std::unique_ptr<ui_internal::CanvasLayer> layer_;
+    float scaleFactor_ = 1.0f;
+    int fittedWidth_ = -1, fittedHeight_ = -1;
+    float fittedScale_ = -1.0f;
+};
+
+} // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/ui/FontLibrary.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <vector>
+
+namespace engine {
+
+namespace {
+uint64_t Key(char32_t cp, int size) {
+    return static_cast<uint64_t>(cp) << 16 | static_cast<uint64_t>(size & 0xFFFF);
+}
+} // namespace
+
+std::unique_ptr<FontLibrary> FontLibrary::Open(const std::string& path, std::string& error) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("SDL_ttf could not start: ") + TTF_GetError();
+        return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(path.c_str(), 16, 0);
+    if (!font) {
+        error = "cannot open the font " + path + ": " + TTF_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<FontLibrary>(new FontLibrary(font));
+}
+
+FontLibrary::~FontLibrary() {
+    TTF_CloseFont(font_);
+    // Balanced with the TTF_Init of Open: SDL_ttf counts them.
+    TTF_Quit();
+}
+
+void FontLibrary::UseSize(int size) {
+    if (size == currentSize_) return;
+    TTF_SetFontSize(font_, size);
+    currentSize_ = size;
+}
+
+FontLibrary::LineMetrics FontLibrary::Line(int size) {
+    size = std::max(size, 1);
+    auto it = lines_.find(size);
+    if (it != lines_.end()) return it->second;
+    UseSize(size);
+    LineMetrics m{static_cast<float>(TTF_FontAscent(font_)), static_cast<float>(TTF_FontDescent(font_)),
+                  static_cast<float>(TTF_FontLineSkip(font_))};
+    lines_.emplace(size, m);
+    return m;
+}
+
+FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size) {
+    auto [it, added] = glyphs_.try_emplace(Key(cp, size));
+    if (added) {
+        UseSize(size);
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
+            it->second.advance = static_cast<float>(advance);
+    }
+    return it->second;
+}
+
+float FontLibrary::Advance(char32_t cp, int size) {
+    return Entry(cp, std::max(size, 1)).advance;
+}
+
+const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size) {
+    size = std::max(size, 1);
+    Glyph& g = Entry(cp, size);
+    if (g.rasterized && g.atlasResets == atlas_.resets()) return g;
+    g.rasterized = true;
+    g.width = g.height = 0;
+    UseSize(size);
+    SDL_Surface* surface =
+        TTF_RenderGlyph32_Blended(font_, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+    if (!surface) {
+        g.atlasResets = atlas_.resets();
+        return g;
+    }
+    ++rasterCount_;
+    // The surface spans the line's height from its top; keep only the rows and columns with coverage.
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    if (!argb) {
+        g.atlasResets = atlas_.resets();
+        return g;
+    }
+    const int w = argb->w, h = argb->h;
+    auto alphaAt = [&](int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch;
+        return static_cast<uint8_t>(reinterpret_cast<const uint32_t*>(row)[x] >> 24);
+    };
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alphaAt(x, y) > 0) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    if (x1 >= 0) {
+        const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+        std::vector<uint8_t> coverage(static_cast<size_t>(cw) * static_cast<size_t>(ch));
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x)
+                coverage[static_cast<size_t>(y * cw + x)] = alphaAt(x0 + x, y0 + y);
+        if (auto place = atlas_.Reserve(cw, ch)) {
+            atlas_.Write(*place, cw, ch, coverage.data(), cw);
+            g.x = place->x;
+            g.y = place->y;
+            g.width = cw;
+            g.height = ch;
+            g.offsetX = x0;
+            g.offsetY = y0;
+        }
+    }
+    g.atlasResets = atlas_.resets();
+    SDL_FreeSurface(argb);
+    return g;
+}
+
+} // namespace engine

@@ -1,0 +1,64 @@
+// The one font of every label (WenQuanYi Micro Hei, face 0: Chinese and Latin; SDL_ttf has no fallback
+// chain, so one font covers all text), its glyph metrics by pixel size and its glyph atlas.
+//
+// Metrics and glyph pictures are cached per (code point, pixel size): a label that does not change asks
+// SDL_ttf for nothing again. A font that cannot be opened is reported once, naming the file; labels then
+// draw nothing and the game goes on.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/ui/GlyphAtlas.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+class FontLibrary {
+public:
+    static constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+    // Null, with the reason in `error`, when the font file cannot be opened.
+    static std::unique_ptr<FontLibrary> Open(const std::string& path, std::string& error);
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    struct LineMetrics {
+        float ascent = 0, descent = 0, lineSkip = 0; // pixels; descent is negative
+    };
+    struct Glyph {
+        float advance = 0;
+        // The glyph's picture in the atlas (empty for blanks), and where its top left sits from the pen
+        // position on the line's top.
+        int x = 0, y = 0, width = 0, height = 0;
+        int offsetX = 0, offsetY = 0;
+        bool rasterized = false;
+        uint64_t atlasResets = 0;
+    };
+
+    LineMetrics Line(int pixelSize);
+    float Advance(char32_t cp, int pixelSize);
+    // Metrics and the picture in the atlas, drawn into it first when needed.
+    const Glyph& Rasterized(char32_t cp, int pixelSize);
+    GlyphAtlas& atlas() { return atlas_; }
+    // Glyph pictures drawn so far (tests check that redrawing a label draws none).
+    uint64_t rasterCount() const { return rasterCount_; }
+
+private:
+    explicit FontLibrary(TTF_Font* font) : font_(font) {}
+    void UseSize(int pixelSize);
+    Glyph& Entry(char32_t cp, int pixelSize);
+
+    TTF_Font* font_;
+    int currentSize_ = 0;
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::unordered_map<int, LineMetrics> lines_;
+    GlyphAtlas atlas_{1024, 4096};
+    uint64_t rasterCount_ = 0;
+};
+
+} // namespace engine

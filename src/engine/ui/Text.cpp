@@ -1,0 +1,302 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/internal/Utf8.h"
+
+namespace engine {
+
+namespace {
+
+// Scripts written without spaces break between any two characters (CJK, kana, Hangul, full-width forms).
+bool BreaksAround(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+constexpr Vector2 kOutlineDirections[] = {{1, 0},
+                                          {-1, 0},
+                                          {0, 1},
+                                          {0, -1},
+                                          {0.707f, 0.707f},
+                                          {-0.707f, 0.707f},
+                                          {0.707f, -0.707f},
+                                          {-0.707f, -0.707f}};
+
+} // namespace
+
+void Text::Changed() {
+    layoutDirty_ = true;
+    preferredScale_ = 0.0f;
+    SetVerticesDirty();
+}
+
+void Text::SetText(std::string_view text) {
+    if (text == text_) return;
+    text_ = text;
+    Changed();
+}
+void Text::SetFontSize(int size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    Changed();
+}
+void Text::SetAlignment(TextAnchor a) {
+    if (a == alignment_) return;
+    alignment_ = a;
+    Changed();
+}
+void Text::SetWrap(bool wrap) {
+    if (wrap == wrap_) return;
+    wrap_ = wrap;
+    Changed();
+}
+void Text::SetRichText(bool on) {
+    if (on == richText_) return;
+    richText_ = on;
+    Changed();
+}
+void Text::SetLineSpacing(float spacing) {
+    if (spacing == lineSpacing_) return;
+    lineSpacing_ = spacing;
+    Changed();
+}
+void Text::SetBestFit(bool on, int minSize, int maxSize) {
+    bestFit_ = on;
+    minSize_ = std::max(1, minSize);
+    maxSize_ = std::max(minSize_, maxSize);
+    Changed();
+}
+void Text::SetOutline(Color color, float width) {
+    outlineColor_ = color;
+    outlineWidth_ = std::max(0.0f, width);
+    SetVerticesDirty();
+}
+
+// The outermost canvas's scale: how many screen pixels one unit of the label is.
+float Text::CanvasScale() const {
+    float scale = 1.0f;
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (const Canvas* c = t->gameObject().GetComponent<Canvas>(); c && c->enabled())
+            scale = c->scaleFactor();
+    return scale > 0 ? scale : 1.0f;
+}
+
+const GlyphAtlas* Text::glyphAtlas() const {
+    return fonts_ ? &fonts_->atlas() : nullptr;
+}
+
+bool Text::MeshStale() const {
+    if (layoutDirty_ || CanvasScale() != layoutScale_ || color() != layoutColor_) return true;
+    return fonts_ && fonts_->atlas().generation() != atlasGeneration_;
+}
+
+Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) {
+    placed_.clear();
+    lines_.clear();
+    const FontLibrary::LineMetrics lm = fonts.Line(size);
+    const float lh = std::round(lm.lineSkip * lineSpacing_);
+    layoutLineHeight_ = lh;
+    layoutAscent_ = lm.ascent;
+    for (const RichTextRun& run : runs_)
+        for (size_t pos = 0; pos < run.text.size();) {
+            const char32_t cp = ui_internal::DecodeUtf8(run.text, pos);
+            if (cp == '\r') continue;
+            placed_.push_back({cp, 0, 0, cp == '\n' ? 0.0f : fonts.Advance(cp, size), run.color, 0});
+        }
+
+    auto finish = [&](size_t begin, size_t end) {
+        float width = 0, x = 0;
+        const int line = static_cast<int>(lines_.size());
+        for (size_t i = begin; i < end; ++i) {
+            Placed& p = placed_[i];
+            p.x = x;
+            p.lineTop = -static_cast<float>(line) * lh;
+            p.line = line;
+            x += p.advance;
+            if (p.cp != ' ' && p.cp != '\n') width = x;
+        }
+        lines_.push_back({begin, end, width});
+    };
+    size_t lineStart = 0, lastBreak = 0;
+    float x = 0;
+    for (size_t i = 0; i < placed_.size(); ++i) {
+        const Placed& p = placed_[i];
+        if (p.cp == '\n') {
+            finish(lineStart, i + 1);
+            lineStart = lastBreak = i + 1;
+            x = 0;
+            continue;
+        }
+        const bool cjk = BreaksAround(p.cp);
+        if (cjk) lastBreak = i; // a line may begin with it
+        if (wrap && i > lineStart && p.cp != ' ' && x + p.advance > maxWidth + 0.5f) {
+            const size_t at = lastBreak > lineStart ? lastBreak : i;
+            finish(lineStart, at);
+            lineStart = lastBreak = at;
+            x = 0;
+            for (size_t k = at; k < i; ++k)
+                x += placed_[k].advance;
+        }
+        if (p.cp == ' ' || cjk) lastBreak = i + 1;
+        x += p.advance;
+    }
+    if (lineStart < placed_.size() || lines_.empty() || placed_.back().cp == '\n')
+        finish(lineStart, placed_.size());
+    // A text ending in a line break has an empty last line, which counts for the caret but not the height.
+    float width = 0;
+    for (const Line& l : lines_)
+        width = std::max(width, l.width);
+    size_t visibleLines = lines_.size();
+    if (visibleLines > 1 && lines_.back().begin == lines_.back().end) --visibleLines;
+    return {width, placed_.empty() ? 0.0f : static_cast<float>(visibleLines) * lh};
+}
+
+void Text::EnsureLayout() {
+    UISystem* ui = UISystem::Find();
+    fonts_ = ui ? ui->fonts() : nullptr;
+    if (!fonts_) {
+        placed_.clear();
+        lines_.clear();
+        return;
+    }
+    const Rect r = rectTransform().rect();
+    const float s = CanvasScale();
+    if (!layoutDirty_ && r == layoutRect_ && s == layoutScale_ && color() == layoutColor_) return;
+    layoutDirty_ = false;
+    layoutRect_ = r;
+    layoutScale_ = s;
+    layoutColor_ = color();
+    if (richText_)
+        RichText::Parse(text_, color(), runs_);
+    else {
+        runs_.resize(1);
+        runs_[0].text = text_;
+        runs_[0].color = color();
+    }
+    int size = fontSize_;
+    if (bestFit_) {
+        int lo = minSize_, hi = maxSize_;
+        size = minSize_;
+        while (lo <= hi) {
+            const int mid = (lo + hi) / 2;
+            const Vector2 block =
+                LayoutAt(*fonts_, std::max(1, static_cast<int>(std::lround(mid * s))), r.width * s, wrap_);
+            if (block.y <= r.height * s + 0.5f && (wrap_ || block.x <= r.width * s + 0.5f)) {
+                size = mid;
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    layoutSize_ = std::max(1, static_cast<int>(std::lround(size * s)));
+    const Vector2 block = LayoutAt(*fonts_, layoutSize_, r.width * s, wrap_);
+    const float top = r.yMax() * s - (r.height * s - block.y) * (1.0f - AnchorY(alignment_));
+    layoutOrigin_ = {r.xMin() * s, std::round(top)};
+}
+
+float Text::LineX(size_t line) const {
+    const float width = line < lines_.size() ? lines_[line].width : 0.0f;
+    return layoutOrigin_.x + (layoutRect_.width * layoutScale_ - width) * AnchorX(alignment_);
+}
+
+int Text::resolvedFontSize() {
+    EnsureLayout();
+    return static_cast<int>(std::lround(layoutSize_ / (layoutScale_ > 0 ? layoutScale_ : 1.0f)));
+}
+
+float Text::lineHeight() {
+    EnsureLayout();
+    return layoutScale_ > 0 ? layoutLineHeight_ / layoutScale_ : 0.0f;
+}
+
+int Text::characterCount() {
+    EnsureLayout();
+    return static_cast<int>(placed_.size());
+}
+
+Rect Text::CharacterRect(int index) {
+    EnsureLayout();
+    if (!fonts_) return {};
+    const float s = layoutScale_;
+    float x = LineX(0), top = layoutOrigin_.y, width = 0;
+    const size_t n = placed_.size();
+    if (index >= 0 && static_cast<size_t>(index) < n) {
+        const Placed& p = placed_[static_cast<size_t>(index)];
+        x = LineX(static_cast<size_t>(p.line)) + p.x;
+        top = layoutOrigin_.y + p.lineTop;
+        width = p.advance;
+    } else if (n > 0) {
+        const Placed& last = placed_.back();
+        if (last.cp == '\n') {
+            const size_t line = static_cast<size_t>(last.line) + 1;
+            x = LineX(line);
+            top = layoutOrigin_.y - static_cast<float>(line) * layoutLineHeight_;
+        } else {
+            x = LineX(static_cast<size_t>(last.line)) + last.x + last.advance;
+            top = layoutOrigin_.y + last.lineTop;
+        }
+    }
+    return {x / s, (top - layoutLineHeight_) / s, width / s, layoutLineHeight_ / s};
+}
+
+Vector2 Text::PreferredSize() {
+    UISystem* ui = UISystem::Find();
+    FontLibrary* fonts = ui ? ui->fonts() : nullptr;
+    if (!fonts) return {};
+    const float s = CanvasScale();
+    if (preferredScale_ == s) return preferred_;
+    EnsureLayout();
+    const Vector2 block =
+        LayoutAt(*fonts, std::max(1, static_cast<int>(std::lround(fontSize_ * s))), 0, false);
+    preferred_ = block / s;
+    preferredScale_ = s;
+    // The measure used the layout's buffers: lay the text out again for drawing.
+    layoutDirty_ = true;
+    SetVerticesDirty();
+    return preferred_;
+}
+
+void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
+    // Drawing a glyph may make the atlas start afresh, which moves the glyphs placed before it in this
+    // mesh: build again then (once is enough, the label's glyphs now fit the empty atlas).
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        out.clear();
+        EnsureLayout();
+        if (!fonts_) return;
+        GlyphAtlas& atlas = fonts_->atlas();
+        const uint64_t generation = atlas.generation();
+        const float s = layoutScale_;
+        auto emit = [&](Vector2 offset, const Color* only) {
+            for (const Placed& p : placed_) {
+                if (p.cp == ' ' || p.cp == '\n') continue;
+                const FontLibrary::Glyph& g = fonts_->Rasterized(p.cp, layoutSize_);
+                if (g.width == 0) continue;
+                const float left =
+                    std::round(LineX(static_cast<size_t>(p.line)) + p.x) + static_cast<float>(g.offsetX);
+                const float top = layoutOrigin_.y + p.lineTop - static_cast<float>(g.offsetY);
+                const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
+                             static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
+                const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
+                Color c = only ? *only : p.color;
+                if (only) c.a *= p.color.a;
+                AddRect(out, r, c, static_cast<float>(g.x) / W, static_cast<float>(g.y + g.height) / H,
+                        static_cast<float>(g.x + g.width) / W, static_cast<float>(g.y) / H);
+            }
+        };
+        if (outlineWidth_ > 0)
+            for (Vector2 d : kOutlineDirections)
+                emit(d * (outlineWidth_ * s), &outlineColor_);
+        emit({}, nullptr);
+        atlasGeneration_ = atlas.generation();
+        if (atlas.generation() == generation) return;
+    }
+}
+
+} // namespace engine

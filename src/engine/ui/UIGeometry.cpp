@@ -1,0 +1,46 @@
+#include "engine/ui/UIGeometry.h"
+
+namespace engine {
+
+void UIGeometry::Clear() {
+    vertices_.clear();
+    batches_.clear();
+    state_ = {};
+}
+
+void UIGeometry::SetState(const Texture* texture, const GlyphAtlas* glyphs, UIMaterial material, bool clipped,
+                          Rect clip) {
+    state_.texture = texture;
+    state_.glyphs = glyphs;
+    state_.material = material;
+    state_.clipped = clipped;
+    state_.clip = clipped ? clip : Rect{};
+}
+
+UIVertex* UIGeometry::AddQuad() {
+    const auto quad = static_cast<uint32_t>(vertices_.size() / 4);
+    if (batches_.empty() || batches_.back().texture != state_.texture ||
+        batches_.back().glyphs != state_.glyphs || batches_.back().material != state_.material ||
+        batches_.back().clipped != state_.clipped || batches_.back().clip != state_.clip) {
+        UIBatch batch = state_;
+        batch.firstQuad = quad;
+        batch.quadCount = 0;
+        batches_.push_back(batch);
+    }
+    ++batches_.back().quadCount;
+    vertices_.resize(vertices_.size() + 4);
+    return &vertices_[vertices_.size() - 4];
+}
+
+void UIGeometry::DropLastQuad() {
+    if (vertices_.size() < 4) return;
+    vertices_.resize(vertices_.size() - 4);
+    if (--batches_.back().quadCount == 0) batches_.pop_back();
+}
+
+uint32_t UIGeometry::Pack(Color c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+    return byte(c.r) | byte(c.g) << 8 | byte(c.b) << 16 | byte(c.a) << 24;
+}
+
+} // namespace engine

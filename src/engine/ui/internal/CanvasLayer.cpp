@@ -1,0 +1,63 @@
+#include "engine/ui/internal/CanvasLayer.h"
+
+#include <cmath>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::ui_internal {
+
+const Texture* RenderBridge::AtlasTexture(UISystem& ui) {
+    FontLibrary* fonts = ui.fonts();
+    if (!fonts) return nullptr;
+    const GlyphAtlas& atlas = fonts->atlas();
+    if (!atlas_)
+        atlas_ = std::make_shared<Texture>("UI glyph atlas", atlas.width(), atlas.height(), atlas.pixels());
+    else if (atlasVersion_ != atlas.version())
+        atlas_->SetPixels(atlas.width(), atlas.height(), atlas.pixels());
+    atlasVersion_ = atlas.version();
+    return atlas_.get();
+}
+
+const Material* RenderBridge::MaterialFor(RenderSystem& render, UIMaterial kind) {
+    if (kind == UIMaterial::Grey) {
+        if (!grey_) grey_ = std::make_shared<Material>(Shader::Find("Sprites/Grey"));
+        return grey_.get();
+    }
+    return render.defaultMaterial().get();
+}
+
+int CanvasLayer::sortingOrder() const {
+    return canvas_.effectiveSortingOrder();
+}
+
+void CanvasLayer::Emit(DrawList& out, int, int) {
+    ui_.EnsureBuilt();
+    const UIGeometry& g = canvas_.geometry();
+    RenderBridge& bridge = ui_.renderBridge();
+    const auto& v = g.vertices();
+    for (const UIBatch& b : g.batches()) {
+        const Texture* texture = b.glyphs    ? bridge.AtlasTexture(ui_)
+                                 : b.texture ? b.texture
+                                             : render_.whiteTexture().get();
+        std::optional<ClipRect> clip;
+        if (b.clipped) {
+            const int x0 = static_cast<int>(std::floor(b.clip.xMin())),
+                      y0 = static_cast<int>(std::floor(b.clip.yMin()));
+            const int x1 = static_cast<int>(std::ceil(b.clip.xMax())),
+                      y1 = static_cast<int>(std::ceil(b.clip.yMax()));
+            clip = ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+        }
+        out.SetState(bridge.MaterialFor(render_, b.material), texture, clip);
+        for (uint32_t q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+            DrawVertex* d = out.AddQuad();
+            for (int k = 0; k < 4; ++k) {
+                const UIVertex& s = v[q * 4 + static_cast<uint32_t>(k)];
+                d[k] = {s.x, s.y, s.u, s.v, s.color, s.shape, s.halfWidth, s.halfHeight, s.radius};
+            }
+        }
+    }
+}
+
+} // namespace engine::ui_internal

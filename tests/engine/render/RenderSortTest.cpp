@@ -1,0 +1,153 @@
+// What the renderer builds for a camera, headless: draw order, batches, and renderers that change the
+// list while it is being built.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ShapeRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+using namespace engine;
+using render_test::QuadColours;
+
+class RenderSortTest : public ::testing::Test {
+protected:
+    Engine engine_{EngineOptions{.clock = ClockMode::Manual}};
+    RenderSystem& render_ = engine_.AddSystem<RenderSystem>();
+    Camera& camera_ = render_test::AddCamera(5);
+    DrawList list_;
+
+    ShapeRenderer& Shape(const char* name, Color color, Vector3 position = {}) {
+        GameObject& object = GameObject::Create(name);
+        object.transform().SetPosition(position);
+        auto& shape = object.AddComponent<ShapeRenderer>();
+        shape.SetColor(color);
+        return shape;
+    }
+};
+
+TEST_F(RenderSortTest, DrawsBackToFrontByLayerThenOrderThenDistanceThenEnableOrder) {
+    render_.SetSortingLayers({"Background", "Default", "Foreground"});
+    struct Case {
+        const char* layer;
+        int order;
+        float z;
+        float red; // identifies the renderer in the output
+    };
+    // Listed in the order they are enabled; `rank` below is where each must be drawn.
+    const Case cases[] = {
+        {"Foreground", -5, 0, 0.1f}, {"Default", 3, 0, 0.2f},     {"Background", 9, 0, 0.3f},
+        {"Default", 3, 4, 0.4f},     {"Default", -1, 0, 0.5f},    {"Default", 3, 0, 0.6f},
+        {"Nowhere", 3, 0, 0.7f},     {"Background", 9, -2, 0.8f},
+    };
+    const int rank[] = {7, 4, 0, 3, 2, 5, 6, 1};
+    for (const Case& c : cases) {
+        ShapeRenderer& s = Shape("Shape", {c.red, 0, 0, 1}, {0, 0, c.z});
+        s.SetSortingLayerName(c.layer);
+        s.SetSortingOrder(c.order);
+    }
+    render_.BuildCamera(camera_, list_);
+    std::vector<uint32_t> want(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        want[rank[i]] = DrawList::Pack({cases[i].red, 0, 0, 1});
+    EXPECT_EQ(QuadColours(list_), want);
+}
+
+TEST_F(RenderSortTest, ConsecutiveDrawsOfOneMaterialAndTextureAreOneBatch) {
+    auto atlas = std::make_shared<Texture>("atlas", 4, 4, std::vector<uint8_t>(64, 255));
+    auto other = std::make_shared<Texture>("other", 4, 4, std::vector<uint8_t>(64, 255));
+    auto left = std::make_shared<Sprite>(atlas, TextureRect{0, 0, 2, 4});
+    auto right = std::make_shared<Sprite>(atlas, TextureRect{2, 0, 2, 4});
+    auto sprite = [&](std::shared_ptr<Sprite> s, int order) -> SpriteRenderer& {
+        auto& r = GameObject::Create("Sprite").AddComponent<SpriteRenderer>();
+        r.SetSprite(std::move(s));
+        r.SetSortingOrder(order);
+        return r;
+    };
+    for (int i = 0; i < 50; ++i)
+        sprite(i % 2 ? left : right, 0);
+    render_.BuildCamera(camera_, list_);
+    ASSERT_EQ(list_.batches().size(), 1u);
+    EXPECT_EQ(list_.batches()[0].quadCount, 50u);
+    EXPECT_EQ(list_.batches()[0].texture, atlas.get());
+
+    // Another texture in the middle of the order splits the run; a shape uses the white texture.
+    sprite(Sprite::Create(other), 0).SetSortingOrder(1);
+    sprite(left, 2);
+    Shape("Shape", Color::white()).SetSortingOrder(3);
+    auto additive = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+    additive->SetBlendMode(BlendMode::Additive);
+    Shape("Glow", Color::white()).SetSortingOrder(4);
+    Shape("Glow", Color::white()).SetSortingOrder(4);
+    for (auto* s : FindObjectsOfType<ShapeRenderer>())
+        if (s->name() == "Glow") s->SetSharedMaterial(additive);
+    render_.BuildCamera(camera_, list_);
+    ASSERT_EQ(list_.batches().size(), 5u);
+    EXPECT_EQ(list_.batches()[1].texture, other.get());
+    EXPECT_EQ(list_.batches()[2].texture, atlas.get());
+    EXPECT_EQ(list_.batches()[3].texture, render_.whiteTexture().get());
+    EXPECT_EQ(list_.batches()[4].material, additive.get());
+    EXPECT_EQ(list_.batches()[4].quadCount, 2u);
+}
+
+TEST_F(RenderSortTest, OnlyEnabledRenderersOfActiveObjectsInTheCullingMaskAreDrawn) {
+    ShapeRenderer& hidden = Shape("Hidden", Color::red());
+    ShapeRenderer& disabled = Shape("Disabled", Color::green());
+    ShapeRenderer& other = Shape("OtherLayer", Color::black());
+    Shape("Shown", Color::white());
+    hidden.gameObject().SetActive(false);
+    disabled.SetEnabled(false);
+    other.gameObject().layer = 5;
+    camera_.SetCullingMask(~(1u << 5));
+    render_.BuildCamera(camera_, list_);
+    EXPECT_EQ(QuadColours(list_), std::vector<uint32_t>{DrawList::Pack(Color::white())});
+
+    hidden.gameObject().SetActive(true);
+    disabled.SetEnabled(true);
+    camera_.SetCullingMask(~0u);
+    render_.BuildCamera(camera_, list_);
+    EXPECT_EQ(list_.quadCount(), 4u);
+}
+
+// A renderer that, while it emits, disables the next one and creates a new one.
+class MeddlingRenderer : public Renderer {
+public:
+    Renderer* victim = nullptr;
+    mutable bool created = false;
+    void Emit(DrawList& out) const override {
+        out.AddShape(ShapeKind::Circle, {}, {1, 0}, {0, 1}, {1, 1}, 0, Color::red());
+        if (victim) victim->SetEnabled(false);
+        if (!created) {
+            created = true;
+            GameObject::Create("Late").AddComponent<ShapeRenderer>().SetColor(Color::green());
+        }
+    }
+};
+
+TEST_F(RenderSortTest, ARendererThatChangesTheListWhileEmittingIsSafe) {
+    auto& meddler = GameObject::Create("Meddler").AddComponent<MeddlingRenderer>();
+    ShapeRenderer& victim = Shape("Victim", Color::white());
+    victim.SetSortingOrder(1);
+    meddler.victim = &victim;
+    render_.BuildCamera(camera_, list_);
+    // The victim, disabled before its turn, is skipped; the new renderer waits for the next build.
+    EXPECT_EQ(QuadColours(list_), std::vector<uint32_t>{DrawList::Pack(Color::red())});
+
+    meddler.victim = nullptr;
+    render_.BuildCamera(camera_, list_);
+    EXPECT_EQ(QuadColours(list_),
+              (std::vector<uint32_t>{DrawList::Pack(Color::red()), DrawList::Pack(Color::green())}));
+}
+
+TEST_F(RenderSortTest, DestroyedRenderersLeaveTheList) {
+    ShapeRenderer& gone = Shape("Gone", Color::red());
+    Shape("Stays", Color::white());
+    Destroy(&gone.gameObject());
+    engine_.RunFrame();
+    render_.BuildCamera(camera_, list_);
+    EXPECT_EQ(QuadColours(list_), std::vector<uint32_t>{DrawList::Pack(Color::white())});
+}
+
+} // namespace

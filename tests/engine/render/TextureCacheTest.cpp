@@ -1,0 +1,125 @@
+// Pictures from asset files: decoded once per file, shared, kept while asset references are held, and
+// replaced by the placeholder with an error naming the asset when they cannot be read.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <fstream>
+
+#include "RenderTestSupport.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/render/Screenshot.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace engine;
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(root_.Path() / "Game/Tex");
+        AssetDatabase::SetRoot(root_.Path());
+        // A 3 x 2 picture: red, green, blue on top; white, black, half-transparent grey below.
+        picture_.width = 3;
+        picture_.height = 2;
+        picture_.rgba = {255, 0,   0,   255, 0, 255, 0, 255, 0,   0,   255, 255,
+                         255, 255, 255, 255, 0, 0,   0, 255, 128, 128, 128, 128};
+        std::string error;
+        ASSERT_TRUE(SavePng(picture_, root_.Path() / "Game/Tex/Pick.png", error)) << error;
+        std::ofstream(root_.Path() / "Game/Tex/Broken.png", std::ios::binary)
+            << "\x89PNG\r\n\x1a\n not really";
+    }
+
+    test_support::TempFolder root_{"render"};
+    FramePixels picture_;
+    Engine engine_{EngineOptions{.clock = ClockMode::Manual}};
+    RenderSystem& render_ = engine_.AddSystem<RenderSystem>();
+    std::unique_ptr<AssetBundleLoader> loader_ = AssetBundleLoader::Create("Game");
+};
+
+TEST_F(TextureCacheTest, LoadsOfOneFileShareOneTextureUntilEveryReferenceIsReleased) {
+    TextureRef first = render_.textures().Load(*loader_, "Assets/Game/Tex/Pick.png");
+    TextureRef second = render_.textures().Load(*loader_, "Assets/Game/Tex/Pick.png");
+    ASSERT_FALSE(first.placeholder);
+    EXPECT_EQ(first.texture, second.texture);
+    EXPECT_EQ(first.texture->width(), 3);
+    EXPECT_EQ(first.texture->height(), 2);
+    EXPECT_EQ(loader_->ReferenceCount("Assets/Game/Tex/Pick.png"), 2);
+    // Headless: nothing will be uploaded, so only the size is kept.
+    EXPECT_TRUE(first.texture->pendingPixels().empty());
+
+    loader_->Release(first.asset);
+    engine_.RunFrame();
+    EXPECT_TRUE(second.texture->loaded());
+    EXPECT_EQ(render_.textures().size(), 1u);
+
+    loader_->Release(second.asset);
+    engine_.RunFrame();
+    EXPECT_FALSE(second.texture->loaded());
+    EXPECT_EQ(render_.textures().size(), 0u);
+
+    // Loading again after the unload decodes the file afresh.
+    TextureRef again = render_.textures().Load(*loader_, "Assets/Game/Tex/Pick.png");
+    EXPECT_TRUE(again.texture->loaded());
+    EXPECT_NE(again.texture, second.texture);
+}
+
+TEST_F(TextureCacheTest, ReleasingEverythingUnloadsTheTexture) {
+    TextureRef ref = render_.textures().Load(*loader_, "Assets/Game/Tex/Pick.png");
+    loader_->ReleaseAll();
+    engine_.RunFrame();
+    EXPECT_FALSE(ref.texture->loaded());
+}
+
+TEST_F(TextureCacheTest, AMissingOrCorruptPictureIsThePlaceholderAndAnErrorNamingTheAsset) {
+    for (const char* path : {"Assets/Game/Tex/Nowhere.png", "Assets/Game/Tex/Broken.png"}) {
+        SCOPED_TRACE(path);
+        test_support::LogCapture log;
+        TextureRef ref = render_.textures().Load(*loader_, path);
+        EXPECT_TRUE(ref.placeholder);
+        EXPECT_EQ(ref.texture, render_.textures().placeholder());
+        EXPECT_TRUE(log.HasPart(std::string("Picture '") + path + "'"))
+            << testing::PrintToString(log.Errors());
+        EXPECT_FALSE(log.Errors().empty());
+    }
+    // The corrupt file's reference is the caller's, like any asset's.
+    EXPECT_EQ(loader_->ReferenceCount("Assets/Game/Tex/Broken.png"), 1);
+}
+
+TEST(PictureFilesTest, PngAndJpegDecodeToRowsFromTheTop) {
+    test_support::TempFolder folder("render");
+    FramePixels picture;
+    picture.width = 16;
+    picture.height = 16;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool top = y < 8;
+            picture.rgba.insert(picture.rgba.end(),
+                                {uint8_t(top ? 250 : 10), 20, uint8_t(top ? 10 : 240), 255});
+        }
+    std::string error;
+    ASSERT_TRUE(SavePng(picture, folder.Path() / "p.png", error)) << error;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), 16, 16, 32, 64, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(IMG_SaveJPG(surface, (folder.Path() / "p.jpg").c_str(), 95), 0) << IMG_GetError();
+    SDL_FreeSurface(surface);
+    for (const char* name : {"p.png", "p.jpg"}) {
+        SCOPED_TRACE(name);
+        FramePixels read;
+        ASSERT_TRUE(LoadPicture(folder.Path() / name, read, error)) << error;
+        ASSERT_EQ(read.width, 16);
+        ASSERT_EQ(read.height, 16);
+        const uint8_t* top = &read.rgba[(2 * 16 + 8) * 4];
+        const uint8_t* bottom = &read.rgba[(13 * 16 + 8) * 4];
+        EXPECT_NEAR(top[0], 250, 8);
+        EXPECT_NEAR(top[2], 10, 8);
+        EXPECT_NEAR(bottom[0], 10, 8);
+        EXPECT_NEAR(bottom[2], 240, 8);
+    }
+}
+
+} // namespace

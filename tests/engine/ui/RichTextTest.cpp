@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/RichText.h"
+
+using namespace engine;
+
+namespace {
+const Color kBase{0.5f, 0.5f, 0.5f, 1};
+const Color kRed{1, 0, 0, 1};
+const Color kGreen{0, 1, 0, 1};
+const Color kSoftYellow{1, 235 / 255.0f, 94 / 255.0f, 1};
+} // namespace
+
+TEST(RichText, ColourTagsNestAndWhatIsUnpairedOrMalformedShowsAsText) {
+    struct Case {
+        const char* markup;
+        std::vector<RichTextRun> runs;
+    };
+    const Case cases[] = {
+        {"plain", {{"plain", kBase}}},
+        {"<color=#FFEB5EFF>Ann</color>", {{"Ann", kSoftYellow}}},
+        {"a<color=#FF0000>b</color>c", {{"a", kBase}, {"b", kRed}, {"c", kBase}}},
+        {"<color=#FF0000FF>r<color=#00FF00FF>g</color>r</color>", {{"r", kRed}, {"g", kGreen}, {"r", kRed}}},
+        // An opening tag never closed is text, and so is everything inside it in the base colour.
+        {"<color=#FF0000>open", {{"<color=#FF0000>open", kBase}}},
+        // Only the outer tag lacks a partner: the inner pair still colours its text.
+        {"<color=#00FF00>x<color=#FF0000>y</color>", {{"<color=#00FF00>x", kBase}, {"y", kRed}}},
+        {"stray</color>", {{"stray</color>", kBase}}},
+        {"<color=#12>short</color>", {{"<color=#12>short</color>", kBase}}},
+        {"<color=red>named</color>", {{"<color=red>named</color>", kBase}}},
+        {"<color=#GG0000>bad</color>", {{"<color=#GG0000>bad</color>", kBase}}},
+        {"1 < 2 <b>", {{"1 < 2 <b>", kBase}}},
+        {"", {}},
+    };
+    std::vector<RichTextRun> runs;
+    for (const Case& c : cases) {
+        RichText::Parse(c.markup, kBase, runs);
+        EXPECT_EQ(runs, c.runs) << c.markup;
+    }
+}

@@ -1,0 +1,113 @@
+#include "engine/ui/Text.h"
+#include "UITestSupport.h"
+#include "engine/ui/FontLibrary.h"
+
+using namespace engine;
+using ui_test::UIFixture;
+
+class TextTest : public UIFixture {
+protected:
+    Canvas* canvas = nullptr;
+    void SetUp() override { canvas = &MakeCanvas(); }
+    Text& Label(std::string_view s, float w, float h, int size = 32) {
+        Text& t = Place(canvas->transform(), "Label", 0, 0, w, h).gameObject().AddComponent<Text>();
+        t.SetFontSize(size);
+        t.SetText(s);
+        return t;
+    }
+    static int LineOf(Text& t, int index) {
+        const Rect first = t.CharacterRect(0);
+        return static_cast<int>(std::lround((first.y - t.CharacterRect(index).y) / t.lineHeight()));
+    }
+};
+
+// Chinese breaks between any two characters, Latin only at spaces; explicit breaks always count.
+TEST_F(TextTest, WrapsChineseBetweenCharactersAndLatinAtSpaces) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    Text& chinese = Label("一二三四五六七八九十", 5 * 32 + 4, 400);
+    EXPECT_EQ(LineOf(chinese, 4), 0);
+    EXPECT_EQ(LineOf(chinese, 5), 1);
+    EXPECT_EQ(LineOf(chinese, 9), 1);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_LE(chinese.CharacterRect(i).xMax(), 5 * 32 + 4 + 0.5f) << i;
+
+    Text& latin = Label("hello wonderful world", 200, 400);
+    // "wonderful" does not fit after "hello ": it moves down whole.
+    EXPECT_EQ(LineOf(latin, 4), 0);
+    EXPECT_EQ(LineOf(latin, 6), 1);
+    EXPECT_EQ(LineOf(latin, 14), 1);
+
+    Text& lines = Label("a\nb", 400, 400);
+    EXPECT_EQ(LineOf(lines, 2), 1);
+    lines.SetWrap(false);
+    Text& wide = Label("一二三四五六七八九十", 40, 400);
+    wide.SetWrap(false);
+    EXPECT_EQ(LineOf(wide, 9), 0);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheBlockInTheRectangle) {
+    Text& t = Label("你好 ok", 400, 200);
+    t.SetAlignment(TextAnchor::LowerRight);
+    const Rect last = t.CharacterRect(4);
+    EXPECT_NEAR(last.xMax(), 400, 1.0f);
+    EXPECT_NEAR(t.CharacterRect(0).yMin(), 0, 1.0f);
+    t.SetAlignment(TextAnchor::MiddleCenter);
+    const Rect first = t.CharacterRect(0), end = t.CharacterRect(4);
+    EXPECT_NEAR(first.xMin() + end.xMax(), 400, 1.5f);   // centred across
+    EXPECT_NEAR(first.yMin() + first.yMax(), 200, 1.5f); // and up
+}
+
+// Best fit takes the largest size that fits; a label that stays the same is not laid out or drawn again.
+TEST_F(TextTest, BestFitAndUnchangedLabelsCostNothing) {
+    Text& t = Label("自动缩放 best fit", 224, 40, 40);
+    t.SetWrap(false);
+    t.SetBestFit(true, 10, 60);
+    Frames();
+    const int chosen = t.resolvedFontSize();
+    EXPECT_GE(chosen, 10);
+    EXPECT_LT(chosen, 60);
+    Text& probe = Label("自动缩放 best fit", 1000, 1000, chosen);
+    probe.SetWrap(false);
+    EXPECT_LE(probe.PreferredSize().x, 224.5f);
+    EXPECT_LE(probe.PreferredSize().y, 40.5f);
+    probe.SetFontSize(chosen + 1);
+    EXPECT_TRUE(probe.PreferredSize().x > 224 || probe.PreferredSize().y > 40);
+
+    Frames(2);
+    const uint64_t rasters = ui.fonts()->rasterCount(), rebuilds = t.rebuildCount();
+    const uint64_t atlas = ui.fonts()->atlas().version();
+    Frames(5);
+    EXPECT_EQ(ui.fonts()->rasterCount(), rasters);
+    EXPECT_EQ(t.rebuildCount(), rebuilds);
+    EXPECT_EQ(ui.fonts()->atlas().version(), atlas);
+    // The same glyphs again in another label: drawn from the atlas, not rasterised again.
+    Label("best fit", 400, 100, chosen);
+    Frames();
+    EXPECT_EQ(ui.fonts()->rasterCount(), rasters);
+}
+
+TEST_F(TextTest, OutlineDrawsEightCopiesBehindInItsColour) {
+    Text& t = Label("AB", 400, 100);
+    Frames();
+    const size_t plain = t.mesh().size();
+    ASSERT_EQ(plain, 8u);
+    t.SetOutline(Color::black(), 3);
+    const auto& mesh = t.mesh();
+    ASSERT_EQ(mesh.size(), 9 * plain);
+    EXPECT_EQ(mesh.front().color, Color::black());
+    EXPECT_EQ(mesh.back().color, Color::white());
+}
+
+// Glyphs are drawn at the screen's pixel size: twice the scale, twice the glyph pictures' size.
+TEST_F(TextTest, GlyphsFollowTheCanvasScale) {
+    Text& t = Label("A", 400, 100, 40);
+    Frames();
+    const float small = t.mesh()[2].position.y - t.mesh()[0].position.y;
+    const int before = static_cast<int>(ui.fonts()->rasterCount());
+    display().Resize(1440, 2560);
+    Frames();
+    EXPECT_EQ(canvas->scaleFactor(), 2.0f);
+    const float big = t.mesh()[2].position.y - t.mesh()[0].position.y;
+    EXPECT_NEAR(big, small, 1.0f);                                  // the same size on the canvas...
+    EXPECT_GT(static_cast<int>(ui.fonts()->rasterCount()), before); // ...from a glyph drawn at 80 pixels
+}
