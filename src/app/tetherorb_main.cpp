@@ -12,7 +12,6 @@
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
 #include "app/UIDemo.h"
-#include "app/WindowScene.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"

@@ -44,9 +44,9 @@ void FiireSphere::OnDestroy() {
 
 void FiireSphere::Start() {
     if (!orbitraGameMgr) return;
-    if (GameLine* line = orbitraGameMgr->lr.Get()) {
+    if (engine::LineRenderer* line = orbitraGameMgr->lr.Get()) {
         line->SetPositionCount(2);
-        line->sortingLayerName = "Default";
+        line->SetSortingLayerName("Default");
     }
 }
 
@@ -141,7 +141,7 @@ void FiireSphere::WaitLine() {
 }
 
 void FiireSphere::DrawLine(engine::GameObject& endPos) {
-    GameLine* line = orbitraGameMgr->lr.Get();
+    engine::LineRenderer* line = orbitraGameMgr->lr.Get();
     if (!line || !lineEndPos) return;
     if (fllowSphere) line->SetPosition(0, fllowSphere->transform().position());
     Vector3 from = lineEndPos->transform().position(), to = endPos.transform().position();
@@ -151,7 +151,7 @@ void FiireSphere::DrawLine(engine::GameObject& endPos) {
 }
 
 void FiireSphere::RestLine() {
-    GameLine* line = orbitraGameMgr ? orbitraGameMgr->lr.Get() : nullptr;
+    engine::LineRenderer* line = orbitraGameMgr ? orbitraGameMgr->lr.Get() : nullptr;
     if (!line) return;
     line->gameObject().SetActive(false);
     Vector3 p = fllowSphere ? fllowSphere->transform().position() : transform().position();
@@ -215,7 +215,7 @@ void FiireSphere::Update() {
             parent && parent->parent() ? parent->parent()->GetComponent<PillarItem>() : nullptr;
         if (pillar) {
             pillar->ShrinkLine();
-            if (GameLine* line = mgr->lr.Get()) {
+            if (engine::LineRenderer* line = mgr->lr.Get()) {
                 if (fllowSphere) line->SetPosition(0, fllowSphere->transform().position());
                 if (pillar->linePos) line->SetPosition(1, pillar->linePos->transform().position());
             }

@@ -47,13 +47,14 @@ void FllowSphere::CreateSphere(int sphereID) {
     int lineId = skin->lineId;
     if (lineId < 0 || lineId >= static_cast<int>(mgr->lrs.size())) lineId = 0;
     for (size_t i = 0; i < mgr->lrs.size(); ++i)
-        if (GameLine* line = mgr->lrs[i].Get()) line->gameObject().SetActive(static_cast<int>(i) == lineId);
+        if (engine::LineRenderer* line = mgr->lrs[i].Get())
+            line->gameObject().SetActive(static_cast<int>(i) == lineId);
     if (!mgr->lrs.empty()) {
         mgr->lr = mgr->lrs[static_cast<size_t>(lineId)];
         // The line is set up here, so a skin chosen at any time has its two points.
-        if (GameLine* line = mgr->lr.Get()) {
+        if (engine::LineRenderer* line = mgr->lr.Get()) {
             line->SetPositionCount(2);
-            line->sortingLayerName = "Default";
+            line->SetSortingLayerName("Default");
         }
     }
     skin->ShowEffect(mgr->curSphereState);

@@ -27,7 +27,7 @@ void OrbitraGameMgr::Start() {
     ChangeView(0);
     InitSillData();
     InitSlider();
-    if (txt_playerGold) txt_playerGold->text = std::to_string(PlayerGold());
+    if (txt_playerGold) txt_playerGold->SetText(std::to_string(PlayerGold()));
     ChangeLevel(0);
 }
 
@@ -71,13 +71,13 @@ void OrbitraGameMgr::AddScore(int addscore) {
         addScoreAnimator->SetEnabled(true);
         addScoreAnimator->Play("AddScore");
     }
-    if (txt_addScore) txt_addScore->text = "+" + std::to_string(addscore);
+    if (txt_addScore) txt_addScore->SetText("+" + std::to_string(addscore));
     curScore += static_cast<float>(addscore);
 }
 
 void OrbitraGameMgr::UpdateScore() {
     allScore = std::max(curScore + conScore, 0.0f);
-    if (txt_curScore) txt_curScore->text = engine::Format("{0:F2}", allScore);
+    if (txt_curScore) txt_curScore->SetText(engine::Format("{0:F2}", allScore));
 }
 
 void OrbitraGameMgr::SaveScore() {
@@ -98,7 +98,7 @@ void OrbitraGameMgr::RestScore() {
     curScore = conScore = 0;
     // The shown score goes too: a death before the next frame in flight would pay the last run's gold.
     allScore = 0;
-    if (txt_curScore) txt_curScore->text = engine::Format("{0:F2}", allScore);
+    if (txt_curScore) txt_curScore->SetText(engine::Format("{0:F2}", allScore));
     if (addScoreAnimator) addScoreAnimator->SetEnabled(false);
 }
 
@@ -134,7 +134,7 @@ void OrbitraGameMgr::BeginCount(float ttime, bool begin) {
     if (_sjAdTime) {
         // Stopping hides the label, as the countdown's own end does.
         _sjAdTime->gameObject().SetActive(begin);
-        _sjAdTime->text = engine::Format("{0}", ttime);
+        _sjAdTime->SetText(engine::Format("{0}", ttime));
     }
 }
 
@@ -153,13 +153,13 @@ void OrbitraGameMgr::AdvanceTimers() {
         curTime = static_cast<int>(time);
     } else if (static_cast<int>(time) != curTime) {
         curTime = static_cast<int>(time);
-        if (_sjAdTime) _sjAdTime->text = std::to_string(curTime);
+        if (_sjAdTime) _sjAdTime->SetText(std::to_string(curTime));
     }
 }
 
 void OrbitraGameMgr::HideCurrentDecoration() {
     if (isHide || curBackSeaSonState < 0 || curBackSeaSonState >= levelSceneCount_) return;
-    if (GameAnimator* a = levelScene[static_cast<size_t>(curBackSeaSonState)].Get())
+    if (engine::Animator* a = levelScene[static_cast<size_t>(curBackSeaSonState)].Get())
         a->Play(hidaniName[static_cast<size_t>(curBackSeaSonState)]);
     isHide = true;
 }
@@ -178,16 +178,16 @@ void OrbitraGameMgr::ChangeLevel(int lv) {
 }
 
 void OrbitraGameMgr::FadePanel(int i) {
-    GamePicture* back = backGroupimage.Get();
+    engine::SpriteRenderer* back = backGroupimage.Get();
     if (!back) return;
     fadeTween_.Kill();
-    engine::Ref<GamePicture> ref(back);
-    std::vector<std::string> sprites = backSprites;
+    engine::Ref<engine::SpriteRenderer> ref(back);
+    std::vector<std::shared_ptr<engine::Sprite>> sprites = backSprites;
     fadeTween_ =
         engine::ColorTweens::DOColor(*back, engine::Color::black(), 1.0f).OnComplete([this, ref, i, sprites] {
-            GamePicture* p = ref.Get();
+            engine::SpriteRenderer* p = ref.Get();
             if (!p) return;
-            if (i >= 0 && i < static_cast<int>(sprites.size())) p->sprite = sprites[static_cast<size_t>(i)];
+            if (i >= 0 && i < static_cast<int>(sprites.size())) p->SetSprite(sprites[static_cast<size_t>(i)]);
             fadeTween_ = engine::ColorTweens::DOColor(*p, engine::Color::white(), 2.0f);
         });
 }

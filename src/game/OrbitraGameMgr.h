@@ -17,9 +17,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/GameTables.h"
-#include "game/SceneLook.h"
 
 class MapControl;
 class FiireSphere;
@@ -45,28 +51,28 @@ public:
     engine::Ref<MapControl> mapCon;
     engine::Ref<FiireSphere> fireSphere;
     engine::Ref<engine::GameObject> mainCamera;
-    std::vector<engine::Ref<GameLine>> lrs;
+    std::vector<engine::Ref<engine::LineRenderer>> lrs;
     std::string pillarItem;                  // prefab of one pillar
     std::vector<std::string> sphereGo;       // ball skin prefabs, by skin id
     std::vector<std::string> scorSkin;       // pickup skin prefabs, by score-effect skin id
     std::vector<std::string> eatScoreEffect; // pickup burst prefabs, by score-effect skin id
     std::vector<std::string> flags;          // flag pictures, by country id
-    engine::Ref<GameText> txt_curScore, txt_addScore, txt_playerGold, _sjAdTime;
-    engine::Ref<GameAnimator> addScoreAnimator; // the "+N" label's animator
+    engine::Ref<engine::Text> txt_curScore, txt_addScore, txt_playerGold, _sjAdTime;
+    engine::Ref<engine::Animator> addScoreAnimator; // the "+N" label's animator
     engine::Ref<engine::GameObject> uiBeginView, uiDie, uiRestGame;
-    engine::Ref<engine::GameObject> sjAdButton; // the start screen's bonus-offer button
-    std::vector<std::string> backSprites;
-    engine::Ref<GamePicture> backGroupimage;
-    std::vector<engine::Ref<GameAnimator>> levelScene;
-    engine::Ref<GameSlider> skillPointsPro;
-    engine::Ref<GamePicture> skillPointsFill; // the bar's fill picture, showing one of backBg
-    std::array<std::string, 2> backBg;
+    engine::Ref<engine::GameObject> sjAdButton;               // the start screen's bonus-offer button
+    std::vector<std::shared_ptr<engine::Sprite>> backSprites; // the sky of each level scene
+    engine::Ref<engine::SpriteRenderer> backGroupimage;       // the sky behind the world
+    std::vector<engine::Ref<engine::Animator>> levelScene;
+    engine::Ref<engine::Slider> skillPointsPro;
+    engine::Ref<engine::Image> skillPointsFill;            // the bar's fill picture, showing one of backBg
+    std::array<std::shared_ptr<engine::Sprite>, 2> backBg; // the fill while charged, while empty
     engine::Ref<engine::GameObject> sliderEffect, skillEffect;
-    engine::Ref<GameSlider> gradeSlider;
-    engine::Ref<GameText> leveltext;
+    engine::Ref<engine::Slider> gradeSlider;
+    engine::Ref<engine::Text> leveltext;
 
     // --- run state ---
-    engine::Ref<GameLine> lr;
+    engine::Ref<engine::LineRenderer> lr;
     bool setOver = false;
     bool cameraFoll = false;
     float curScore = 0, conScore = 0, allScore = 0, curAllScore = 0;

@@ -18,7 +18,7 @@ void OrbitraGameMgr::UpdateGold(int changeGold) {
     int64_t sum = static_cast<int64_t>(PlayerGold()) + changeGold;
     int gold = static_cast<int>(std::clamp<int64_t>(sum, 0, INT32_MAX));
     PlayerPrefs::SetInt(GETGOLD, gold);
-    if (txt_playerGold) txt_playerGold->text = std::to_string(PlayerGold());
+    if (txt_playerGold) txt_playerGold->SetText(std::to_string(PlayerGold()));
 }
 
 int OrbitraGameMgr::PlayerGold() const {
@@ -96,7 +96,7 @@ void OrbitraGameMgr::InitSlider() {
     const GradeItem* row = GetGradeItemByGrade(GetCurGrade());
     if (gradeSlider && row && row->nextNeedExp > 0)
         gradeSlider->SetValue(GetCurEXP() / static_cast<float>(row->nextNeedExp));
-    if (leveltext) leveltext->text = "LV" + std::to_string(GetCurGrade());
+    if (leveltext) leveltext->SetText("LV" + std::to_string(GetCurGrade()));
 }
 
 void OrbitraGameMgr::AddEXP(float addExp) {
@@ -145,7 +145,7 @@ void OrbitraGameMgr::AdvanceGradeBar() {
 void OrbitraGameMgr::UpGrade() {
     int grade = GetCurGrade() + 1;
     PlayerPrefs::SetInt(PLAYERGRADE, grade);
-    if (leveltext) leveltext->text = "LV" + std::to_string(grade);
+    if (leveltext) leveltext->SetText("LV" + std::to_string(grade));
     if (gradeSlider) gradeSlider->SetValue(0);
 }
 

@@ -23,7 +23,7 @@ void OrbitraGameMgr::UpdateSkillPoints() {
     const float c = CurSkillPoints(), m = maxSkillPoints;
     const float shown = m > 0 ? curSkillPoints / m : 0.0f;
     if (skillPointsPro) skillPointsPro->SetValue(shown);
-    if (skillPointsFill) skillPointsFill->sprite = shown > 0 ? backBg[0] : backBg[1];
+    if (skillPointsFill) skillPointsFill->SetSprite(shown > 0 ? backBg[0] : backBg[1]);
     // Thresholds compared as tenths, so that a bar exactly at 30 % or 60 % of its capacity reaches them.
     if (c * 10.0f < 3.0f * m) {
         ChangeSphereState(0);
@@ -54,7 +54,7 @@ void OrbitraGameMgr::UseSkill() {
     if (EffectSphere* skin = CurrentSkin(); skin && skin->cCEffect) skin->cCEffect->SetActive(true);
     if (skillEffect) skillEffect->SetActive(true);
     if (isHide && curBackSeaSonState >= 0 && curBackSeaSonState < levelSceneCount_) {
-        if (GameAnimator* a = levelScene[static_cast<size_t>(curBackSeaSonState)].Get())
+        if (engine::Animator* a = levelScene[static_cast<size_t>(curBackSeaSonState)].Get())
             a->Play(showaniName[static_cast<size_t>(curBackSeaSonState)]);
         isHide = false;
     }

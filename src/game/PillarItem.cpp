@@ -4,12 +4,12 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ShapeRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/FiireSphere.h"
 #include "game/MapControl.h"
 #include "game/OrbitraGameMgr.h"
-#include "game/SceneLook.h"
 
 using engine::Vector3;
 
@@ -33,8 +33,9 @@ void PillarItem::SetProperty(int indexId, Vector3 upPos, Vector3 downPos) {
         int scene = mgr ? mgr->curBackSeaSonState : 0;
         scene = std::clamp(scene, 0, static_cast<int>(materials.size()) - 1);
         for (auto* block : {upPillarItem.Get(), downPillarItem.Get()})
-            if (GameSprite* sprite = block ? block->GetComponent<GameSprite>() : nullptr)
-                sprite->color = materials[static_cast<size_t>(scene)];
+            if (engine::Transform* face = block ? block->transform().Find("Face") : nullptr)
+                if (auto* shape = face->GetComponent<engine::ShapeRenderer>())
+                    shape->SetColor(materials[static_cast<size_t>(scene)]);
     }
     index = indexId;
     if (upPillarItem) upPillarItem->transform().SetLocalPosition(upPos);

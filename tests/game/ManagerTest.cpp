@@ -29,7 +29,7 @@ TEST(Manager, ScoreTiesCountAsRecordsAndANegativeRunShowsZeroAndEarnsNothing) {
     mgr.conScore = -3;
     mgr.UpdateScore();
     mgr.SaveScore();
-    EXPECT_EQ(mgr.txt_curScore->text, "0.00");
+    EXPECT_EQ(mgr.txt_curScore->text(), "0.00");
     EXPECT_FLOAT_EQ(mgr.curAllScore, -3);
     EXPECT_FALSE(mgr.showNewRecord);
     EXPECT_EQ(mgr.GetCurGold(), 0);
@@ -46,7 +46,7 @@ TEST(Manager, RestartRaisesTheSpeedStepAndClearsTheShownScore) {
     EXPECT_FLOAT_EQ(mgr.MaxSpeed(), 8.2f);
     EXPECT_EQ(mgr.allScore, 0);
     EXPECT_EQ(mgr.GetCurGold(), 0); // a death before the next frame in flight pays nothing
-    EXPECT_EQ(mgr.txt_curScore->text, "0.00");
+    EXPECT_EQ(mgr.txt_curScore->text(), "0.00");
 }
 
 TEST(Manager, RestartAfterADeathMidBoostShowsTheNextRunsPickups) {
@@ -67,15 +67,15 @@ TEST(Manager, BonusCountdownStartsOnceShowsWholeSecondsAndHidesWhenStopped) {
     OrbitraGameMgr& mgr = game.mgr();
     mgr.BeginCount(30, true);
     EXPECT_TRUE(mgr._sjAdTime->gameObject().activeSelf());
-    EXPECT_EQ(mgr._sjAdTime->text, "30");
+    EXPECT_EQ(mgr._sjAdTime->text(), "30");
     game.Step();
-    EXPECT_EQ(mgr._sjAdTime->text, "29");
+    EXPECT_EQ(mgr._sjAdTime->text(), "29");
     mgr.time = 12;
     mgr.BeginCount(30, true); // already running: nothing
     EXPECT_FLOAT_EQ(mgr.time, 12);
     mgr.time = 0.9f;
     game.Step();
-    EXPECT_EQ(mgr._sjAdTime->text, "0");
+    EXPECT_EQ(mgr._sjAdTime->text(), "0");
     mgr.BeginCount(0, false);
     EXPECT_FALSE(mgr.beginCount);
     EXPECT_FALSE(mgr._sjAdTime->gameObject().activeSelf());

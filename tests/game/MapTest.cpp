@@ -134,7 +134,7 @@ TEST(Map, ALevelLinePaysOnceAndOnlyInFlight) {
     EXPECT_EQ(mgr.curScore, 10);
     EXPECT_EQ(mgr.sphereDifIng, speed + 1);
     EXPECT_FALSE(first.line->activeSelf());
-    EXPECT_EQ(mgr.txt_addScore->text, "+10");
+    EXPECT_EQ(mgr.txt_addScore->text(), "+10");
 }
 
 TEST(Map, ABadScoreSkinIsRefusedBeforeItIsStored) {

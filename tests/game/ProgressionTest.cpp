@@ -38,7 +38,7 @@ TEST(Progression, TheGradeBarFillsOnePercentAFrameAndGainsAtMostOneGrade) {
         if (c.grade == 0) {
             EXPECT_FLOAT_EQ(game.mgr().GetCurEXP(), c.gain);
         }
-        EXPECT_EQ(game.mgr().leveltext->text, "LV" + std::to_string(c.grade));
+        EXPECT_EQ(game.mgr().leveltext->text(), "LV" + std::to_string(c.grade));
     }
 }
 
@@ -65,7 +65,7 @@ TEST(Progression, GoldSaturatesAndNeverGoesBelowZero) {
     mgr.UpdateGold(INT_MAX);
     mgr.UpdateGold(INT_MAX);
     EXPECT_EQ(mgr.PlayerGold(), INT_MAX);
-    EXPECT_EQ(mgr.txt_playerGold->text, std::to_string(INT_MAX));
+    EXPECT_EQ(mgr.txt_playerGold->text(), std::to_string(INT_MAX));
 }
 
 TEST(Progression, UpgradesStopAtTheLastRowAndStoredGradesAreBroughtIntoRange) {

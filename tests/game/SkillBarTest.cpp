@@ -52,7 +52,7 @@ TEST(SkillBar, DrainsOnlyInFlightFourTimesFasterInTheBoostAndEndsEmpty) {
     EXPECT_FALSE(mgr.skillEffect->activeSelf());
     mgr.curSkillPoints = -5;
     mgr.UpdateSkillPoints();
-    EXPECT_EQ(mgr.skillPointsFill->sprite, mgr.backBg[1]);
+    EXPECT_EQ(mgr.skillPointsFill->sprite(), mgr.backBg[1]);
 }
 
 TEST(SkillBar, TheBoostOpensPillarsFromTheNearestOnAlongTheRow) {
@@ -66,14 +66,18 @@ TEST(SkillBar, TheBoostOpensPillarsFromTheNearestOnAlongTheRow) {
     game.StepSeconds(1.6f);
     std::vector<PillarItem*> row = game.map().PillarsInRowOrder();
     PillarItem* nearest = game.ball().GetMinValue();
-    std::vector<float> before;
-    for (PillarItem* p : row)
+    std::vector<float> before, placedAt;
+    for (PillarItem* p : row) {
         before.push_back(p->upPillarItem->transform().localPosition().y);
+        placedAt.push_back(p->transform().position().x);
+    }
     mgr.UseSkill();
     game.StepSeconds(0.4f);
     bool from = false;
     for (size_t k = 0; k < row.size(); ++k) {
         from = from || row[k] == nearest;
+        if (row[k]->transform().position().x != placedAt[k])
+            continue; // recycled meanwhile: opens from its new gap
         float y = row[k]->upPillarItem->transform().localPosition().y;
         EXPECT_NEAR(y, before[k] + (from ? 2.0f : 0.0f), 1e-3) << k;
     }

@@ -19,7 +19,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UISystem.h"
 #include "game/AutoPlayer.h"
 #include "game/EffectSphere.h"
 #include "game/FiireSphere.h"
@@ -56,6 +58,8 @@ public:
         engine_->AddSystem<engine::PrefsSystem>();
         engine_->AddSystem<engine::PhysicsWorld>();
         engine_->AddSystem<engine::TweenManager>();
+        engine_->AddSystem<engine::UISystem>();
+        engine_->AddSystem<engine::RenderSystem>();
         RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
         if (options.autoplay) {
             engine_->sceneLoaded().Add([this](engine::Scene&) {

@@ -1,4 +1,5 @@
 // The content a game gets when it starts without the shipped tables and map data.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -42,8 +43,8 @@ MapData StarterMap() {
             for (int k = 0; k < group.count; ++k) {
                 float mid = amplitude * std::sin(3.14159265f * static_cast<float>(k + 1) /
                                                  static_cast<float>(group.count + 1));
-                group.upy.push_back(Round2(mid + 12.0f + gap / 2.0f));
-                group.downy.push_back(Round2(mid - 12.0f - gap / 2.0f));
+                group.upy.push_back(Round2(std::min(21.0f, mid + 15.0f + gap / 2.0f)));
+                group.downy.push_back(Round2(std::max(-21.0f, mid - 15.0f - gap / 2.0f)));
             }
             data.mapGropData.push_back(std::move(group));
         }
