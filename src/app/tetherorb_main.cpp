@@ -12,6 +12,7 @@
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
 #include "app/UIDemo.h"
+#include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -22,11 +23,6 @@
 #include "engine/core/Format.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/tween/TweenManager.h"
-#include "game/AutoPlayer.h"
-#include "game/OrbitraGameMgr.h"
-#include "game/RunLoop.h"
-#include "game/scene/GameScene.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -35,6 +31,10 @@
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
+#include "game/AutoPlayer.h"
+#include "game/OrbitraGameMgr.h"
+#include "game/RunLoop.h"
+#include "game/scene/GameScene.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
         } else {
             Halvard::Core::RegisterStartupScene();
             OrbitraGameMgr::developerKeys = options.developer;
-            RegisterGameScene(std::make_shared<const GameContent>(StarterContent()));
+            auto assets = engine::AssetBundleLoader::Create("Tetherorb");
+            RegisterGameScene(std::make_shared<const GameContent>(LoadGameContent(*assets)));
+            assets->Destroy();
             // Until the screens exist, the run loop takes the steps their buttons will take.
             const bool autoplay = options.autoplay;
             engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {

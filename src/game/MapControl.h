@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "game/MapData.h"
+#include "game/config/MapData.h"
 
 class OrbitraGameMgr;
 class PillarItem;

@@ -25,7 +25,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/GameTables.h"
+#include "game/config/GameTables.h"
 
 class MapControl;
 class FiireSphere;
@@ -90,7 +90,9 @@ public:
     int dieCount = 0;
 
     // --- map difficulty ---
-    std::array<int, 6> levelMapCount{116, 119, 80, 64, 211, 160};
+    // Pillars per difficulty, as the map data must hold them.
+    static constexpr std::array<int, 6> kLevelMapCount{116, 119, 80, 64, 211, 160};
+    std::array<int, 6> levelMapCount = kLevelMapCount;
     int lastDiff = 0;
 
     // --- skill bar ---

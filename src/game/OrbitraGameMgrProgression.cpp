@@ -11,6 +11,8 @@
 #include "game/FllowSphere.h"
 #include "game/OrbitraGameMgr.h"
 
+#include <algorithm>
+
 using engine::PlayerPrefs;
 
 void OrbitraGameMgr::UpdateGold(int changeGold) {
@@ -49,12 +51,12 @@ int OrbitraGameMgr::ClampedGrade(int grade, int rows, const char* what) const {
 
 int OrbitraGameMgr::GetSkillGrade(int skillType) const {
     int stored = PlayerPrefs::GetInt(SKILLGRADEPROPERTY + std::to_string(skillType));
-    return ClampedGrade(stored, static_cast<int>(tables.skillMax.size()), "skill grade");
+    return ClampedGrade(stored, static_cast<int>(tables.SkillMaxRowCount()), "skill grade");
 }
 
 int OrbitraGameMgr::GetMaxGrade() const {
     // The highest grade that has a row of its own: a purchase beyond it would buy nothing.
-    return std::max(static_cast<int>(tables.skillMax.size()) - 1, 0);
+    return std::max(static_cast<int>(tables.SkillMaxRowCount()) - 1, 0);
 }
 
 void OrbitraGameMgr::UpgradeSkill(int skillType) {
@@ -85,7 +87,8 @@ void OrbitraGameMgr::InitSillData() {
 }
 
 int OrbitraGameMgr::GetCurGrade() const {
-    return ClampedGrade(PlayerPrefs::GetInt(PLAYERGRADE), static_cast<int>(tables.grades.size()), "grade");
+    return ClampedGrade(PlayerPrefs::GetInt(PLAYERGRADE),
+                        static_cast<int>(tables.grades ? tables.grades->items.size() : 0), "grade");
 }
 
 float OrbitraGameMgr::GetCurEXP() const {
@@ -161,9 +164,9 @@ int OrbitraGameMgr::StoredSphereId() const {
 
 int OrbitraGameMgr::StoredCountry() const {
     int id = PlayerPrefs::GetInt(Country);
-    bool known = false;
-    for (const CountryItem& c : tables.countries)
-        known = known || c.ID == id;
+    bool known =
+        tables.countries && std::any_of(tables.countries->items.begin(), tables.countries->items.end(),
+                                        [id](const CountryItem& c) { return c.ID == id; });
     if (!flags.empty() && (id < 0 || id >= static_cast<int>(flags.size()))) known = false;
     if (known) return id;
     if (id != 0)
@@ -172,41 +175,26 @@ int OrbitraGameMgr::StoredCountry() const {
 }
 
 const SkinItem* OrbitraGameMgr::GetSkinConfigById(int id) const {
-    return FindRowOrLast(
-        tables.skins, [id](const SkinItem& r) { return r.skinId == id; }, "没有 SkinItem");
+    return tables.GetSkinConfigById(id);
 }
 const ScoreItem* OrbitraGameMgr::GetScoreItemById(int id) const {
-    return FindRowOrLast(
-        tables.scoreItems, [id](const ScoreItem& r) { return r.skinId == id; }, "没有 ScoreItem");
+    return tables.GetScoreItemById(id);
 }
 const MaxValueItem* OrbitraGameMgr::GetSkillMaxConfigByGrade(int grade) const {
-    return FindRowOrLast(
-        tables.skillMax, [grade](const MaxValueItem& r) { return r.skillGrade == grade; },
-        "没有 MaxValueItem");
+    return tables.GetSkillMaxConfigByGrade(grade);
 }
 const AddPointsItem* OrbitraGameMgr::GetSkillAddCofigByGrade(int grade) const {
-    return FindRowOrLast(
-        tables.skillAdd, [grade](const AddPointsItem& r) { return r.skillGrade == grade; },
-        "没有 AddPointsItem");
+    return tables.GetSkillAddCofigByGrade(grade);
 }
 const SubPointsItem* OrbitraGameMgr::GetSkillSubCofigByGrade(int grade) const {
-    return FindRowOrLast(
-        tables.skillSub, [grade](const SubPointsItem& r) { return r.skillGrade == grade; },
-        "没有 SubPointsItem");
+    return tables.GetSkillSubCofigByGrade(grade);
 }
 const GradeItem* OrbitraGameMgr::GetGradeItemByGrade(int grade) const {
-    return FindRowOrLast(
-        tables.grades, [grade](const GradeItem& r) { return r.grade == grade; }, "没有 GradeItem");
+    return tables.GetGradeItemByGrade(grade);
 }
 const CountryItem* OrbitraGameMgr::GetCountryByID(int id) const {
-    for (const CountryItem& c : tables.countries)
-        if (c.ID == id) return &c;
-    engine::Debug::LogError("没有 CountryItem");
-    return nullptr;
+    return tables.GetCountryByID(id);
 }
 std::vector<const CountryItem*> OrbitraGameMgr::GetCountryByContinent(const std::string& name) const {
-    std::vector<const CountryItem*> out;
-    for (const CountryItem& c : tables.countries)
-        if (c.Continent == name) out.push_back(&c);
-    return out;
+    return tables.GetCountryByContinent(name);
 }

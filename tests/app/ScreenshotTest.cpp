@@ -32,13 +32,12 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     ASSERT_TRUE(engine::LoadPicture(shot, frame, error)) << error;
     ASSERT_EQ(frame.width, 720);
     ASSERT_EQ(frame.height, 1280);
-    // 700 frames in, the ball swings through the gap of the row's front with its line to an anchor.
+    // 700 frames in, the ball flies through the row's gap in a boost.
     const Probe probes[] = {
-        {"the ball (the first skin's #FF7A3D core)", 543, 640, 255, 122, 61},
-        {"an upper block's face: #D9E1FF at 90% over the sky", 420, 300, 192, 202, 243},
+        {"the ball (the first skin's #FF7A3D core)", 547, 640, 255, 122, 61},
+        {"an upper block's face: #D9E1FF at 90% over the sky", 440, 300, 192, 202, 243},
         {"the level-1 sky in the gap, near the middle of its gradient", 200, 620, 32, 37, 83},
-        {"the grade bar's panel: #1C2146 at 92% over the sky", 80, 100, 29, 34, 73},
-        {"the skill bar's orange fill", 200, 1160, 255, 122, 60},
+        {"the charged skill bar's orange fill", 200, 1160, 255, 118, 60},
     };
     for (const Probe& p : probes) {
         const uint8_t* px = &frame.rgba[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];

@@ -12,8 +12,15 @@ using test_support::GameHarness;
 
 // Content whose grade 0 needs exactly 100 experience.
 GameContent Need100() {
-    GameContent c = StarterContent();
-    c.tables.grades = {{0, 100}, {1, 200}};
+    GameContent c = test_support::ShippedContent();
+    auto grades = std::make_shared<PlayerGrade>();
+    for (int g = 0; g < 2; ++g) {
+        GradeItem row;
+        row.grade = g;
+        row.nextNeedExp = 100 * (g + 1);
+        grades->items.push_back(row);
+    }
+    c.tables.grades = grades;
     return c;
 }
 
@@ -69,23 +76,26 @@ TEST(Progression, GoldSaturatesAndNeverGoesBelowZero) {
 }
 
 TEST(Progression, UpgradesStopAtTheLastRowAndStoredGradesAreBroughtIntoRange) {
-    GameHarness game; // six capacity rows: grades 0..5
+    GameHarness game;
     OrbitraGameMgr& mgr = game.mgr();
-    EXPECT_EQ(mgr.GetMaxGrade(), 5);
-    for (int i = 0; i < 8; ++i)
+    const int rows = static_cast<int>(mgr.tables.SkillMaxRowCount()); // capacity rows: grades 0..rows-1
+    ASSERT_GE(rows, 2);
+    EXPECT_EQ(mgr.GetMaxGrade(), rows - 1);
+    for (int i = 0; i < rows + 2; ++i)
         mgr.UpgradeSkill(2);
-    EXPECT_EQ(mgr.GetSkillGrade(2), 5);
-    EXPECT_FLOAT_EQ(mgr.maxSkillPoints, static_cast<float>(mgr.tables.skillMax.back().maxSkillPoints));
+    EXPECT_EQ(mgr.GetSkillGrade(2), rows - 1);
+    EXPECT_FLOAT_EQ(mgr.maxSkillPoints, static_cast<float>(mgr.tables.skillMax->items.back().maxSkillPoints));
 
     test_support::LogCapture log;
-    PlayerPrefs::SetInt(OrbitraGameMgr::SKILLGRADEPROPERTY + "2", 6); // a stored n reads the last row
-    EXPECT_EQ(mgr.GetSkillGrade(2), 6);
-    PlayerPrefs::SetInt(OrbitraGameMgr::SKILLGRADEPROPERTY + "2", 40);
-    EXPECT_EQ(mgr.GetSkillGrade(2), 6);
-    PlayerPrefs::SetInt(OrbitraGameMgr::SKILLGRADEPROPERTY + "2", -3);
+    const std::string key = OrbitraGameMgr::SKILLGRADEPROPERTY + "2";
+    PlayerPrefs::SetInt(key, rows); // a stored n reads the last row
+    EXPECT_EQ(mgr.GetSkillGrade(2), rows);
+    PlayerPrefs::SetInt(key, 40);
+    EXPECT_EQ(mgr.GetSkillGrade(2), rows);
+    PlayerPrefs::SetInt(key, -3);
     EXPECT_EQ(mgr.GetSkillGrade(2), 0);
     EXPECT_TRUE(log.HasPart("the saved skill grade 40 is out of range"));
-    EXPECT_EQ(mgr.GetSkillMaxConfigByGrade(6), &mgr.tables.skillMax.back());
+    EXPECT_EQ(mgr.GetSkillMaxConfigByGrade(rows), &mgr.tables.skillMax->items.back());
 }
 
 TEST(Progression, TheResetKeyAnswersOnlyWithDeveloperKeys) {

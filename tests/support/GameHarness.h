@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -43,9 +45,18 @@ struct GameHarnessOptions {
     bool autoplay = false; // a run loop and the bot play
 };
 
+// The shipped tables and map data, read through the real loader from the source tree's assets.
+inline GameContent ShippedContent() {
+    engine::AssetDatabase::SetRoot(TETHERORB_ASSETS_DIR);
+    auto assets = engine::AssetBundleLoader::Create("Tetherorb");
+    GameContent content = LoadGameContent(*assets);
+    assets->Destroy();
+    return content;
+}
+
 class GameHarness {
 public:
-    explicit GameHarness(GameHarnessOptions options = {}, GameContent content = StarterContent())
+    explicit GameHarness(GameHarnessOptions options = {}, GameContent content = ShippedContent())
         : prefs_(folder_.Path()) {
         engine::PlayerPrefs::Bind(&prefs_);
         for (auto& [key, value] : options.savedInts)

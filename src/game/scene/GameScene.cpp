@@ -561,8 +561,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         mgr.scorSkin.push_back("Tetherorb/PickupSkin" + std::to_string(i));
         mgr.eatScoreEffect.push_back("Tetherorb/Burst" + std::to_string(i));
     }
-    for (const CountryItem& country : content.tables.countries)
-        mgr.flags.push_back("Flags/" + std::to_string(country.ID));
+    if (content.tables.countries)
+        for (const CountryItem& country : content.tables.countries->items)
+            mgr.flags.push_back("Flags/" + std::to_string(country.ID));
     for (int i = 0; i < 3; ++i) {
         const LevelLook& look = kLevelLooks[static_cast<size_t>(i)];
         mgr.backSprites.push_back(scene_art::GradientSprite("Back/Level" + std::to_string(i + 1),
@@ -637,6 +638,15 @@ void BuildGame(engine::Scene&, const GameContent& content) {
 }
 
 } // namespace
+
+GameContent LoadGameContent(engine::AssetBundleLoader& assets) {
+    GameContent content;
+    NXBasic::Common::ConfigManager manager(GameTables::kConfigPath, &assets);
+    content.tables.Load(manager, {.ballSkins = kBallSkins, .scoreSkins = kScoreSkins, .flags = -1});
+    if (auto map = MapData::Load(assets, MapData::kAssetPath, OrbitraGameMgr::kLevelMapCount))
+        content.map = *map;
+    return content;
+}
 
 void RegisterGamePrefabs() {
     engine::Prefabs::Register("Tetherorb/Pillar",

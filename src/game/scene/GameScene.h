@@ -13,12 +13,13 @@
 #include <memory>
 #include <string_view>
 
-#include "game/GameTables.h"
-#include "game/MapData.h"
+#include "game/config/GameTables.h"
+#include "game/config/MapData.h"
 
 namespace engine {
+class AssetBundleLoader;
 class Scene;
-}
+} // namespace engine
 
 inline constexpr std::string_view kGameScene = "Tetherorb/GameMain";
 
@@ -28,9 +29,10 @@ struct GameContent {
     MapData map;
 };
 
-// Tables and a map for a game started without the shipped data: six difficulties whose groups hold 116,
-// 119, 80, 64, 211 and 160 pillars, gaps from 8 units down to 5.5. The same content on every machine.
-GameContent StarterContent();
+// Loads the seven tables and the map data through this loader, checked against the scene's skins and
+// pillar counts. What does not load is logged and stays empty: its look-ups answer as for an empty table,
+// and a map without groups places no pillar heights.
+GameContent LoadGameContent(engine::AssetBundleLoader& assets);
 
 // Registers the game's prefabs (pillar, ball skins, pickup skins, bursts) with the running engine.
 void RegisterGamePrefabs();
