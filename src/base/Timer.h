@@ -7,6 +7,10 @@
 //   countdown.SetTime(2.5f);
 //   Timer::Update();                                     // once per frame, by the application
 //
+// Every handler runs, plain functions included, except a member handler of a component or game object that
+// has been destroyed: one added as OnOver.Add(component, &Type::Method) is skipped and dropped from then on.
+// A handler that must go earlier is added with Connect, whose ScopedConnection removes it.
+//
 // Every timer joins the process-wide list when it is made and leaves it when it is disposed or destroyed.
 // Update() walks a snapshot of the list: timers made by a handler are first updated by the next Update(),
 // timers disposed or destroyed by a handler are not updated after that. A handler may dispose its own timer

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fsm/IState.h"
+#include "fsm/TransitionList.h"
 
 namespace NXBasic::FSM {
 
@@ -26,23 +27,22 @@ public:
     StateEmptyEventHandle& OnStateUpdate() override { return onStateUpdate; }
     void SetParent(IStateMachine* value) override { parent = value; }
     IStateMachine* Parent() const override { return parent; }
-    const std::vector<ITransition*>& StateTransitions() const override { return transitions; }
+    // Final: a machine checks this list itself when the state is current.
+    const std::vector<ITransition*>& StateTransitions() const final { return transitions.Items(); }
     // Ignores none and a transition already in the list.
-    void AddTransition(ITransition* transition) override;
-    void RemoveTransition(ITransition* transition) override;
-
-protected:
-    // Adds to or removes from a transition list, with the rules of AddTransition and RemoveTransition.
-    static void AddTo(std::vector<ITransition*>& list, ITransition* transition);
-    static void RemoveFrom(std::vector<ITransition*>& list, ITransition* transition);
+    void AddTransition(ITransition* transition) final { transitions.Add(transition); }
+    void RemoveTransition(ITransition* transition) final { transitions.Remove(transition); }
 
 private:
-    std::string stateName;
-    IStateMachine* parent = nullptr;
+    friend class StateMachine;
+
+    // What a tick reads of the current state comes first, next to its vtable pointer.
+    TransitionList transitions;
+    StateEmptyEventHandle onStateUpdate;
     StateBaseEventHandle onStateEnter;
     StateBaseEventHandle onStateExit;
-    StateEmptyEventHandle onStateUpdate;
-    std::vector<ITransition*> transitions;
+    std::string stateName;
+    IStateMachine* parent = nullptr;
 };
 
 } // namespace NXBasic::FSM

@@ -1,8 +1,6 @@
 #include "fsm/StateMachine.h"
 
 #include <algorithm>
-#include <array>
-#include <span>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Format.h"
@@ -48,44 +46,29 @@ void StateMachine::MachineStart() {
     }
     started_ = true;
     OnStateEnter().Invoke(nullptr);
-    if (!_current) _current = _default;
+    if (!_current) MakeCurrent(_default);
     ticker_ = engine::Ref<StateUpdate>(ticker);
-    tickToken_ = ticker->updateEvent.Add([this] { Tick(); });
+    // The handler lives in the ticker's own list, so the ticker is alive whenever it runs.
+    tickToken_ = ticker->updateEvent.Add([this, ticker] { Tick(ticker->TickCount()); });
     enteredAt_ = TicksSoFar();
     if (_current) _current->OnStateEnter().Invoke(nullptr);
 }
 
 void StateMachine::CheckCurrentTransition() {
-    if (_current) TakeFirst(_current->StateTransitions());
+    if (!_current) return;
+    ITransition* taken = currentTransitions_ ? currentTransitions_->FirstThatHolds()
+                                             : TransitionList::FirstThatHolds(_current->StateTransitions());
+    if (taken) SwitchState(taken);
 }
 
 void StateMachine::CheckAnyStateTransition() {
-    TakeFirst(anyStateTransitions);
+    if (ITransition* taken = anyStateTransitions.FirstThatHolds()) SwitchState(taken);
 }
 
-bool StateMachine::TakeFirst(const std::vector<ITransition*>& list) {
-    // A condition may change the list: walk the entries it had when the check began.
-    constexpr size_t kInline = 16;
-    std::array<ITransition*, kInline> inlineCopy;
-    std::vector<ITransition*> heapCopy;
-    std::span<ITransition*> walk;
-    if (list.size() <= kInline) {
-        std::copy(list.begin(), list.end(), inlineCopy.begin());
-        walk = std::span(inlineCopy.data(), list.size());
-    } else {
-        heapCopy = list;
-        walk = heapCopy;
-    }
-    for (size_t i = 0; i < walk.size(); ++i) {
-        ITransition* transition = walk[i];
-        bool unchanged = i < list.size() && list[i] == transition;
-        if (!unchanged && std::find(list.begin(), list.end(), transition) == list.end()) continue;
-        if (transition->Condition().Invoke()) {
-            SwitchState(transition);
-            return true;
-        }
-    }
-    return false;
+void StateMachine::MakeCurrent(IState* state) {
+    _current = state;
+    auto* own = dynamic_cast<State*>(state);
+    currentTransitions_ = own ? &own->transitions : nullptr;
 }
 
 void StateMachine::SwitchState(ITransition* transition) {
@@ -93,7 +76,7 @@ void StateMachine::SwitchState(ITransition* transition) {
     if (!to) return;
     IState* left = _current;
     if (left) left->OnStateExit().Invoke(to);
-    _current = to;
+    MakeCurrent(to);
     enteredAt_ = TicksSoFar();
     to->OnStateEnter().Invoke(left);
 }
@@ -103,9 +86,8 @@ uint64_t StateMachine::TicksSoFar() const {
     return ticker ? ticker->TickCount() : 0;
 }
 
-void StateMachine::Tick() {
-    const uint64_t tick = TicksSoFar();
-    if (!OnStateUpdate().Empty()) OnStateUpdate().Invoke();
+void StateMachine::Tick(uint64_t tick) {
+    if (StateEmptyEventHandle& own = State::OnStateUpdate(); !own.Empty()) own.Invoke();
     CheckCurrentTransition();
     CheckAnyStateTransition();
     if (!_current || enteredAt_ >= tick) return;

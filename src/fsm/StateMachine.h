@@ -39,7 +39,7 @@ public:
     explicit StateMachine(std::string name) : State(std::move(name)) {}
     ~StateMachine() override;
 
-    void SetCurrent(IState* state) override { _current = state; }
+    void SetCurrent(IState* state) override { MakeCurrent(state); }
     IState* Current() const override { return _current; }
     void SetDefault(IState* state) override { _default = state; }
     IState* Default() const override { return _default; }
@@ -55,10 +55,12 @@ public:
     void MachineStart() override;
     void CheckCurrentTransition() override;
     void CheckAnyStateTransition() override;
-    const std::vector<ITransition*>& AnyStateTransitions() const override { return anyStateTransitions; }
-    void AddAnyStateTransition(ITransition* transition) override { AddTo(anyStateTransitions, transition); }
+    const std::vector<ITransition*>& AnyStateTransitions() const override {
+        return anyStateTransitions.Items();
+    }
+    void AddAnyStateTransition(ITransition* transition) override { anyStateTransitions.Add(transition); }
     void RemoveAnyStateTransition(ITransition* transition) override {
-        RemoveFrom(anyStateTransitions, transition);
+        anyStateTransitions.Remove(transition);
     }
     // Leaves the current state for the transition's To (a transition to none does nothing).
     void SwitchState(ITransition* transition) override;
@@ -66,21 +68,23 @@ public:
     bool Started() const { return started_; }
 
 private:
-    // What the machine adds to the tick: its own update handlers, the checks, its current state's handlers.
-    void Tick();
-    // Takes the first transition of the list whose condition holds; true when one was taken.
-    bool TakeFirst(const std::vector<ITransition*>& list);
+    // What the machine adds to the tick (the ticker's count): its own update handlers, the checks, its
+    // current state's handlers.
+    void Tick(uint64_t tick);
+    void MakeCurrent(IState* state);
     uint64_t TicksSoFar() const;
 
+    // What a tick reads comes first.
     IState* _current = nullptr;
+    TransitionList* currentTransitions_ = nullptr; // the current state's list when it is a State
+    uint64_t enteredAt_ = 0;                       // the tick count when the current state was entered
+    TransitionList anyStateTransitions;
     IState* _default = nullptr;
     std::vector<IState*> allStates;
-    std::vector<ITransition*> anyStateTransitions;
 
     bool started_ = false;
     engine::Ref<StateUpdate> ticker_;
     engine::EventToken tickToken_;
-    uint64_t enteredAt_ = 0; // the tick count when the current state was entered
 };
 
 } // namespace NXBasic::FSM

@@ -24,9 +24,10 @@ public:
     StateTransitionConditionEventHandle& Condition() override { return condition; }
 
 private:
+    // The condition first: a check reads it right after the vtable pointer.
+    StateTransitionConditionEventHandle condition;
     IState* _from;
     IState* _to;
-    StateTransitionConditionEventHandle condition;
 };
 
 } // namespace NXBasic::FSM

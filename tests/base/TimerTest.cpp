@@ -8,6 +8,7 @@
 
 #include "base/CDMgr.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 using NXBasic::Common::CDMgr;
 using NXBasic::Common::Timer;
@@ -132,4 +133,37 @@ TEST_F(TimerTest, TimersDestroyedByAHandlerAreSkipped) {
     EXPECT_EQ(victim, nullptr);
     EXPECT_EQ(later, nullptr);
     EXPECT_EQ(Timer::Count(), 1u);
+}
+
+// Run under AddressSanitizer, calling a member handler of a freed component is a reported use after free.
+TEST_F(TimerTest, HandlersOfADestroyedComponentAreSkippedAndTheOthersStillRun) {
+    struct Listener : engine::Component {
+        std::vector<std::string>* events = nullptr;
+        void Second(int s) { events->push_back(Name() + std::to_string(s)); }
+        void Over() { events->push_back(Name() + " over"); }
+        std::string Name() const { return name(); }
+    };
+    auto listen = [&](const char* name) -> Listener& {
+        Listener& l = engine::GameObject::Create(name).AddComponent<Listener>();
+        l.events = &events;
+        return l;
+    };
+    Listener& gone = listen("gone");
+    Listener& kept = listen("kept");
+    Timer timer("t");
+    int freeFunctionCalls = 0;
+    for (Listener* l : {&gone, &kept}) {
+        timer.OnSecond.Add(l, &Listener::Second);
+        timer.OnOver.Add(l, &Listener::Over);
+    }
+    timer.OnOver.Add([&freeFunctionCalls] { CountOver(&freeFunctionCalls); });
+    timer.SetTime(1.5f);
+    Frames(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"gone2", "kept2"}));
+    engine::Destroy(&gone.gameObject());
+    events.clear();
+    Frames(120);
+    EXPECT_EQ(events, (std::vector<std::string>{"kept1", "kept0", "kept over"}));
+    EXPECT_EQ(freeFunctionCalls, 1);
+    EXPECT_EQ(timer.OnOver.Count(), 2u) << "the destroyed component's handler is dropped";
 }

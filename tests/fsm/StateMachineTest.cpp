@@ -165,30 +165,77 @@ TEST_F(FsmTest, UpdateHandlersAddedWhileCurrentRunAndLeaveWithTheState) {
     EXPECT_EQ(log, (std::vector<std::string>{"update B"}));
 }
 
-TEST_F(FsmTest, ConditionsMayChangeTheListTheyAreTestedFrom) {
-    bool no = false, yes = true;
-    auto first = Guarded(&a, &b, no, "first");
-    auto second = Guarded(&a, &b, yes, "second");
-    auto added = Guarded(&a, &c, yes, "added");
-    a.AddTransition(first.get());
-    a.AddTransition(second.get());
-    first->Condition().Add([&] {
-        a.RemoveTransition(second.get());
-        a.RemoveTransition(first.get());
-        a.AddTransition(added.get());
-        return false;
-    });
-    machine.AddState(&a);
-    machine.AddState(&b);
-    machine.AddState(&c);
-    machine.MachineStart();
-    log.clear();
-    Tick();
-    EXPECT_EQ(log, (std::vector<std::string>{"check first", "update A"}))
-        << "the removed one is skipped, the added one waits for the next check";
-    log.clear();
-    Tick();
-    EXPECT_EQ(log, (std::vector<std::string>{"check added", "exit A to C", "enter C from A"}));
+namespace {
+
+// A state of another kind than State: the machine reaches its transitions only through the interface.
+class PlainState : public IState {
+public:
+    explicit PlainState(std::string name) : name_(std::move(name)) {}
+    const std::string& StateName() const override { return name_; }
+    StateBaseEventHandle& OnStateEnter() override { return enter_; }
+    StateBaseEventHandle& OnStateExit() override { return exit_; }
+    StateEmptyEventHandle& OnStateUpdate() override { return update_; }
+    void SetParent(IStateMachine* parent) override { parent_ = parent; }
+    IStateMachine* Parent() const override { return parent_; }
+    const std::vector<ITransition*>& StateTransitions() const override { return transitions_; }
+    void AddTransition(ITransition* t) override { transitions_.push_back(t); }
+    void RemoveTransition(ITransition* t) override { std::erase(transitions_, t); }
+
+private:
+    std::string name_;
+    StateBaseEventHandle enter_, exit_;
+    StateEmptyEventHandle update_;
+    IStateMachine* parent_ = nullptr;
+    std::vector<ITransition*> transitions_;
+};
+
+} // namespace
+
+TEST_F(FsmTest, ChecksTestTheListAsItWasWhenTheyBeganWhateverConditionsChange) {
+    // The first condition removes the second transition, adds a third and, once, runs the same check again
+    // from inside itself: that inner check sees the changed list and takes the third.
+    enum class List { StateOwn, AnyState, OtherKindOfState };
+    for (List kind : {List::StateOwn, List::AnyState, List::OtherKindOfState}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        StateMachine m("M");
+        PlainState plain("A");
+        IState& from = kind == List::OtherKindOfState ? static_cast<IState&>(plain) : a;
+        plain.OnStateExit().Add([this](IState* to) { log.push_back("exit A to " + NameOf(to)); });
+        bool no = false, yes = true;
+        auto first = Guarded(&from, &b, no, "first");
+        auto second = Guarded(&from, &b, yes, "second");
+        auto third = Guarded(&from, &c, yes, "third");
+        auto add = [&](ITransition* t) {
+            kind == List::AnyState ? m.AddAnyStateTransition(t) : from.AddTransition(t);
+        };
+        auto remove = [&](ITransition* t) {
+            kind == List::AnyState ? m.RemoveAnyStateTransition(t) : from.RemoveTransition(t);
+        };
+        bool nested = false;
+        first->Condition().Add([&] {
+            if (nested) return false;
+            nested = true;
+            remove(second.get());
+            add(third.get());
+            kind == List::AnyState ? m.CheckAnyStateTransition() : m.CheckCurrentTransition();
+            return false;
+        });
+        add(first.get());
+        add(second.get());
+        m.AddState(&from);
+        m.AddState(&b);
+        m.AddState(&c);
+        m.MachineStart();
+        log.clear();
+        Tick();
+        EXPECT_EQ(log, (std::vector<std::string>{"check first", "check first", "check third", "exit A to C",
+                                                 "enter C from A"}))
+            << "the outer check skips the removed transition and does not test the added one";
+        EXPECT_EQ(m.Current(), &c);
+        remove(first.get());
+        remove(third.get());
+        log.clear();
+    }
 }
 
 TEST_F(FsmTest, RemovingAndFindingStates) {

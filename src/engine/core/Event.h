@@ -20,11 +20,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Ref.h"
 
@@ -105,14 +105,18 @@ public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
     Event(Event&& o) noexcept
-        : entries_(std::move(o.entries_)), live_(std::exchange(o.live_, 0)),
+        : size_(std::exchange(o.size_, 0)), live_(std::exchange(o.live_, 0)),
           depth_(std::exchange(o.depth_, 0)), removedAny_(std::exchange(o.removedAny_, false)),
-          anchor_(std::move(o.anchor_)) {
+          first_(std::move(o.first_)), rest_(std::move(o.rest_)), anchor_(std::move(o.anchor_)) {
+        o.first_ = Entry{};
         if (anchor_) anchor_->event = this;
     }
     Event& operator=(Event&& o) noexcept {
         if (this != &o) {
-            entries_ = std::move(o.entries_);
+            first_ = std::move(o.first_);
+            o.first_ = Entry{};
+            rest_ = std::move(o.rest_);
+            size_ = std::exchange(o.size_, 0);
             live_ = std::exchange(o.live_, 0);
             depth_ = std::exchange(o.depth_, 0);
             removedAny_ = std::exchange(o.removedAny_, false);
@@ -148,14 +152,14 @@ public:
 
     // Removes every handler added with this object.
     void RemoveAll(const void* object) {
-        for (Entry& e : entries_)
-            if (!e.removed && e.owner == object) MarkRemoved(e);
+        for (uint32_t i = 0; i < size_; ++i)
+            if (Entry& e = At(i); !e.removed && e.owner == object) MarkRemoved(e);
         Compact();
     }
 
     void Clear() {
-        for (Entry& e : entries_)
-            MarkRemoved(e);
+        for (uint32_t i = 0; i < size_; ++i)
+            MarkRemoved(At(i));
         Compact();
     }
 
@@ -163,48 +167,24 @@ public:
     size_t Count() const { return live_; }
     bool Empty() const { return live_ == 0; }
     bool Contains(EventToken token) const {
-        for (const Entry& e : entries_)
-            if (!e.removed && e.token == token) return true;
+        for (uint32_t i = 0; i < size_; ++i)
+            if (const Entry& e = At(i); !e.removed && e.token == token) return true;
         return false;
     }
 
     R Invoke(Args... args) {
-        ++depth_;
-        struct Leave {
-            Event* self;
-            ~Leave() {
-                if (--self->depth_ == 0) self->Compact();
-            }
-        } leave{this};
-        const size_t count = entries_.size();
         if constexpr (std::is_void_v<R>) {
-            for (size_t i = 0; i < count; ++i) {
-                Entry& e = entries_[i]; // deque: stays valid while handlers add more
-                if (Callable(e)) e.handler(args...);
-            }
+            Walk([&](Entry& e) { e.handler(args...); });
         } else {
             R answer{};
-            for (size_t i = 0; i < count; ++i) {
-                Entry& e = entries_[i];
-                if (Callable(e)) answer = e.handler(args...);
-            }
+            Walk([&](Entry& e) { answer = e.handler(args...); });
             return answer;
         }
     }
 
     // Every handler is called even if one throws; each exception is logged with the context.
     void InvokeGuarded(const char* context, Args... args) {
-        ++depth_;
-        struct Leave {
-            Event* self;
-            ~Leave() {
-                if (--self->depth_ == 0) self->Compact();
-            }
-        } leave{this};
-        const size_t count = entries_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Entry& e = entries_[i];
-            if (!Callable(e)) continue;
+        Walk([&](Entry& e) {
             try {
                 e.handler(args...);
             } catch (const std::exception& error) {
@@ -212,27 +192,81 @@ public:
             } catch (...) {
                 detail::LogHandlerException(context, nullptr);
             }
-        }
+        });
     }
 
     R operator()(Args... args) { return Invoke(std::forward<Args>(args)...); }
 
 private:
+    // What an invocation reads comes first: calling a handler touches as few cache lines as it can.
     struct Entry {
-        EventToken token;
+        bool removed = false;
         Handler handler;
+        std::shared_ptr<ObjectLife> ownerLife; // set for owners that have a life
+        EventToken token;
         const void* owner = nullptr;
         detail::MethodKey method{};
-        std::shared_ptr<ObjectLife> ownerLife; // set for owners that have a life
-        bool removed = false;
     };
 
     EventToken Push(Handler handler, const void* owner, detail::MethodKey method,
                     std::shared_ptr<ObjectLife> life) {
         EventToken token{detail::NextEventTokenId()};
-        entries_.push_back(Entry{token, std::move(handler), owner, method, std::move(life), false});
+        Entry entry{false, std::move(handler), std::move(life), token, owner, method};
+        if (size_ == 0) {
+            first_ = std::move(entry);
+        } else {
+            if (!rest_) rest_ = std::make_unique<Rest>();
+            rest_->PushBack(std::move(entry));
+        }
+        ++size_;
         ++live_;
         return token;
+    }
+
+    // The entries after the first, in blocks that never move: a block is reserved at its full size, and
+    // growing the table of blocks moves only the blocks' handles.
+    struct Rest {
+        static constexpr uint32_t kBlockShift = 4;
+        static constexpr uint32_t kBlock = 1u << kBlockShift;
+        std::vector<std::vector<Entry>> blocks;
+
+        Entry& operator[](uint32_t i) { return blocks[i >> kBlockShift][i & (kBlock - 1)]; }
+        const Entry& operator[](uint32_t i) const { return blocks[i >> kBlockShift][i & (kBlock - 1)]; }
+        void PushBack(Entry&& entry) {
+            if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
+            blocks.back().push_back(std::move(entry));
+        }
+        // Drops the entries from the index count on.
+        void Truncate(uint32_t count) {
+            blocks.resize((count + kBlock - 1) >> kBlockShift);
+            if (!blocks.empty()) blocks.back().resize(count - ((count - 1) & ~(kBlock - 1)));
+        }
+    };
+
+    Entry& At(uint32_t i) { return i == 0 ? first_ : (*rest_)[i - 1]; }
+    const Entry& At(uint32_t i) const { return i == 0 ? first_ : (*rest_)[i - 1]; }
+
+    // Calls call(entry) for every callable entry that was there when the walk began, in order.
+    template <typename Call> void Walk(Call&& call) {
+        ++depth_;
+        try {
+            const uint32_t count = size_;
+            if (count > 0) {
+                if (Callable(first_)) call(first_);
+                for (uint32_t i = 1; i < count; ++i) {
+                    Entry& e = (*rest_)[i - 1]; // stays where it is while handlers add more
+                    if (Callable(e)) call(e);
+                }
+            }
+        } catch (...) {
+            LeaveWalk();
+            throw;
+        }
+        LeaveWalk();
+    }
+
+    void LeaveWalk() {
+        if (--depth_ == 0 && removedAny_) Compact();
     }
 
     // Drops the handler of a destroyed owner the first time it is met.
@@ -255,8 +289,8 @@ private:
     }
 
     template <typename Pred> bool RemoveIf(Pred pred) {
-        for (Entry& e : entries_) {
-            if (!e.removed && pred(e)) {
+        for (uint32_t i = 0; i < size_; ++i) {
+            if (Entry& e = At(i); !e.removed && pred(e)) {
                 MarkRemoved(e);
                 Compact();
                 return true;
@@ -272,17 +306,35 @@ private:
         removedAny_ = true;
     }
 
-    // Erasing moves entries, so it waits until no invocation is walking the list.
-    void Compact() {
-        if (depth_ > 0 || !removedAny_) return;
-        removedAny_ = false;
-        std::erase_if(entries_, [](const Entry& e) { return e.removed; });
+    // Erasing moves entries, so it waits until no invocation is walking the list. Dropping a handler may run
+    // user code (the destructor of what it captured) that removes handlers of this event: it only marks them,
+    // and they go in the next pass.
+    [[gnu::noinline]] void Compact() {
+        while (depth_ == 0 && removedAny_) {
+            removedAny_ = false;
+            ++depth_;
+            uint32_t kept = 0;
+            for (uint32_t i = 0; i < size_; ++i) {
+                if (At(i).removed) continue;
+                if (kept != i) At(kept) = std::move(At(i));
+                ++kept;
+            }
+            size_ = kept;
+            if (rest_) rest_->Truncate(kept > 0 ? kept - 1 : 0);
+            if (kept == 0) first_ = Entry{};
+            --depth_;
+        }
     }
 
-    std::deque<Entry> entries_;
-    size_t live_ = 0;
+    // What an invocation reads (the counts, then the first entry) comes first. The first handler lives in the
+    // event itself (most events have one or none), the others in blocks made when the second is added.
+    // Neither moves an entry while an invocation walks them.
+    uint32_t size_ = 0; // entries, removed ones included
+    uint32_t live_ = 0;
     int depth_ = 0;
-    bool removedAny_ = false;                     // entries marked removed wait to be erased
+    bool removedAny_ = false; // entries marked removed wait to be erased
+    Entry first_;             // in use when size_ > 0
+    std::unique_ptr<Rest> rest_;
     std::shared_ptr<detail::EventAnchor> anchor_; // made on the first Connect
 };
 

@@ -2,59 +2,17 @@
 
 #include <lame/lame.h>
 
-#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <numbers>
 
-#include "engine/assets/AssetDatabase.h"
+#include "support/SoundFiles.h"
 
 namespace audio_test {
 
-namespace {
-
-constexpr int kRate = 22050;
-
-std::vector<int16_t> Tone(double seconds, double amplitude) {
-    std::vector<int16_t> samples(static_cast<size_t>(seconds * kRate));
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] =
-            static_cast<int16_t>(amplitude * 32767 * std::sin(2 * std::numbers::pi * 440 * i / kRate));
-    return samples;
-}
-
-void PutLE(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>(value >> (8 * i)));
-}
-
-} // namespace
-
-std::string ToneWav(double seconds, double amplitude) {
-    std::vector<int16_t> samples = Tone(seconds, amplitude);
-    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    PutLE(out, 36 + data, 4);
-    out += "WAVEfmt ";
-    PutLE(out, 16, 4);
-    PutLE(out, 1, 2); // PCM
-    PutLE(out, 1, 2); // mono
-    PutLE(out, kRate, 4);
-    PutLE(out, kRate * 2, 4);
-    PutLE(out, 2, 2);
-    PutLE(out, 16, 2);
-    out += "data";
-    PutLE(out, data, 4);
-    for (int16_t s : samples)
-        PutLE(out, static_cast<uint16_t>(s), 2);
-    return out;
-}
-
 std::string ToneMp3(double seconds) {
-    std::vector<int16_t> samples = Tone(seconds, 0.5);
+    std::vector<int16_t> samples = test_support::ToneSamples(seconds);
     lame_t lame = lame_init();
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_out_samplerate(lame, kRate);
+    lame_set_in_samplerate(lame, test_support::kToneRate);
+    lame_set_out_samplerate(lame, test_support::kToneRate);
     lame_set_num_channels(lame, 1);
     lame_set_mode(lame, MONO);
     lame_set_brate(lame, 32);
@@ -68,7 +26,6 @@ std::string ToneMp3(double seconds) {
 }
 
 SoundAssets::SoundAssets() {
-    engine::AssetDatabase::SetRoot(folder_.Path());
     loader_ = engine::AssetBundleLoader::Create("Tetherorb");
 }
 
@@ -77,9 +34,7 @@ SoundAssets::~SoundAssets() {
 }
 
 void SoundAssets::Write(std::string_view path, std::string_view bytes) const {
-    std::filesystem::path file = folder_.Path() / path.substr(engine::AssetDatabase::kPrefix.size());
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    folder_.Write(path, bytes);
 }
 
 engine::AudioClip SoundAssets::Load(std::string_view path) {

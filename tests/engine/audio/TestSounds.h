@@ -10,12 +10,12 @@
 
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/audio/AudioClip.h"
-#include "support/TempFolder.h"
+#include "support/SoundFiles.h"
 
 namespace audio_test {
 
-// A 440 Hz tone of this length, mono, 22050 Hz.
-std::string ToneWav(double seconds, double amplitude = 0.5);
+// A 440 Hz tone of this length as WAV, mono, 22050 Hz.
+using test_support::ToneWav;
 // The same tone as MPEG-2 layer III at 32 kbit/s; the encoder pads it by a few frames.
 std::string ToneMp3(double seconds);
 
@@ -35,7 +35,7 @@ public:
     void Release(std::string_view path);
 
 private:
-    test_support::TempFolder folder_{"audio"};
+    test_support::AssetsFolder folder_;
     std::unique_ptr<engine::AssetBundleLoader> loader_;
     std::vector<std::pair<std::string, engine::AssetHandle>> handles_;
 };

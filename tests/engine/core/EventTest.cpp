@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +18,7 @@ struct Listener {
     void On(int v) { seen.push_back(v); }
     void Other(int v) { seen.push_back(-v); }
 };
-}  // namespace
+} // namespace
 
 TEST(Events, HandlersRunInOrderAndAreRemovedByIdentity) {
     Event<void(int)> event;
@@ -37,8 +40,8 @@ TEST(Events, ChangesDuringInvocationAreSafe) {
     EventToken second;
     event.Add([&] {
         log.push_back("first");
-        event.Remove(second);                            // removed before its turn: not called
-        event.Add([&] { log.push_back("added"); });      // added during the call: not called by it
+        event.Remove(second);                       // removed before its turn: not called
+        event.Add([&] { log.push_back("added"); }); // added during the call: not called by it
     });
     second = event.Add([&] { log.push_back("second"); });
     event.Add([&] { log.push_back("third"); });
@@ -47,6 +50,130 @@ TEST(Events, ChangesDuringInvocationAreSafe) {
     log.clear();
     event.Invoke();
     EXPECT_EQ(log, (std::vector<std::string>{"first", "third", "added"}));
+}
+
+namespace {
+
+// Drives an event and a plain model of it with the same random script: handlers that add handlers, remove
+// others (themselves included), invoke the event again from inside, or throw. Every call and every answer is
+// logged, so the two logs match only if the event calls exactly what the model says, in the same order.
+struct Script {
+    std::mt19937 random;
+    std::vector<std::string> log;
+    int nextId = 0;
+    explicit Script(unsigned seed) : random(seed) {}
+    int Draw(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
+};
+
+struct Thrown {};
+
+template <typename World> void Act(World& world, Script& script, int id, int depth) {
+    script.log.push_back("call " + std::to_string(id) + " at " + std::to_string(depth));
+    switch (script.Draw(10)) {
+        case 0:
+        case 1:
+            world.Add();
+            break;
+        case 2:
+        case 3: {
+            int victim = script.nextId > 0 ? script.Draw(script.nextId) : 0;
+            script.log.push_back("remove " + std::to_string(victim) +
+                                 (world.Remove(victim) ? " yes" : " no"));
+            break;
+        }
+        case 4:
+            if (depth < 2) world.Invoke(depth + 1);
+            break;
+        case 5:
+            if (script.Draw(8) == 0) throw Thrown{};
+            break;
+        default:
+            break;
+    }
+}
+
+class RealWorld {
+public:
+    explicit RealWorld(Script& s) : script(s) {}
+    void Add() {
+        int id = script.nextId++;
+        tokens[id] = event.Add([this, id](int depth) { Act(*this, script, id, depth); });
+    }
+    bool Remove(int id) { return event.Remove(tokens[id]); }
+    void Invoke(int depth) { event.Invoke(depth); }
+    size_t Count() const { return event.Count(); }
+    void Move() {
+        Event<void(int)> moved(std::move(event));
+        event = std::move(moved);
+    }
+
+private:
+    Script& script;
+    Event<void(int)> event;
+    std::map<int, EventToken> tokens;
+};
+
+class ModelWorld {
+public:
+    explicit ModelWorld(Script& s) : script(s) {}
+    void Add() { entries.push_back({script.nextId++, false}); }
+    bool Remove(int id) {
+        for (auto& e : entries)
+            if (e.id == id && !e.removed) return e.removed = true;
+        return false;
+    }
+    void Invoke(int depth) {
+        const size_t count = entries.size();
+        for (size_t i = 0; i < count; ++i)
+            if (!entries[i].removed) Act(*this, script, entries[i].id, depth);
+    }
+    size_t Count() const {
+        size_t n = 0;
+        for (auto& e : entries)
+            n += !e.removed;
+        return n;
+    }
+    void Move() {}
+
+private:
+    struct Entry {
+        int id;
+        bool removed;
+    };
+    Script& script;
+    std::vector<Entry> entries;
+};
+
+template <typename World> std::vector<std::string> RunScript(unsigned seed) {
+    Script script(seed);
+    World world(script);
+    // Phases of different sizes: none, one, a few, and more than a block of handlers.
+    for (int target : {0, 1, 3, 20, 45, 2, 0, 30}) {
+        for (int step = 0; step < 60; ++step) {
+            if (static_cast<int>(world.Count()) < target)
+                world.Add();
+            else if (script.nextId > 0 && static_cast<int>(world.Count()) > target)
+                world.Remove(script.Draw(script.nextId));
+            try {
+                if (script.Draw(3) == 0) world.Invoke(0);
+            } catch (const Thrown&) {
+                script.log.push_back("thrown");
+            }
+            if (script.Draw(20) == 0) world.Move();
+            script.log.push_back("count " + std::to_string(world.Count()));
+        }
+    }
+    return script.log;
+}
+
+} // namespace
+
+TEST(Events, HandlersThatChangeTheirEventWhileItRunsGiveWhatAPlainModelGives) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        std::vector<std::string> real = RunScript<RealWorld>(seed), model = RunScript<ModelWorld>(seed);
+        ASSERT_GT(model.size(), 500u);
+        ASSERT_EQ(real, model) << "seed " << seed;
+    }
 }
 
 TEST(Events, TheLastAnswerCounts) {

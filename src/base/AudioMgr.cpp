@@ -1,0 +1,189 @@
+#include "base/AudioMgr.h"
+
+#include <algorithm>
+
+#include "base/MAudioSource.h"
+#include "engine/assets/AssetBundleLoader.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/tween/Tweens.h"
+#include "logging/XDebug.h"
+
+namespace NXBasic::Common {
+
+AudioMgr::AudioMgr() = default;
+AudioMgr::~AudioMgr() = default;
+
+AudioMgr& AudioMgr::Create(engine::AssetBundleLoader* assets) {
+    AudioMgr& mgr = engine::GameObject::Create("AudioMgr").AddComponent<AudioMgr>();
+    mgr.assets = assets;
+    return mgr;
+}
+
+void AudioMgr::Init(engine::AssetBundleLoader* loader) {
+    assets = loader;
+}
+
+void AudioMgr::Play(const std::string& name, bool loop, PlayType type, AudioType aType) {
+    engine::AudioClip clip = GetAC(name);
+    if (!clip) {
+        XDebug::LogError("no audio:" + name);
+        return;
+    }
+    engine::AudioSource* source = GetAS(name, type, aType)->mAS.Get();
+    if (!source) return;
+    source->SetClip(clip);
+    source->SetLoop(loop);
+    if (type == PlayType::OnShot)
+        source->PlayOneShot(clip);
+    else
+        source->Play();
+}
+
+void AudioMgr::Stop(const std::string& name, float Fadeout) {
+    const std::vector<MAudioSource*>* channels = GetAllAS(name);
+    if (!channels) return;
+    for (MAudioSource* channel : *channels) {
+        if (!channel->IsPlay()) continue;
+        engine::Ref<engine::AudioSource> source = channel->mAS;
+        channel->fade.Kill();
+        channel->fade = engine::Tweens::To(
+                            [source] {
+                                engine::AudioSource* s = source.Get();
+                                return s ? s->volume() : 0.0f;
+                            },
+                            [source](float v) {
+                                if (engine::AudioSource* s = source.Get()) s->SetVolume(v);
+                            },
+                            0.0f, Fadeout)
+                            .SetTarget(source.Get())
+                            .OnComplete([source] {
+                                if (engine::AudioSource* s = source.Get()) s->Stop();
+                            });
+    }
+}
+
+void AudioMgr::SetVoice(AudioType type, float v) {
+    voiceDic[type] = v;
+    auto kind = audioTypeDic.find(type);
+    if (kind == audioTypeDic.end()) return;
+    for (MAudioSource* channel : kind->second)
+        if (channel->IsPlay()) channel->mAS->SetVolume(v);
+}
+
+float AudioMgr::GetVoice(AudioType type) {
+    return voiceDic.try_emplace(type, 1.0f).first->second;
+}
+
+engine::AudioClip AudioMgr::GetAC(const std::string& name) {
+    if (auto it = audioDic.find(name); it != audioDic.end()) return it->second;
+    if (!assets) return {};
+    engine::AssetHandle handle = assets->LoadAsset(name);
+    if (!handle) return {};
+    engine::AudioClip clip = engine::AudioClip::FromAsset(handle);
+    if (!clip) {
+        // Not a sound: the handle holds no clip, so nothing is kept.
+        assets->Release(handle);
+        return {};
+    }
+    AssetDic[name] = handle;
+    audioDic[name] = clip;
+    return clip;
+}
+
+MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType aType) {
+    if (type == PlayType::OnlyOne) {
+        if (auto it = asDic.find(name); it != asDic.end() && !it->second.empty()) {
+            MAudioSource* channel = it->second.front();
+            channel->fade.Kill();
+            if (engine::AudioSource* source = channel->mAS.Get()) source->SetVolume(GetVoice(channel->aType));
+            return channel;
+        }
+    }
+    MAudioSource* channel = nullptr;
+    for (const std::unique_ptr<MAudioSource>& candidate : asList) {
+        if (candidate->mAS && !candidate->IsPlay()) {
+            channel = candidate.get();
+            break;
+        }
+    }
+    if (channel) {
+        std::string previous = channel->clipName;
+        if (Unlist(*channel) && previous != name) ReleaseClip(previous);
+    } else {
+        engine::AudioSource& source = gameObject().AddComponent<engine::AudioSource>();
+        source.SetPlayOnAwake(false);
+        asList.push_back(std::make_unique<MAudioSource>());
+        channel = asList.back().get();
+        channel->mAS = engine::Ref<engine::AudioSource>(source);
+    }
+    // A fade of its previous sound must not stop what it plays now.
+    channel->fade.Kill();
+    channel->clipName = name;
+    channel->aType = aType;
+    asDic[name].push_back(channel);
+    audioTypeDic[aType].push_back(channel);
+    if (engine::AudioSource* source = channel->mAS.Get()) source->SetVolume(GetVoice(aType));
+    return channel;
+}
+
+const std::vector<MAudioSource*>* AudioMgr::GetAllAS(std::string_view name) const {
+    auto it = asDic.find(name);
+    return it == asDic.end() ? nullptr : &it->second;
+}
+
+void AudioMgr::ClearNoUse() {
+    for (size_t i = 0; i < asList.size();) {
+        if (asList[i]->IsPlay()) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<MAudioSource> channel = std::move(asList[i]);
+        asList.erase(asList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (Unlist(*channel)) ReleaseClip(channel->clipName);
+        channel->fade.Kill();
+        if (engine::AudioSource* source = channel->mAS.Get()) engine::Destroy(source);
+    }
+}
+
+void AudioMgr::DestroyAll() {
+    ReleaseEverything();
+    voiceDic.clear();
+    asDic.clear();
+    audioTypeDic.clear();
+    asList.clear();
+    engine::Destroy(&gameObject());
+}
+
+void AudioMgr::OnDestroy() {
+    ReleaseEverything();
+}
+
+bool AudioMgr::Unlist(MAudioSource& channel) {
+    if (auto kind = audioTypeDic.find(channel.aType); kind != audioTypeDic.end())
+        std::erase(kind->second, &channel);
+    auto clip = asDic.find(channel.clipName);
+    if (clip == asDic.end()) return true;
+    std::erase(clip->second, &channel);
+    return clip->second.empty();
+}
+
+void AudioMgr::ReleaseClip(const std::string& name) {
+    audioDic.erase(name);
+    auto it = AssetDic.find(name);
+    if (it == AssetDic.end()) return;
+    // A handle reads empty once its loader has released everything: nothing is left to release then.
+    if (assets && it->second) assets->Release(it->second);
+    AssetDic.erase(it);
+}
+
+void AudioMgr::ReleaseEverything() {
+    for (const std::unique_ptr<MAudioSource>& channel : asList)
+        channel->fade.Kill();
+    for (const auto& [name, handle] : AssetDic)
+        if (assets && handle) assets->Release(handle);
+    AssetDic.clear();
+    audioDic.clear();
+}
+
+} // namespace NXBasic::Common
