@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
     engine::PrefsStore prefs(*data);
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
+    // The game's asset loader outlives the engine: the scene's sound player releases its clips through it.
+    auto gameAssets = engine::AssetBundleLoader::Create("Tetherorb");
     {
         // Headless runs keep the null backends: no sound device, the same timing.
         engine::EngineBackends backends;
@@ -159,9 +161,9 @@ int main(int argc, char** argv) {
         } else {
             Halvard::Core::RegisterStartupScene();
             OrbitraGameMgr::developerKeys = options.developer;
-            auto assets = engine::AssetBundleLoader::Create("Tetherorb");
-            RegisterGameScene(std::make_shared<const GameContent>(LoadGameContent(*assets)));
-            assets->Destroy();
+            GameContent content = LoadGameContent(*gameAssets);
+            content.sounds = gameAssets.get();
+            RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
             // Until the screens exist, the run loop takes the steps their buttons will take.
             const bool autoplay = options.autoplay;
             engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {

@@ -13,6 +13,7 @@
 
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -43,6 +44,7 @@ struct GameHarnessOptions {
     std::vector<std::pair<std::string, int>> savedInts;
     std::vector<std::pair<std::string, std::string>> savedStrings;
     bool autoplay = false; // a run loop and the bot play
+    bool sounds = false;   // the scene plays its sounds (on the silent audio backend)
 };
 
 // The shipped tables and map data, read through the real loader from the source tree's assets.
@@ -66,11 +68,16 @@ public:
         engine_.emplace(
             engine::EngineOptions{.clock = engine::ClockMode::Fixed, .seed = options.seed, .headless = true});
         engine_->AddSystem<engine::InputSystem>();
+        engine_->AddSystem<engine::AudioSystem>();
         engine_->AddSystem<engine::PrefsSystem>();
         engine_->AddSystem<engine::PhysicsWorld>();
         engine_->AddSystem<engine::TweenManager>();
         engine_->AddSystem<engine::UISystem>();
         engine_->AddSystem<engine::RenderSystem>();
+        if (options.sounds) {
+            sounds_ = engine::AssetBundleLoader::Create("Tetherorb");
+            content.sounds = sounds_.get();
+        }
         RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
         if (options.autoplay) {
             engine_->sceneLoaded().Add([this](engine::Scene&) {
@@ -116,6 +123,7 @@ public:
 private:
     TempFolder folder_{"game"};
     engine::PrefsStore prefs_;
+    std::unique_ptr<engine::AssetBundleLoader> sounds_; // outlives the engine, as the sound player needs
     std::optional<engine::Engine> engine_;
 };
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/AudioMgr.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RectTransform.h"
@@ -635,6 +636,21 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     ball.huangEffect = levelFx.ref();
     ball.fllowSphere = follower;
     mgr.fireSphere = ball;
+
+    if (content.sounds) {
+        using NXBasic::Common::AudioMgr;
+        engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.sounds));
+        mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
+            if (!audio) return;
+            if (kind == GameSoundKind::Background)
+                audio->Play(path, false, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
+            else
+                audio->Play(path, false, AudioMgr::PlayType::NoLimit, AudioMgr::AudioType::effect);
+        };
+        mgr.stopSound = [audio](const std::string& path, float fadeOut) {
+            if (audio) audio->Stop(path, fadeOut);
+        };
+    }
 }
 
 } // namespace

@@ -27,6 +27,8 @@ inline constexpr std::string_view kGameScene = "Tetherorb/GameMain";
 struct GameContent {
     GameTables tables;
     MapData map;
+    // Where the scene's sounds are loaded from; none: the scene plays no sound. It must outlive the scene.
+    engine::AssetBundleLoader* sounds = nullptr;
 };
 
 // Loads the seven tables and the map data through this loader, checked against the scene's skins and
