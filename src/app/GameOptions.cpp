@@ -69,6 +69,8 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("FILE")
         ->take_last();
     cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
+    cli.add_flag("--autoplay", options.autoplay, "A bot plays run after run with the pointer; each run prints a line");
+    cli.add_flag("--dev", options.developer, "Developer keys: F resets the grade and its experience");
     cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui")
         ->type_name("NAME")
         ->take_last()

@@ -23,6 +23,8 @@ struct GameOptions {
     std::filesystem::path settingsFile;
     std::filesystem::path logFile;
     bool quiet = false;
+    bool autoplay = false;            // the bot plays
+    bool developer = false;           // developer keys answer
     std::string demo;                 // empty: the game
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
 };

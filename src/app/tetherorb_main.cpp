@@ -12,7 +12,7 @@
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
 #include "app/UIDemo.h"
-#include "app/WindowScene.h"
+#include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
@@ -22,6 +22,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -31,6 +32,10 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
 #include "engine/web/CurlWeb.h"
+#include "game/AutoPlayer.h"
+#include "game/OrbitraGameMgr.h"
+#include "game/RunLoop.h"
+#include "game/scene/GameScene.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "shell/StartupScene.h"
@@ -129,6 +134,8 @@ int main(int argc, char** argv) {
     engine::PrefsStore prefs(*data);
     engine::PlayerPrefs::Bind(&prefs);
     int exitCode = 0;
+    // The game's asset loader outlives the engine: the scene's sound player releases its clips through it.
+    auto gameAssets = engine::AssetBundleLoader::Create("Tetherorb");
     {
         // Headless runs keep the null display and audio: no window, no sound device, the same timing. The
         // real HTTP client runs in windowed and headless runs alike.
@@ -144,6 +151,7 @@ int main(int argc, char** argv) {
         engine.AddSystem<engine::InputSystem>();
         engine.AddSystem<engine::AudioSystem>();
         engine.AddSystem<engine::PrefsSystem>();
+        engine.AddSystem<engine::PhysicsWorld>();
         engine.AddSystem<engine::TweenManager>();
         engine.AddSystem<engine::UISystem>();
         auto& render = engine.AddSystem<engine::RenderSystem>();
@@ -155,8 +163,18 @@ int main(int argc, char** argv) {
             engine::SceneManager::LoadScene(std::string(app::UIDemo::kScene));
         } else {
             Halvard::Core::RegisterStartupScene();
-            // The game's scene; the game layer fills it.
-            engine::SceneManager::RegisterScene("Tetherorb/GameMain", app::BuildWindowScene);
+            OrbitraGameMgr::developerKeys = options.developer;
+            GameContent content = LoadGameContent(*gameAssets);
+            content.sounds = gameAssets.get();
+            RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
+            // Until the screens exist, the run loop takes the steps their buttons will take.
+            const bool autoplay = options.autoplay;
+            engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
+                if (scene.name() != kGameScene) return;
+                auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
+                loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
+                if (autoplay) engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+            });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }
         if (screenshot.empty()) {

@@ -1,5 +1,6 @@
 // `tetherorb --screenshot` on a machine with no display: the program picks SDL's offscreen driver itself,
-// draws the game scene and writes the frame. The picture must show what the scene draws where it draws it.
+// plays the game with the bot on the fixed clock and a fixed seed, and writes the frame. The same frame
+// shows the same run, so the picture must show the ball, the pillars, the sky and the HUD where they are.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,13 +17,13 @@ struct Probe {
     int r, g, b;
 };
 
-TEST(Screenshot, WithoutADisplayTheProgramWritesTheDrawnGameScene) {
+TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     test_support::TempFolder folder("screenshot");
     std::string shot = (folder.Path() / "shot.png").string();
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                          std::string(TETHERORB_GAME) + "' --screenshot '" + shot +
-                          "' --frames 90 --quiet --data-dir '" + (folder.Path() / "data").string() + "' > '" +
-                          (folder.Path() / "out.txt").string() + "' 2>&1";
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TETHERORB_GAME) +
+        "' --screenshot '" + shot + "' --frames 700 --autoplay --seed 1 --quiet --data-dir '" +
+        (folder.Path() / "data").string() + "' > '" + (folder.Path() / "out.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << "tetherorb failed; see its output in " << (folder.Path() / "out.txt");
 
@@ -31,13 +32,12 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesTheDrawnGameScene) {
     ASSERT_TRUE(engine::LoadPicture(shot, frame, error)) << error;
     ASSERT_EQ(frame.width, 720);
     ASSERT_EQ(frame.height, 1280);
-    // The camera shows 12.8 units top to bottom centred on (0, 0): 100 pixels a unit.
+    // 700 frames in, the ball flies through the row's gap in a boost.
     const Probe probes[] = {
-        {"the ball, (0.1, -0.1) from its centre", 370, 650, 111, 227, 255},
-        {"the upper block of the pillar at x 2, y 4: #D9E1FF at 90% over its #7F8AC2 edge", 560, 240, 208,
-         216, 249},
-        {"the sky at y 5.4, between the pillars", 250, 100, 41, 45, 101},
-        {"the gold pickup at (-0.2, -2.2)", 340, 860, 255, 211, 77},
+        {"the ball (the first skin's #FF7A3D core)", 547, 640, 255, 122, 61},
+        {"an upper block's face: #D9E1FF at 90% over the sky", 440, 300, 192, 202, 243},
+        {"the level-1 sky in the gap, near the middle of its gradient", 200, 620, 32, 37, 83},
+        {"the charged skill bar's orange fill", 200, 1160, 255, 118, 60},
     };
     for (const Probe& p : probes) {
         const uint8_t* px = &frame.rgba[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];

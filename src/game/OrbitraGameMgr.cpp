@@ -1,0 +1,204 @@
+// Creation, the per-frame order, the run's states, score, timers and the level scenery.
+#include "game/OrbitraGameMgr.h"
+
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/ColorTweens.h"
+#include "game/EffectSphere.h"
+#include "game/FiireSphere.h"
+#include "game/FllowSphere.h"
+#include "game/MapControl.h"
+
+using engine::PlayerPrefs;
+
+void OrbitraGameMgr::Awake() {
+    engine::Time::SetTargetFrameRate(65);
+}
+
+void OrbitraGameMgr::Start() {
+    CheckLevelScenes();
+    ChangeView(0);
+    InitSillData();
+    InitSlider();
+    if (txt_playerGold) txt_playerGold->SetText(std::to_string(PlayerGold()));
+    ChangeLevel(0);
+}
+
+void OrbitraGameMgr::CheckLevelScenes() {
+    // The scenery's animator names cover three scenes; more scenes than names, or than animators, are
+    // never switched to. Fewer than two leave a random switch nothing to choose.
+    levelSceneCount_ = static_cast<int>(std::min(levelScene.size(), hidaniName.size()));
+    if (levelScene.size() > hidaniName.size())
+        engine::Debug::LogWarning(
+            engine::Format("the game scene has {0} level scenes; only the first {1} are used",
+                           levelScene.size(), hidaniName.size()));
+}
+
+void OrbitraGameMgr::Update() {
+    AdvanceTimers();
+    UpdateSlowSub();
+    UpdateSkillTime();
+    AdvanceGradeBar();
+}
+
+bool OrbitraGameMgr::SoundOn() const {
+    return PlayerPrefs::GetInt(SVAEVOLOUMKEY) != 1;
+}
+
+bool OrbitraGameMgr::VibrationOn() const {
+    return PlayerPrefs::GetInt(SVAEVIBRATIONKEY) != 1;
+}
+
+void OrbitraGameMgr::PlayAudio(const std::string& path, GameSoundKind kind) {
+    if (SoundOn() && playSound) playSound(path, kind);
+}
+
+void OrbitraGameMgr::ChangeView(int uiID) {
+    engine::Ref<engine::GameObject>* views[] = {&uiBeginView, &uiDie, &uiRestGame};
+    for (int i = 0; i < 3; ++i)
+        if (engine::GameObject* v = views[i]->Get()) v->SetActive(i == uiID);
+}
+
+void OrbitraGameMgr::AddScore(int addscore) {
+    if (addScoreAnimator) {
+        addScoreAnimator->SetEnabled(true);
+        addScoreAnimator->Play("AddScore");
+    }
+    if (txt_addScore) txt_addScore->SetText("+" + std::to_string(addscore));
+    curScore += static_cast<float>(addscore);
+}
+
+void OrbitraGameMgr::UpdateScore() {
+    allScore = std::max(curScore + conScore, 0.0f);
+    if (txt_curScore) txt_curScore->SetText(engine::Format("{0:F2}", allScore));
+}
+
+void OrbitraGameMgr::SaveScore() {
+    curAllScore = curScore + conScore;
+    if (curAllScore >= PlayerPrefs::GetFloat(BASTSCORE)) {
+        PlayerPrefs::SetFloat(BASTSCORE, curAllScore);
+        showNewRecord = true;
+    } else {
+        showNewRecord = false;
+    }
+}
+
+int OrbitraGameMgr::GetCurGold() const {
+    return static_cast<int>(allScore);
+}
+
+void OrbitraGameMgr::RestScore() {
+    curScore = conScore = 0;
+    // The shown score goes too: a death before the next frame in flight would pay the last run's gold.
+    allScore = 0;
+    if (txt_curScore) txt_curScore->SetText(engine::Format("{0:F2}", allScore));
+    if (addScoreAnimator) addScoreAnimator->SetEnabled(false);
+}
+
+void OrbitraGameMgr::DieCount() {
+    if (stopSound) stopSound(ChongCi, 1.0f);
+    dieBackGround = curBackSeaSonState;
+    if (mapCon) ChangeMapDif(mapCon->GetCurMapDiff());
+}
+
+void OrbitraGameMgr::RestartGame() {
+    sphereDifIng = 1;
+    cameraFoll = false;
+    RestBack();
+    // The boost ends before the pillars are placed again, or they would come back open and empty.
+    RestSkillPoinrs();
+    if (mapCon) mapCon->ResetMap();
+    if (fireSphere) fireSphere->ResetFireSphere();
+    RestScore();
+    oneRoundTime = 0;
+}
+
+void OrbitraGameMgr::ArmRun() {
+    if (mapCon) mapCon->OK();
+    setOver = true;
+    if (skillPointsPro) skillPointsPro->gameObject().SetActive(true);
+}
+
+void OrbitraGameMgr::BeginCount(float ttime, bool begin) {
+    if (begin == beginCount) return;
+    beginCount = begin;
+    time = ttime;
+    curTime = 0;
+    if (_sjAdTime) {
+        // Stopping hides the label, as the countdown's own end does.
+        _sjAdTime->gameObject().SetActive(begin);
+        _sjAdTime->SetText(engine::Format("{0}", ttime));
+    }
+}
+
+void OrbitraGameMgr::AdvanceTimers() {
+    const float dt = engine::Time::deltaTime();
+    curCpTime += dt;
+    curSjTime += dt;
+    oneRoundTime += dt;
+    if (!beginCount) return;
+    time -= dt;
+    if (time <= 0) {
+        beginCount = false;
+        time = 30;
+        if (sjAdButton) sjAdButton->SetActive(false);
+        if (_sjAdTime) _sjAdTime->gameObject().SetActive(false);
+        curTime = static_cast<int>(time);
+    } else if (static_cast<int>(time) != curTime) {
+        curTime = static_cast<int>(time);
+        if (_sjAdTime) _sjAdTime->SetText(std::to_string(curTime));
+    }
+}
+
+void OrbitraGameMgr::HideCurrentDecoration() {
+    if (isHide || curBackSeaSonState < 0 || curBackSeaSonState >= levelSceneCount_) return;
+    if (engine::Animator* a = levelScene[static_cast<size_t>(curBackSeaSonState)].Get())
+        a->Play(hidaniName[static_cast<size_t>(curBackSeaSonState)]);
+    isHide = true;
+}
+
+void OrbitraGameMgr::ChangeLevel(int lv) {
+    if (lv < 0) {
+        if (levelSceneCount_ < 2) return;
+        do {
+            lv = engine::Random::Range(0, levelSceneCount_);
+        } while (lv == curBackSeaSonState);
+    }
+    if (lv == curBackSeaSonState) return;
+    HideCurrentDecoration();
+    curBackSeaSonState = lv;
+    FadePanel(lv);
+}
+
+void OrbitraGameMgr::FadePanel(int i) {
+    engine::SpriteRenderer* back = backGroupimage.Get();
+    if (!back) return;
+    fadeTween_.Kill();
+    engine::Ref<engine::SpriteRenderer> ref(back);
+    std::vector<std::shared_ptr<engine::Sprite>> sprites = backSprites;
+    fadeTween_ =
+        engine::ColorTweens::DOColor(*back, engine::Color::black(), 1.0f).OnComplete([this, ref, i, sprites] {
+            engine::SpriteRenderer* p = ref.Get();
+            if (!p) return;
+            if (i >= 0 && i < static_cast<int>(sprites.size())) p->SetSprite(sprites[static_cast<size_t>(i)]);
+            fadeTween_ = engine::ColorTweens::DOColor(*p, engine::Color::white(), 2.0f);
+        });
+}
+
+void OrbitraGameMgr::RestBack() {
+    HideCurrentDecoration();
+    ChangeLevel(dieBackGround);
+}
+
+EffectSphere* OrbitraGameMgr::CurrentSkin() const {
+    FiireSphere* ball = fireSphere.Get();
+    if (!ball || !ball->fllowSphere) return nullptr;
+    return ball->fllowSphere->go.Get();
+}

@@ -1,0 +1,686 @@
+#include "game/scene/GameScene.h"
+
+#include <array>
+#include <cmath>
+
+#include "base/AudioMgr.h"
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/ColorTweens.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/Animator.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/EffectSphere.h"
+#include "game/FiireSphere.h"
+#include "game/FllowSphere.h"
+#include "game/MapControl.h"
+#include "game/OrbitraGameMgr.h"
+#include "game/PillarItem.h"
+#include "game/scene/SceneArt.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::ShapeKind;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+using scene_art::AddShape;
+using scene_art::Hex;
+using scene_art::ShapeSpec;
+
+namespace {
+
+constexpr int kBallSkins = 8;
+constexpr int kScoreSkins = 6;
+constexpr float kPillarSpacing = 1.5f;
+// How far ahead of the ball the map's row reaches: the view shows that much to the ball's right.
+constexpr float kAhead = 4.5f * kPillarSpacing;
+constexpr float kBlockWidth = 0.9f, kBlockHeight = 30.0f;
+
+// Sorting orders, back to front.
+enum Order : int {
+    kSky = -100,
+    kStars = -90,
+    kHillsFar = -80,
+    kHillsNear = -70,
+    kLevelLine = 1,
+    kBlockEdge = 2,
+    kBlockFace = 3,
+    kAnchor = 5,
+    kPickup = 6,
+    kBurst = 7,
+    kLine = 8,
+    kBall = 10,
+    kFlash = 20,
+};
+
+struct SkinLook {
+    const char* name;
+    const char* core;
+    const char* accent;
+    const char* line;
+    float addRate, scoreRate;
+    bool spins;
+};
+// Each skin looks distinct and trades charge (addRate) against distance score (scoreRate).
+const std::array<SkinLook, kBallSkins> kBallLooks{{
+    {"Solid", "#FF7A3D", "#FFD0A8", "#FFB07A", 1.0f, 1.0f, false},
+    {"Ringed", "#3DC8FF", "#E6F8FF", "#8FE8FF", 1.1f, 0.95f, false},
+    {"Striped", "#62E06A", "#E9FFD9", "#A6F59C", 0.9f, 1.1f, true},
+    {"TwoTone", "#A45CFF", "#FF8AD8", "#D3A6FF", 1.2f, 0.9f, true},
+    {"Glass", "#9FE7FF", "#FFFFFF", "#D8F6FF", 1.0f, 1.15f, false},
+    {"Star", "#FFD34D", "#FFF6C9", "#FFE78A", 1.3f, 0.85f, true},
+    {"Eye", "#FFFFFF", "#FF4F7B", "#FF9FB6", 0.85f, 1.2f, false},
+    {"Planet", "#E8A05C", "#FFE3B8", "#FFC98A", 1.25f, 1.25f, true},
+}};
+
+struct PickupLook {
+    const char* name;
+    const char* color;
+};
+const std::array<PickupLook, kScoreSkins> kPickupLooks{{
+    {"Diamond", "#FFD34D"},
+    {"Crystal", "#6FE8FF"},
+    {"Heart", "#FF7AB8"},
+    {"Leaf", "#7CF08A"},
+    {"Flame", "#FF9A3D"},
+    {"Moon", "#D8C8FF"},
+}};
+
+struct LevelLook {
+    const char* skyBottom;
+    const char* skyTop;
+    const char* hillFar;
+    const char* hillNear;
+    const char* block;
+    const char* blockAlt;
+};
+const std::array<LevelLook, 3> kLevelLooks{{
+    {"#141B3A", "#2C2F6B", "#252A5E", "#1B2048", "#D9E1FF", "#C9D3FA"},
+    {"#2A1438", "#5B2A6E", "#4A2160", "#33173F", "#F2D9FF", "#E6C8F7"},
+    {"#0C2A33", "#17545E", "#12434C", "#0D3139", "#D4F5F2", "#C0EBE6"},
+}};
+// The state names each level scene's animator knows.
+const std::array<std::array<const char*, 2>, 3> kLevelStates{{
+    {"Level2AniShow", "Level2AniHide"},
+    {"Level1AniShow", "Level1AniHide"},
+    {"Level2AniShow", "Level2AniHide"},
+}};
+
+GameObject& Child(Transform& parent, std::string name, Vector3 local = {}) {
+    GameObject& o = GameObject::Create(std::move(name));
+    o.transform().SetParent(&parent, false);
+    o.transform().SetLocalPosition(local);
+    return o;
+}
+
+// The view shows the row of pillars the map keeps (spawnCount of them, 1.5 apart) across the screen's
+// width, the ball kAhead units in from the right edge,
+// where the map places the pillars it recycles; the sky and the level scenery stay behind it.
+class GameView final : public engine::Component {
+public:
+    engine::Ref<engine::Camera> camera;
+    engine::Ref<engine::SpriteRenderer> sky;
+
+protected:
+    void Start() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+
+private:
+    void Fit() {
+        const int w = std::max(1, engine::Screen::width()), h = std::max(1, engine::Screen::height());
+        if (w == fittedW_ && h == fittedH_) return;
+        fittedW_ = w, fittedH_ = h;
+        const float across = std::max(1, MapControl::SpawnCountFor(w)) * kPillarSpacing;
+        const float half = across * 0.5f * static_cast<float>(h) / static_cast<float>(w);
+        if (camera) {
+            camera->SetOrthographicSize(half);
+            camera->transform().SetLocalPosition({kAhead - across * 0.5f, 0, 0});
+        }
+        if (sky) sky->SetSize({across * 1.1f, half * 2.2f});
+    }
+    int fittedW_ = 0, fittedH_ = 0;
+};
+
+// Sparks that fly out and fade each time the burst is shown.
+class SparkBurst final : public engine::Component {
+protected:
+    void OnEnable() override {
+        int i = 0;
+        for (Transform* spark : transform().children()) {
+            auto* shape = spark->GetComponent<engine::ShapeRenderer>();
+            if (!shape) continue;
+            const float a = 6.2831853f * static_cast<float>(i++) / 12.0f;
+            spark->SetLocalPosition({});
+            Color c = shape->color();
+            c.a = 1;
+            shape->SetColor(c);
+            engine::TransformTweens::DOLocalMove(*spark, {std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0}, 0.35f)
+                .SetEase(engine::Ease::OutQuad);
+            engine::ColorTweens::DOFade(*shape, 0, 0.35f);
+        }
+    }
+};
+
+GameObject& MakeBallSkin(int id, Transform* parent) {
+    const SkinLook& look = kBallLooks[static_cast<size_t>(id)];
+    const Color core = Hex(look.core), accent = Hex(look.accent);
+    GameObject& root = GameObject::Create(std::string("BallSkin") + look.name);
+    if (parent) root.transform().SetParent(parent, false);
+    GameObject& body = Child(root.transform(), "Body");
+    Transform& b = body.transform();
+    AddShape(b, "Glow", {ShapeKind::Glow, {1.8f, 1.8f}, Hex(look.core, 0.55f), kBall});
+    constexpr float d = 1.1f;
+    switch (id) {
+        case 0: // solid
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, core, kBall + 1});
+            break;
+        case 1: // ringed
+            AddShape(b, "Ring", {ShapeKind::Circle, {d, d}, accent, kBall + 1});
+            AddShape(b, "Core", {ShapeKind::Circle, {d * 0.72f, d * 0.72f}, core, kBall + 2});
+            break;
+        case 2: // striped
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, core, kBall + 1});
+            AddShape(b, "Stripe",
+                     {ShapeKind::RoundedRectangle, {d * 0.86f, d * 0.2f}, accent, kBall + 2, {}, 0, 0.1f});
+            break;
+        case 3: // two-tone
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, core, kBall + 1});
+            AddShape(b, "Half",
+                     {ShapeKind::Circle, {d * 0.62f, d * 0.62f}, accent, kBall + 2, {0.14f, 0.14f, 0}});
+            break;
+        case 4: // glass with a highlight
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, Hex(look.core, 0.55f), kBall + 1});
+            AddShape(b, "Shine",
+                     {ShapeKind::Circle, {d * 0.3f, d * 0.3f}, accent, kBall + 2, {-0.15f, 0.16f, 0}});
+            break;
+        case 5: // star
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, core, kBall + 1});
+            AddShape(b, "Point1", {ShapeKind::Rectangle, {0.34f, 0.34f}, accent, kBall + 2, {}, 0});
+            AddShape(b, "Point2", {ShapeKind::Rectangle, {0.34f, 0.34f}, accent, kBall + 2, {}, 45});
+            break;
+        case 6: // eye
+            AddShape(b, "Core", {ShapeKind::Circle, {d, d}, core, kBall + 1});
+            AddShape(b, "Iris", {ShapeKind::Circle, {d * 0.5f, d * 0.5f}, accent, kBall + 2, {0.08f, 0, 0}});
+            AddShape(b, "Pupil",
+                     {ShapeKind::Circle, {d * 0.22f, d * 0.22f}, Hex("#101326"), kBall + 3, {0.1f, 0, 0}});
+            break;
+        default: // planet
+            AddShape(b, "Ring", {ShapeKind::Circle, {d * 1.5f, d * 0.38f}, accent, kBall + 1, {}, -20});
+            AddShape(b, "Core", {ShapeKind::Circle, {d * 0.8f, d * 0.8f}, core, kBall + 2});
+            break;
+    }
+    auto& skin = root.AddComponent<EffectSphere>();
+    skin.indexId = id;
+    skin.lineId = id;
+    skin.autobiography = look.spins;
+    skin.rorateGo = body.ref();
+    skin.roatePos = {0, 0, look.spins ? -1.0f : 0.0f};
+    skin.spherePro = {look.addRate, look.scoreRate};
+    skin.selectSprite = {std::string("Ball/") + look.name + "Locked",
+                         std::string("Ball/") + look.name + "Select"};
+    // Charge levels: a soft halo, a ring, a bright corona.
+    const std::array<float, 3> sizes{1.6f, 2.1f, 2.7f};
+    for (size_t i = 0; i < 3; ++i) {
+        GameObject& fx = Child(root.transform(), "Charge" + std::to_string(i + 1));
+        AddShape(fx.transform(), "Halo",
+                 {ShapeKind::Glow,
+                  {sizes[i], sizes[i]},
+                  Hex(look.accent, 0.25f + 0.15f * static_cast<float>(i)),
+                  kBall - 1});
+        fx.SetActive(i == 0);
+        skin.effects[i] = fx.ref();
+    }
+    GameObject& boost = Child(root.transform(), "Boost");
+    AddShape(boost.transform(), "Trail",
+             {ShapeKind::Glow, {4.0f, 0.9f}, Hex(look.line, 0.8f), kBall - 2, {-1.6f, 0, 0}});
+    boost.SetActive(false);
+    skin.cCEffect = boost.ref();
+    return root;
+}
+
+GameObject& MakePickupSkin(int id, Transform* parent) {
+    const PickupLook& look = kPickupLooks[static_cast<size_t>(id)];
+    const Color c = Hex(look.color);
+    GameObject& o = GameObject::Create(std::string("Pickup") + look.name);
+    if (parent) o.transform().SetParent(parent, false);
+    GameObject& shown = Child(o.transform(), "Look");
+    shown.transform().SetLocalScale({1.8f, 1.8f, 1});
+    Transform& t = shown.transform();
+    AddShape(t, "Glow", {ShapeKind::Glow, {1.3f, 1.3f}, Hex(look.color, 0.5f), kPickup});
+    switch (id) {
+        case 2: // heart
+            AddShape(t, "Left", {ShapeKind::Circle, {0.26f, 0.26f}, c, kPickup + 1, {-0.09f, 0.06f, 0}});
+            AddShape(t, "Right", {ShapeKind::Circle, {0.26f, 0.26f}, c, kPickup + 1, {0.09f, 0.06f, 0}});
+            AddShape(t, "Tip", {ShapeKind::Rectangle, {0.26f, 0.26f}, c, kPickup + 1, {0, -0.04f, 0}, 45});
+            break;
+        case 3: // leaf
+            AddShape(t, "Core", {ShapeKind::Circle, {0.52f, 0.24f}, c, kPickup + 1, {}, 40});
+            break;
+        case 4: // flame
+            AddShape(t, "Core", {ShapeKind::Circle, {0.3f, 0.46f}, c, kPickup + 1, {0, 0.04f, 0}});
+            AddShape(t, "Heart",
+                     {ShapeKind::Circle, {0.16f, 0.22f}, Hex("#FFF1B0"), kPickup + 2, {0, -0.02f, 0}});
+            break;
+        case 5: // moon
+            AddShape(t, "Core", {ShapeKind::Circle, {0.44f, 0.44f}, c, kPickup + 1});
+            AddShape(t, "Shade",
+                     {ShapeKind::Circle, {0.34f, 0.34f}, Hex("#2C2F6B"), kPickup + 2, {0.12f, 0.08f, 0}});
+            break;
+        default: // diamond, crystal
+            AddShape(t, "Core", {ShapeKind::RoundedRectangle, {0.34f, 0.34f}, c, kPickup + 1, {}, 45, 0.05f});
+            AddShape(t, "Shine",
+                     {ShapeKind::Rectangle,
+                      {0.1f, 0.1f},
+                      Color{1, 1, 1, 0.8f},
+                      kPickup + 2,
+                      {-0.04f, 0.04f, 0},
+                      45});
+            break;
+    }
+    auto& skin = o.AddComponent<EffectSphere>();
+    skin.indexId = id;
+    skin.autobiography = true;
+    skin.rorateGo = o.ref();
+    skin.roatePos = {0, 0, 0.6f};
+    return o;
+}
+
+GameObject& MakeBurst(int id, Transform* parent) {
+    GameObject& o = GameObject::Create("Burst" + std::to_string(id));
+    if (parent) o.transform().SetParent(parent, false);
+    const Color c = Hex(kPickupLooks[static_cast<size_t>(id)].color);
+    for (int i = 0; i < 12; ++i)
+        AddShape(o.transform(), "Spark", {ShapeKind::Circle, {0.14f, 0.14f}, c, kBurst});
+    o.AddComponent<SparkBurst>();
+    return o;
+}
+
+// One block: a darker edge and its face, the face tinted by the level scene (PillarItem finds it as "Face").
+GameObject& MakeBlock(Transform& pillar, float height) {
+    GameObject& block = Child(pillar, "Wall", {0, height, 0});
+    AddShape(
+        block.transform(), "Edge",
+        {ShapeKind::RoundedRectangle, {kBlockWidth, kBlockHeight}, Hex("#6F7BB8"), kBlockEdge, {}, 0, 0.22f});
+    AddShape(block.transform(), "Face",
+             {ShapeKind::RoundedRectangle,
+              {kBlockWidth - 0.16f, kBlockHeight - 0.16f},
+              Hex("#D9E1FF", 0.9f),
+              kBlockFace,
+              {},
+              0,
+              0.16f});
+    block.AddComponent<engine::BoxCollider>().SetSize({kBlockWidth, kBlockHeight, 1});
+    return block;
+}
+
+GameObject& MakePillar(Transform* parent) {
+    GameObject& root = GameObject::Create("Pillar");
+    if (parent) root.transform().SetParent(parent, false);
+    auto& pass = root.AddComponent<engine::BoxCollider>();
+    pass.SetIsTrigger(true);
+    pass.SetSize({0.2f, 60, 1});
+
+    GameObject& up = MakeBlock(root.transform(), 21);
+    GameObject& down = MakeBlock(root.transform(), -21);
+
+    // The anchor hangs at the upper block's lower edge.
+    GameObject& hold = Child(up.transform(), "Hold", {0, -kBlockHeight / 2, 0});
+    hold.AddComponent<engine::Rigidbody>().SetBodyType(engine::RigidbodyType::Kinematic);
+    AddShape(hold.transform(), "Ring", {ShapeKind::Circle, {0.42f, 0.42f}, Hex("#6F7BB8"), kAnchor});
+    AddShape(hold.transform(), "Pin", {ShapeKind::Circle, {0.24f, 0.24f}, Hex("#FFFFFF"), kAnchor + 1});
+    GameObject& linePos = Child(hold.transform(), "LinePos");
+    hold.SetActive(false);
+
+    GameObject& rePos = Child(root.transform(), "RePos");
+    GameObject& score = Child(root.transform(), "Score");
+    auto& pick = score.AddComponent<engine::SphereCollider>();
+    pick.SetIsTrigger(true);
+    pick.SetRadius(0.35f);
+    GameObject& line = Child(root.transform(), "LevelLine");
+    AddShape(line.transform(), "Glow", {ShapeKind::Rectangle, {0.5f, 14}, Hex("#FFD34D", 0.18f), kLevelLine});
+    AddShape(line.transform(), "Core", {ShapeKind::Rectangle, {0.12f, 14}, Hex("#FFD34D", 0.9f), kLevelLine});
+    GameObject& burst = Child(root.transform(), "EffectScore");
+    burst.SetActive(false);
+
+    auto& pillar = root.AddComponent<PillarItem>();
+    pillar.upPillarItem = up.ref();
+    pillar.downPillarItem = down.ref();
+    pillar.hold = hold.ref();
+    pillar.linePos = linePos.ref();
+    pillar.rePos = rePos.ref();
+    pillar.score = score.ref();
+    pillar.line = line.ref();
+    pillar.effectScore = burst.ref();
+    // Block faces per level scene, odd and even pillars a shade apart.
+    for (const LevelLook& level : kLevelLooks) {
+        pillar.materialsJ.push_back(Hex(level.block, 0.9f));
+        pillar.materialsO.push_back(Hex(level.blockAlt, 0.9f));
+    }
+    return root;
+}
+
+// A faint starfield behind everything, always in view.
+void MakeStarfield(Transform& view) {
+    GameObject& field = Child(view, "Stars");
+    for (int i = 0; i < 60; ++i) {
+        const float x = -16.0f + static_cast<float>((i * 37) % 64) * 0.5f;
+        const float y = -24.0f + static_cast<float>((i * 53) % 96) * 0.5f;
+        const float size = 0.12f + 0.06f * static_cast<float>(i % 3);
+        AddShape(field.transform(), "Star",
+                 {ShapeKind::Circle,
+                  {size, size},
+                  Color{1, 1, 1, 0.25f + 0.1f * static_cast<float>(i % 4)},
+                  kStars,
+                  {x, y, 0}});
+    }
+}
+
+// The scenery of one level: two layers of soft hills, risen into view by its Show state and sunk out of
+// it by its Hide state.
+void MakeLevelScene(Transform& view, int level, float halfHeight) {
+    const LevelLook& look = kLevelLooks[static_cast<size_t>(level)];
+    GameObject& scene = Child(view, "LevelScene" + std::to_string(level), {0, -halfHeight * 2, 0});
+    for (int i = 0; i < 5; ++i) {
+        const float x = -18.0f + 9.0f * static_cast<float>(i) + 2.0f * static_cast<float>(level);
+        AddShape(
+            scene.transform(), "HillFar",
+            {ShapeKind::Circle, {14, 9}, Hex(look.hillFar, 0.9f), kHillsFar, {x, -halfHeight + 1.5f, 0}});
+        AddShape(scene.transform(), "HillNear",
+                 {ShapeKind::Circle, {11, 6}, Hex(look.hillNear), kHillsNear, {x + 4.5f, -halfHeight, 0}});
+    }
+    auto& animator = scene.AddComponent<engine::Animator>();
+    const float hidden = -halfHeight * 2;
+    animator.AddState(
+        kLevelStates[static_cast<size_t>(level)][0], [](engine::Animator& a, engine::Sequence& s) {
+            s.Append(
+                engine::TransformTweens::DOLocalMoveY(a.transform(), 0, 1.2f).SetEase(engine::Ease::OutQuad));
+        });
+    animator.AddState(kLevelStates[static_cast<size_t>(level)][1], [hidden](engine::Animator& a,
+                                                                            engine::Sequence& s) {
+        s.Append(
+            engine::TransformTweens::DOLocalMoveY(a.transform(), hidden, 1.0f).SetEase(engine::Ease::InQuad));
+    });
+}
+
+GameObject& UIChild(Transform& parent, std::string name, Vector2 anchor, Vector2 position, Vector2 size) {
+    GameObject& o = GameObject::CreateUI(std::move(name));
+    o.transform().SetParent(&parent, false);
+    engine::RectTransform& r = *o.rectTransform();
+    r.SetAnchors(anchor, anchor);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
+    return o;
+}
+
+engine::Image& AddImage(GameObject& o, Color color, float cornerRadius = 0) {
+    auto& image = o.AddComponent<engine::Image>();
+    image.SetColor(color);
+    image.SetCornerRadius(cornerRadius);
+    image.raycastTarget = false; // the HUD never takes a touch from the game
+    return image;
+}
+
+engine::Text& AddText(GameObject& o, std::string text, int fontSize, Color color = Color::white(),
+                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
+    auto& t = o.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.SetFontSize(fontSize);
+    t.SetColor(color);
+    t.SetAlignment(align);
+    t.SetWrap(false);
+    return t;
+}
+
+// A bar that shows a value: a rounded track and a fill stretched to the value.
+engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage) {
+    AddImage(bar, track, bar.rectTransform()->sizeDelta().y / 2);
+    GameObject& area = UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0},
+                               bar.rectTransform()->sizeDelta() - Vector2{8, 8});
+    GameObject& f = UIChild(area.transform(), "Fill", {0, 0}, {0, 0}, {0, 0});
+    f.rectTransform()->SetAnchors({0, 0}, {0, 1});
+    f.rectTransform()->SetPivot({0, 0.5f});
+    engine::Image& image = AddImage(f, fill, (bar.rectTransform()->sizeDelta().y - 8) / 2);
+    if (fillImage) *fillImage = &image;
+    auto& slider = bar.AddComponent<engine::Slider>();
+    slider.SetInteractable(false);
+    slider.SetFillRect(f.rectTransform());
+    return slider;
+}
+
+void BuildHud(OrbitraGameMgr& mgr) {
+    GameObject& canvas = GameObject::CreateUI("Canvas");
+    canvas.AddComponent<engine::CanvasScaler>();
+    canvas.AddComponent<engine::Canvas>();
+    Transform& c = canvas.transform();
+
+    GameObject& score = UIChild(c, "CurScore", {0.5f, 1}, {0, -170}, {640, 120});
+    engine::Text& scoreText = AddText(score, "0.00", 96);
+    scoreText.SetOutline(Hex("#0B0F24"), 3);
+    mgr.txt_curScore = scoreText;
+    GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -260}, {300, 60});
+    mgr.txt_addScore = AddText(add, "", 40, Hex("#FFD34D"));
+    auto& addAnim = add.AddComponent<engine::Animator>();
+    addAnim.AddState("AddScore", [](engine::Animator& a, engine::Sequence& s) {
+        a.transform().SetLocalScale(Vector3::one() * 1.15f);
+        s.Append(engine::TransformTweens::DOScale(a.transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutQuad));
+    });
+    addAnim.SetEnabled(false);
+    mgr.addScoreAnimator = addAnim;
+
+    GameObject& goldPanel = UIChild(c, "GoldPanel", {1, 1}, {-142, -84}, {220, 64});
+    AddImage(goldPanel, Hex("#1C2146", 0.92f), 32);
+    GameObject& coin = UIChild(goldPanel.transform(), "Coin", {0, 0.5f}, {36, 0}, {40, 40});
+    AddImage(coin, Hex("#FFD34D"), 20);
+    GameObject& gold = UIChild(goldPanel.transform(), "PlayerGold", {1, 0.5f}, {-80, 0}, {130, 50});
+    mgr.txt_playerGold = AddText(gold, "0", 32, Hex("#FFD34D"), engine::TextAnchor::MiddleRight);
+
+    GameObject& gradePanel = UIChild(c, "GradePanel", {0, 1}, {172, -84}, {280, 64});
+    AddImage(gradePanel, Hex("#1C2146", 0.92f), 32);
+    GameObject& lv = UIChild(gradePanel.transform(), "LevelText", {0, 0.5f}, {50, 0}, {84, 44});
+    mgr.leveltext = AddText(lv, "LV0", 28, Color::white());
+    GameObject& grade = UIChild(gradePanel.transform(), "GradeSlider", {0, 0.5f}, {186, 0}, {164, 22});
+    mgr.gradeSlider = AddBar(grade, Hex("#3A4180"), Hex("#B8C0FF"), nullptr);
+
+    GameObject& begin = UIChild(c, "UIBeginView", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    GameObject& adButton = UIChild(begin.transform(), "SjAdButton", {0.5f, 0.3f}, {0, 0}, {260, 96});
+    AddImage(adButton, Hex("#FF8A3D"), 48);
+    adButton.SetActive(false);
+    mgr.sjAdButton = adButton.ref();
+    GameObject& adTime = UIChild(begin.transform(), "SjAdTime", {0.5f, 0.3f}, {0, -80}, {120, 50});
+    mgr._sjAdTime = AddText(adTime, "30", 32);
+    adTime.SetActive(false);
+    mgr.uiBeginView = begin.ref();
+    mgr.uiDie = UIChild(c, "UIDie", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
+    mgr.uiRestGame = UIChild(c, "UIRestGame", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
+
+    GameObject& skillFx = UIChild(c, "SkillEffect", {0.5f, 0.5f}, {0, 0}, {720, 1280});
+    skillFx.rectTransform()->SetAnchors({0, 0}, {1, 1});
+    skillFx.rectTransform()->SetSizeDelta({0, 0});
+    for (int i = 0; i < 10; ++i) {
+        const float y = -560.0f + 124.0f * static_cast<float>(i);
+        GameObject& streak = UIChild(skillFx.transform(), "Streak", {0.5f, 0.5f},
+                                     {-200.0f + static_cast<float>((i * 173) % 400), y}, {260, 6});
+        AddImage(streak, Color{1, 1, 1, 0.35f}, 3);
+    }
+    skillFx.SetActive(false);
+    mgr.skillEffect = skillFx.ref();
+
+    GameObject& bar = UIChild(c, "SkillBar", {0.5f, 0}, {0, 120}, {520, 40});
+    GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0}, {548, 68});
+    AddImage(glow, Hex("#FFD34D", 0.45f), 34);
+    glow.SetActive(false);
+    mgr.sliderEffect = glow.ref();
+    engine::Image* fill = nullptr;
+    mgr.skillPointsPro = AddBar(bar, Hex("#1C2146", 0.92f), Color::white(), &fill);
+    mgr.backBg = {scene_art::GradientSprite("Bar/SkillFill", Hex("#FF8A3D"), Hex("#FF5E3A"), false),
+                  scene_art::GradientSprite("Bar/SkillEmpty", Hex("#3A4180"), Hex("#4A52A0"), false)};
+    fill->SetSprite(mgr.backBg[1]);
+    fill->SetCornerRadius(0);
+    mgr.skillPointsFill = *fill;
+    bar.SetActive(false);
+}
+
+void BuildGame(engine::Scene&, const GameContent& content) {
+    GameObject& cameraObject = GameObject::Create("Main Camera");
+    cameraObject.transform().SetPosition({1.5f, 0, 0});
+    GameObject& viewObject = Child(cameraObject.transform(), "View");
+    auto& camera = viewObject.AddComponent<engine::Camera>();
+    camera.SetBackgroundColor(Hex(kLevelLooks[0].skyBottom));
+    const float halfHeight = 24.0f;
+    GameObject& skyObject = Child(viewObject.transform(), "Sky", {0, 0, 20});
+    auto& sky = skyObject.AddComponent<engine::SpriteRenderer>();
+    sky.SetSortingOrder(kSky);
+    auto& view = cameraObject.AddComponent<GameView>();
+    view.camera = camera;
+    view.sky = sky;
+
+    MakeStarfield(viewObject.transform());
+    for (int i = 0; i < 3; ++i)
+        MakeLevelScene(viewObject.transform(), i, halfHeight);
+
+    GameObject& managerObject = GameObject::Create("OrbitraGameMgr");
+    auto& mgr = managerObject.AddComponent<OrbitraGameMgr>();
+    mgr.tables = content.tables;
+    mgr.mainCamera = cameraObject.ref();
+    mgr.pillarItem = "Tetherorb/Pillar";
+    for (int i = 0; i < kBallSkins; ++i)
+        mgr.sphereGo.push_back("Tetherorb/BallSkin" + std::to_string(i));
+    for (int i = 0; i < kScoreSkins; ++i) {
+        mgr.scorSkin.push_back("Tetherorb/PickupSkin" + std::to_string(i));
+        mgr.eatScoreEffect.push_back("Tetherorb/Burst" + std::to_string(i));
+    }
+    if (content.tables.countries)
+        for (const CountryItem& country : content.tables.countries->items)
+            mgr.flags.push_back("Flags/" + std::to_string(country.ID));
+    for (int i = 0; i < 3; ++i) {
+        const LevelLook& look = kLevelLooks[static_cast<size_t>(i)];
+        mgr.backSprites.push_back(scene_art::GradientSprite("Back/Level" + std::to_string(i + 1),
+                                                            Hex(look.skyBottom), Hex(look.skyTop), true));
+        mgr.levelScene.emplace_back(
+            GameObject::Find("LevelScene" + std::to_string(i))->GetComponent<engine::Animator>());
+    }
+    sky.SetSprite(mgr.backSprites[0]);
+    mgr.backGroupimage = sky;
+
+    GameObject& lines = GameObject::Create("Lines");
+    for (int i = 0; i < kBallSkins; ++i) {
+        const SkinLook& look = kBallLooks[static_cast<size_t>(i)];
+        GameObject& o = Child(lines.transform(), "Line" + std::to_string(i));
+        auto& line = o.AddComponent<engine::LineRenderer>();
+        line.SetColors(Hex(look.line), Hex(look.accent, 0.85f));
+        line.SetWidth(0.22f);
+        line.SetNumCapVertices(4);
+        line.SetSortingOrder(kLine);
+        line.SetPositionCount(2);
+        mgr.lrs.emplace_back(line);
+        o.SetActive(false);
+    }
+    BuildHud(mgr);
+
+    GameObject& mapObject = GameObject::Create("Map");
+    auto& map = mapObject.AddComponent<MapControl>();
+    map.mapData = &content.map;
+    mgr.mapCon = map;
+
+    GameObject& followerObject = GameObject::Create("FllowSphere");
+    followerObject.transform().SetPosition({1.5f, 0, 6});
+    auto& followerBody = followerObject.AddComponent<engine::Rigidbody>();
+    followerBody.SetBodyType(engine::RigidbodyType::Kinematic);
+    auto& followerTrigger = followerObject.AddComponent<engine::SphereCollider>();
+    followerTrigger.SetIsTrigger(true);
+    followerTrigger.SetRadius(0.3f);
+
+    GameObject& ballObject = GameObject::Create("FiireSphere");
+    ballObject.transform().SetPosition({1.5f, 0, 6});
+    ballObject.AddComponent<engine::Rigidbody>();
+    GameObject& lineEnd = Child(ballObject.transform(), "LineEndPos");
+    GameObject& drag = GameObject::Create("DragPoint");
+    AddShape(drag.transform(), "Glow", {ShapeKind::Glow, {0.9f, 0.9f}, Color{1, 1, 1, 0.5f}, kAnchor});
+    drag.SetActive(false);
+    GameObject& dieFx = GameObject::Create("DieEffect");
+    for (int i = 0; i < 10; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
+        AddShape(dieFx.transform(), "Shard",
+                 {ShapeKind::Rectangle,
+                  {0.26f, 0.26f},
+                  Hex("#FF6A4D"),
+                  kFlash,
+                  {std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0},
+                  static_cast<float>(i * 37)});
+    }
+    AddShape(dieFx.transform(), "Flash", {ShapeKind::Glow, {4, 4}, Color{1, 1, 1, 0.7f}, kFlash});
+    dieFx.SetActive(false);
+    GameObject& levelFx = GameObject::Create("HuangEffect");
+    AddShape(levelFx.transform(), "Glow", {ShapeKind::Glow, {8, 8}, Hex("#FFD34D", 0.6f), kFlash});
+    levelFx.SetActive(false);
+
+    auto& follower = followerObject.AddComponent<FllowSphere>();
+    follower.sphere = ballObject.ref();
+    auto& ball = ballObject.AddComponent<FiireSphere>();
+    ball.lineEndPos = lineEnd.ref();
+    ball.dragPoint = drag.ref();
+    ball.dieEffect = dieFx.ref();
+    ball.huangEffect = levelFx.ref();
+    ball.fllowSphere = follower;
+    mgr.fireSphere = ball;
+
+    if (content.sounds) {
+        using NXBasic::Common::AudioMgr;
+        engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.sounds));
+        mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
+            if (!audio) return;
+            if (kind == GameSoundKind::Background)
+                audio->Play(path, false, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
+            else
+                audio->Play(path, false, AudioMgr::PlayType::NoLimit, AudioMgr::AudioType::effect);
+        };
+        mgr.stopSound = [audio](const std::string& path, float fadeOut) {
+            if (audio) audio->Stop(path, fadeOut);
+        };
+    }
+}
+
+} // namespace
+
+GameContent LoadGameContent(engine::AssetBundleLoader& assets) {
+    GameContent content;
+    NXBasic::Common::ConfigManager manager(GameTables::kConfigPath, &assets);
+    content.tables.Load(manager, {.ballSkins = kBallSkins, .scoreSkins = kScoreSkins, .flags = -1});
+    if (auto map = MapData::Load(assets, MapData::kAssetPath, OrbitraGameMgr::kLevelMapCount))
+        content.map = *map;
+    return content;
+}
+
+void RegisterGamePrefabs() {
+    engine::Prefabs::Register("Tetherorb/Pillar",
+                              [](Transform* parent) -> GameObject& { return MakePillar(parent); });
+    for (int i = 0; i < kBallSkins; ++i)
+        engine::Prefabs::Register("Tetherorb/BallSkin" + std::to_string(i),
+                                  [i](Transform* parent) -> GameObject& { return MakeBallSkin(i, parent); });
+    for (int i = 0; i < kScoreSkins; ++i) {
+        engine::Prefabs::Register(
+            "Tetherorb/PickupSkin" + std::to_string(i),
+            [i](Transform* parent) -> GameObject& { return MakePickupSkin(i, parent); });
+        engine::Prefabs::Register("Tetherorb/Burst" + std::to_string(i),
+                                  [i](Transform* parent) -> GameObject& { return MakeBurst(i, parent); });
+    }
+}
+
+void RegisterGameScene(std::shared_ptr<const GameContent> content) {
+    RegisterGamePrefabs();
+    engine::SceneManager::RegisterScene(std::string(kGameScene),
+                                        [content](engine::Scene& scene) { BuildGame(scene, *content); });
+}

@@ -1,0 +1,69 @@
+#include "game/scene/SceneArt.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+
+namespace scene_art {
+
+using engine::Color;
+
+Color Hex(const char* text, float alpha) {
+    Color c = Color::white();
+    Color::TryParseHtml(text, c);
+    c.a *= alpha;
+    return c;
+}
+
+Color Shade(Color c, float factor) {
+    auto f = [factor](float v) { return factor <= 1 ? v * factor : v + (1 - v) * (factor - 1); };
+    return {std::clamp(f(c.r), 0.0f, 1.0f), std::clamp(f(c.g), 0.0f, 1.0f), std::clamp(f(c.b), 0.0f, 1.0f),
+            c.a};
+}
+
+engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec) {
+    engine::GameObject& o = engine::GameObject::Create(std::move(name));
+    o.transform().SetParent(&parent, false);
+    o.transform().SetLocalPosition(spec.local);
+    if (spec.rotation != 0) o.transform().SetLocalEulerAngles({0, 0, spec.rotation});
+    auto& shape = o.AddComponent<engine::ShapeRenderer>();
+    shape.SetShape(spec.kind);
+    shape.SetSize(spec.size);
+    shape.SetColor(spec.color);
+    shape.SetSortingOrder(spec.order);
+    if (spec.kind == engine::ShapeKind::RoundedRectangle) shape.SetCornerRadius(spec.cornerRadius);
+    if (spec.kind == engine::ShapeKind::Glow) shape.SetSharedMaterial(GlowMaterial());
+    return shape;
+}
+
+const std::shared_ptr<engine::Material>& GlowMaterial() {
+    static const std::shared_ptr<engine::Material> material = [] {
+        auto m = std::make_shared<engine::Material>(engine::Shader::Find("Sprites/Default"));
+        m->SetBlendMode(engine::BlendMode::Additive);
+        return m;
+    }();
+    return material;
+}
+
+std::shared_ptr<engine::Sprite> GradientSprite(std::string name, Color from, Color to, bool vertical) {
+    constexpr int kSteps = 64;
+    const int width = vertical ? 2 : kSteps, height = vertical ? kSteps : 2;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4));
+    auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Rows run from the top: the bottom row is `from` in a vertical picture.
+            float t =
+                vertical ? 1.0f - static_cast<float>(y) / (kSteps - 1) : static_cast<float>(x) / (kSteps - 1);
+            Color c = Color::Lerp(from, to, t);
+            uint8_t* px = &rgba[static_cast<size_t>((y * width + x) * 4)];
+            px[0] = byte(c.r), px[1] = byte(c.g), px[2] = byte(c.b), px[3] = byte(c.a);
+        }
+    auto texture = std::make_shared<engine::Texture>(name, width, height, std::move(rgba));
+    return std::make_shared<engine::Sprite>(texture, engine::TextureRect{0, 0, float(width), float(height)},
+                                            engine::Vector2{0.5f, 0.5f}, 100.0f, std::move(name));
+}
+
+} // namespace scene_art

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "support/GameHarness.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using test_support::GameHarness;
+using test_support::GameHarnessOptions;
+
+TEST(Map, PillarCountFollowsTheScreenWidth) {
+    EXPECT_EQ(MapControl::SpawnCountFor(768), 20);
+    EXPECT_EQ(MapControl::SpawnCountFor(1080), 28);
+    GameHarness game; // the headless screen is 720 pixels wide
+    EXPECT_EQ(game.map().spawnCount, 18);
+    EXPECT_EQ(game.map().PillarsInRowOrder().size(), 18u);
+}
+
+TEST(Map, LevelLinesStandOnMultiplesOfTheLevelCount) {
+    GameHarness game;
+    PillarItem& pillar = *game.map().PillarsInRowOrder()[3];
+    for (int index : {0, 220, 440, 221, 219, 1}) {
+        pillar.SetProperty(index, {0, 15, 0}, {0, -15, 0});
+        EXPECT_EQ(pillar.iSLine, index % 220 == 0) << index;
+        EXPECT_EQ(pillar.line->activeSelf(), index % 220 == 0) << index;
+    }
+}
+
+TEST(Map, DeathRecordKeepsTheLastThreeDifficultiesAndAdaptsRepeats) {
+    struct Case {
+        std::string stored;
+        std::vector<int> deaths;
+        std::string record;
+        std::array<int, 6> show;
+    } cases[] = {
+        {"", {2}, "992", {2, 1, 1, 1, 1, 1}},       // 9s are empty slots: a = 0
+        {"", {3, 1, 3}, "313", {2, 1, 1, 2, 1, 1}}, // 993, 931 favour index 0; then 3 repeats
+        {"x7", {2}, "992", {2, 1, 1, 1, 1, 1}},     // an unreadable record starts again
+    };
+    for (const Case& c : cases) {
+        GameHarnessOptions options;
+        options.savedStrings = {{OrbitraGameMgr::MAPDIFFCREATECIG, c.stored}};
+        GameHarness game(options);
+        for (int d : c.deaths)
+            game.mgr().ChangeMapDif(d);
+        EXPECT_EQ(game.mgr().GetMapDiffData(-1), c.record) << c.stored;
+        EXPECT_EQ(game.map().showDiffMap, c.show) << c.stored;
+    }
+}
+
+TEST(Map, AllRepeatsOneGiveLastDiff379AndDifficultyZeroUntil235) {
+    GameHarness game;
+    EXPECT_EQ(game.mgr().lastDiff, 379);
+    MapControl& map = game.map();
+    for (auto [index, diff] :
+         std::vector<std::pair<int, int>>{{0, 0}, {116, 0}, {234, 0}, {235, 1}, {379, 3}, {590, 4}}) {
+        map.index = index;
+        EXPECT_EQ(map.GetCurMapDiff(), diff) << index;
+    }
+    EXPECT_EQ(game.mgr().GetMapDiffData(5), "");
+}
+
+TEST(Map, TheSequenceWrapsToTheStartOfDifficultyFiveAsItWasBuilt) {
+    GameHarness game;
+    MapControl& map = game.map();
+    EXPECT_EQ(map.allPillCount, 116 + 119 + 80 + 64 + 211 + 160);
+    EXPECT_EQ(map.wrapIndex(), 379);
+    // Deaths at difficulty 0 give it a third pass, and lastDiff grows to match the next sequence...
+    for (int i = 0; i < 3; ++i)
+        game.mgr().ChangeMapDif(0);
+    EXPECT_EQ(game.mgr().lastDiff, 379 + 2 * 116);
+    // ...while the running sequence keeps its own wrap point.
+    EXPECT_EQ(map.wrapIndex(), 379);
+    map.indexpill = map.allPillCount;
+    PillarItem& pillar = *map.PillarsInRowOrder().front();
+    map.SetPillPos(pillar);
+    EXPECT_EQ(map.indexpill, 380);
+    EXPECT_FLOAT_EQ(pillar.placedUpy, map.upyLists[379]);
+}
+
+TEST(Map, RecyclesOnlyWhenTheBallMovesForwardAfterPlay) {
+    GameHarness game;
+    MapControl& map = game.map();
+    const int before = map.index;
+    map.Move(); // not armed yet
+    EXPECT_EQ(map.index, before);
+    game.Arm();
+    map.oldX = game.ball().transform().position().x + 1; // the ball swings back behind oldX
+    map.Move();
+    EXPECT_EQ(map.index, before);
+    map.oldX = game.ball().transform().position().x - 1;
+    PillarItem* oldest = map.PillarsInRowOrder().front();
+    map.Move();
+    EXPECT_EQ(map.index, before + 1);
+    EXPECT_EQ(map.PillarsInRowOrder().back(), oldest);
+    EXPECT_FLOAT_EQ(oldest->transform().position().x, map.transform().position().x + 1.5f * map.index);
+}
+
+TEST(Map, AfterARestartEveryPillarClosesToItsOwnGap) {
+    GameHarness game;
+    MapControl& map = game.map();
+    game.Arm();
+    for (int i = 0; i < 5; ++i) {
+        map.oldX = -1000;
+        map.Move();
+    }
+    game.mgr().RestartGame();
+    game.Arm();
+    game.mgr().setOver = false; // no recycling while the walls close
+    game.StepSeconds(1.6f);
+    std::vector<PillarItem*> row = map.PillarsInRowOrder();
+    for (size_t k = 0; k < row.size(); ++k) {
+        EXPECT_EQ(row[k]->index, static_cast<int>(k));
+        EXPECT_FLOAT_EQ(row[k]->upPillarItem->transform().localPosition().y, map.upyLists[k]) << k;
+        EXPECT_FLOAT_EQ(row[k]->downPillarItem->transform().localPosition().y, map.downyLists[k]) << k;
+    }
+}
+
+TEST(Map, ALevelLinePaysOnceAndOnlyInFlight) {
+    GameHarness game;
+    OrbitraGameMgr& mgr = game.mgr();
+    game.Arm();
+    PillarItem& first = *game.map().PillarsInRowOrder()[2]; // passing it recycles the oldest, not it
+    first.SetProperty(220, {0, 15, 0}, {0, -15, 0});
+    ASSERT_TRUE(first.iSLine);
+    const engine::GameObject& follower = game.follower().gameObject();
+    mgr.cameraFoll = false; // the revive's way back, or the start screen
+    first.Passed(follower);
+    EXPECT_EQ(mgr.curScore, 0);
+    mgr.cameraFoll = true;
+    const int speed = mgr.sphereDifIng;
+    first.Passed(follower);
+    first.Passed(follower); // swinging back through the line
+    EXPECT_EQ(mgr.curScore, 10);
+    EXPECT_EQ(mgr.sphereDifIng, speed + 1);
+    EXPECT_FALSE(first.line->activeSelf());
+    EXPECT_EQ(mgr.txt_addScore->text(), "+10");
+}
+
+TEST(Map, ABadScoreSkinIsRefusedBeforeItIsStored) {
+    test_support::LogCapture log;
+    GameHarness game;
+    game.map().ChangeScoreSkin(3);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(OrbitraGameMgr::SCOREEFFECTSKIN), 3);
+    game.map().ChangeScoreSkin(17);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(OrbitraGameMgr::SCOREEFFECTSKIN), 0);
+    EXPECT_TRUE(log.HasPart("there is no score-effect skin 17"));
+}
+
+} // namespace
