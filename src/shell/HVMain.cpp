@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
-#include "shell/GameInfo.h"
 #include "net/OneThreadSynchronizationContext.h"
+#include "shell/GameInfo.h"
 #include "shell/internal/MachineId.h"
 
 namespace Halvard::Main {
@@ -36,12 +36,15 @@ void HVMain::Awake() {
     NXBasic::Common::LogHelper::Init();
 }
 
-void HVMain::Start() { _gamecenter->SwitchGame(gameInfo_->RootGame); }
+void HVMain::Start() {
+    _gamecenter->SwitchGame(gameInfo_->RootGame);
+}
 
 void HVMain::Update() {
-    // The ad centre joins this tick, between the transports, once the game manager has made it. Socket
-    // completions posted from worker threads run last.
+    // The ad centre ticks between the transports once the game manager has made it. Socket completions
+    // posted from worker threads run last.
     _dataNetMgr->OnUpdate();
+    if (_aDCenter) _aDCenter->OnUpdate();
     _rankNetMgr->OnUpdate();
     NXBasic::Net::OneThreadSynchronizationContext::Instance().Update();
 }
@@ -50,4 +53,4 @@ void HVMain::OnDestroy() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-}  // namespace Halvard::Main
+} // namespace Halvard::Main

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "ads/ADCenter.h"
 #include "datanet/NetMgr.h"
 #include "datanet/RankConnect.h"
 #include "engine/core/Component.h"
@@ -27,6 +28,9 @@ public:
     Halvard::DataNet::NetMgr& DataNetMgr() { return *_dataNetMgr; }
     Halvard::DataNet::NetMgr& RankNetMgr() { return *_rankNetMgr; }
     Halvard::DataNet::RankConnect& RankConnect() { return *_rankConnect; }
+    // The ad centre: null until the game manager has made it; the root owns it from then on.
+    NXBasic::AD::ADCenter* ADCenter() { return _aDCenter.get(); }
+    void SetADCenter(std::unique_ptr<NXBasic::AD::ADCenter> center) { _aDCenter = std::move(center); }
     static constexpr bool JustSmallGame() { return true; }
 
 protected:
@@ -45,6 +49,7 @@ private:
     std::unique_ptr<Halvard::DataNet::NetMgr> _rankNetMgr;
     // Declared after the transport it listens on, so it goes first.
     std::unique_ptr<Halvard::DataNet::RankConnect> _rankConnect;
+    std::unique_ptr<NXBasic::AD::ADCenter> _aDCenter;
 };
 
-}  // namespace Halvard::Main
+} // namespace Halvard::Main
