@@ -41,9 +41,10 @@ void HVMain::Start() {
 }
 
 void HVMain::Update() {
-    // The ad centre joins this tick, between the transports, once the game manager has made it. Socket
-    // completions posted from worker threads run last.
+    // The ad centre ticks between the transports once the game manager has made it. Socket completions
+    // posted from worker threads run last.
     _dataNetMgr->OnUpdate();
+    if (_aDCenter) _aDCenter->OnUpdate();
     _rankNetMgr->OnUpdate();
     NXBasic::Net::OneThreadSynchronizationContext::Instance().Update();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analytics/ICMgr.h"
+#include "ads/ADCenter.h"
 #include "datanet/NetMgr.h"
 #include "datanet/RankConnect.h"
 #include "engine/core/Component.h"
@@ -30,6 +31,9 @@ public:
     Halvard::DataNet::RankConnect& RankConnect() { return *_rankConnect; }
     // The analytics manager, made on the first call (on a scene object of its own that survives scene loads).
     InformationCollection::ICMgr& ICMgr();
+    // The ad centre: null until the game manager has made it; the root owns it from then on.
+    NXBasic::AD::ADCenter* ADCenter() { return _aDCenter.get(); }
+    void SetADCenter(std::unique_ptr<NXBasic::AD::ADCenter> center) { _aDCenter = std::move(center); }
     static constexpr bool JustSmallGame() { return true; }
 
 protected:
@@ -49,6 +53,7 @@ private:
     // Declared after the transport it listens on, so it goes first.
     std::unique_ptr<Halvard::DataNet::RankConnect> _rankConnect;
     engine::Ref<InformationCollection::ICMgr> _IcMgr;
+    std::unique_ptr<NXBasic::AD::ADCenter> _aDCenter;
 };
 
 } // namespace Halvard::Main

@@ -7,7 +7,8 @@
 //     method "getPackageName"() = the package identifier setting);
 //   "cn.plinth.stratautils.StrataTools", the app's utility class: "getPhoneBrandAndroid"() answers the
 //     hardware maker reported by the firmware, "getPhoneOperatorsAndroid"(activity) answers "" (a desktop
-//     has no mobile operator).
+//     has no mobile operator);
+//   "com.bytedance.android.NativeAdManager", the native ad manager (DesktopNativeAdManager.h).
 // Registration and look-up are main-thread only. A definition found by a call is kept alive by that call,
 // so a method may register or remove classes while it runs.
 #pragma once

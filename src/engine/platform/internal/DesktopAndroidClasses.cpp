@@ -1,6 +1,7 @@
 #include "engine/platform/internal/DesktopAndroidClasses.h"
 
 #include "engine/platform/AndroidJavaException.h"
+#include "engine/platform/DesktopNativeAdManager.h"
 #include "engine/platform/SystemInfo.h"
 
 namespace engine::platform_internal {
@@ -45,6 +46,8 @@ std::vector<std::pair<std::string, AndroidClassDefinition>> DesktopAndroidClasse
         return args.empty() ? MakeUtility() : nullptr;
     };
     classes.emplace_back(std::string(AndroidBridge::kUtilityClass), std::move(utility));
+
+    classes.emplace_back(std::string(DesktopNativeAdManager::kClass), DesktopNativeAdManager::Definition());
     return classes;
 }
 
