@@ -56,7 +56,7 @@ fi
 status=0
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "play: no display here; running a headless session instead (a window needs X11 or Wayland)"
-    "$game" --headless --frames 600 "${settings[@]}" "$@" || status=$?
+    "$game" --headless --autoplay --frames 6000 "${settings[@]}" "$@" || status=$?
 else
     "$game" "${settings[@]}" "$@" || status=$?
 fi
