@@ -1,16 +1,19 @@
-// Rendering: 500 textured 64 x 64 sprites from one atlas at 720 x 1280, vsync off, drawn by the engine
-// (SpriteRenderer components through RenderSystem::Render) and by a raw twin written straight on SDL2 and
-// OpenGL 3.3 (one vertex array, one streamed buffer, one draw). Each is measured twice: the CPU work
-// alone (building vertices and issuing the GL calls) and the whole frame (the same, then glFinish, so
-// that llvmpipe's rasterising is counted). The ratios engine / twin are printed at the end, with the GL
-// renderer and llvmpipe's thread count (LP_NUM_THREADS).
+// Rendering: 500 textured 64 x 64 sprites from one atlas and 50 labels of 12 glyphs at 720 x 1280, vsync
+// off, drawn by the engine (SpriteRenderer components and engine::Text labels on a canvas, through the UI
+// system and RenderSystem::Render) and by a raw twin written straight on SDL2, SDL_ttf and OpenGL 3.3 (one
+// vertex array, one streamed buffer, one draw for the sprites and one for the glyphs from a glyph atlas).
+// Each is measured twice: the CPU work alone (building vertices and issuing the GL calls) and the whole frame
+// (the same, then glFinish, so that llvmpipe's rasterising is counted). The ratios engine / twin are printed
+// at the end, with the GL renderer and llvmpipe's thread count (LP_NUM_THREADS).
 //
 // Runs without a display: SDL's offscreen driver is used when DISPLAY is not set.
 #include <benchmark/benchmark.h>
 
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,16 +23,35 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace {
 
 constexpr int kWidth = 720, kHeight = 1280, kSprites = 500, kCell = 64, kAtlas = 256;
+constexpr int kLabels = 50, kGlyphs = 12, kFontSize = 28, kGlyphAtlas = 256;
 std::string g_renderer;
+
+// Label i: twelve visible glyphs, no blanks.
+std::string LabelText(int i) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Orb%02d-%06d", i, 100000 + i * 7919 % 900000);
+    return text;
+}
+
+// Where label i's rectangle has its top left, in pixels from the screen's top left: two columns.
+void LabelPlace(int i, float& x, float& y) {
+    x = 40.0f + static_cast<float>(i % 2) * 360.0f;
+    y = 20.0f + static_cast<float>(i / 2) * 50.0f;
+}
 
 // The atlas: 4 x 4 cells of 64 x 64, each its own colour with a lighter border.
 std::vector<uint8_t> AtlasPixels() {
@@ -162,23 +184,22 @@ public:
         gl.Uniform1i(gl.GetUniformLocation(program, "tex"), 0);
         gl.Uniform2f(gl.GetUniformLocation(program, "s"), 2.0f / kWidth, 2.0f / kHeight);
 
-        GLuint texture;
-        gl.GenTextures(1, &texture);
-        gl.BindTexture(GL_TEXTURE_2D, texture);
+        gl.GenTextures(1, &spriteTexture_);
+        gl.BindTexture(GL_TEXTURE_2D, spriteTexture_);
         std::vector<uint8_t> atlas = AtlasPixels();
         gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlas, kAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-        GLuint vao, vbo, ibo;
+        GLuint vao, ibo;
         gl.GenVertexArrays(1, &vao);
         gl.BindVertexArray(vao);
-        gl.GenBuffers(1, &vbo);
+        gl.GenBuffers(1, &spriteBuffer_);
         gl.GenBuffers(1, &ibo);
-        gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         std::vector<uint32_t> indices;
-        for (uint32_t q = 0; q < kSprites; ++q)
+        for (uint32_t q = 0; q < static_cast<uint32_t>(std::max(kSprites, kLabels * kGlyphs)); ++q)
             for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
                 indices.push_back(q * 4 + k);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
@@ -191,10 +212,75 @@ public:
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.Viewport(0, 0, kWidth, kHeight);
         vertices_.resize(kSprites * 16);
+        if (!OpenGlyphs(error)) return false;
+        glyphVertices_.resize(kLabels * kGlyphs * 16);
         g_renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
         return true;
     }
+    // Each distinct character of the labels, drawn once by SDL_ttf into one glyph atlas with its metrics.
+    bool OpenGlyphs(std::string& error) {
+        if (TTF_Init() != 0) {
+            error = TTF_GetError();
+            return false;
+        }
+        ttfStarted_ = true;
+        TTF_Font* font = TTF_OpenFont("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", kFontSize);
+        if (!font) {
+            error = TTF_GetError();
+            return false;
+        }
+        std::vector<uint8_t> atlas(kGlyphAtlas * kGlyphAtlas * 4, 0);
+        int penX = 0, penY = 0, rowHeight = 0;
+        for (int i = 0; i < kLabels; ++i)
+            for (char c : LabelText(i)) {
+                Glyph& g = glyphs_[static_cast<unsigned char>(c)];
+                if (g.ready) continue;
+                int minX, maxX, minY, maxY, advance;
+                TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance);
+                SDL_Surface* drawn =
+                    TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), {255, 255, 255, 255});
+                SDL_Surface* rgba =
+                    drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+                SDL_FreeSurface(drawn);
+                if (!rgba) {
+                    TTF_CloseFont(font);
+                    error = SDL_GetError();
+                    return false;
+                }
+                if (penX + rgba->w > kGlyphAtlas) {
+                    penX = 0;
+                    penY += rowHeight + 1;
+                    rowHeight = 0;
+                }
+                for (int y = 0; y < rgba->h && penY + y < kGlyphAtlas; ++y)
+                    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
+                                &atlas[((penY + y) * kGlyphAtlas + penX) * 4]);
+                // The rendered surface spans the font's whole line height; its top is the line's top.
+                g = {true,
+                     static_cast<float>(advance),
+                     static_cast<float>(rgba->w),
+                     static_cast<float>(rgba->h),
+                     static_cast<float>(penX) / kGlyphAtlas,
+                     static_cast<float>(penY) / kGlyphAtlas,
+                     static_cast<float>(penX + rgba->w) / kGlyphAtlas,
+                     static_cast<float>(penY + rgba->h) / kGlyphAtlas};
+                penX += rgba->w + 1;
+                rowHeight = std::max(rowHeight, rgba->h);
+                SDL_FreeSurface(rgba);
+            }
+        TTF_CloseFont(font);
+        gl.GenTextures(1, &glyphTexture_);
+        gl.BindTexture(GL_TEXTURE_2D, glyphTexture_);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kGlyphAtlas, kGlyphAtlas, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                      atlas.data());
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.GenBuffers(1, &glyphBuffer_);
+        return true;
+    }
+
     ~RawTwin() {
+        if (ttfStarted_) TTF_Quit();
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -220,14 +306,55 @@ public:
         gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
         gl.DrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
+        DrawLabels();
+    }
+
+    // The labels' glyph quads, laid out from the cached metrics every frame, in one draw.
+    void DrawLabels() {
+        float* v = glyphVertices_.data();
+        for (int i = 0; i < kLabels; ++i) {
+            float left, top;
+            LabelPlace(i, left, top);
+            float pen = left;
+            const float y1 = kHeight / 2.0f - top;
+            for (char c : LabelText(i)) {
+                const Glyph& g = glyphs_[static_cast<unsigned char>(c)];
+                const float x0 = pen - kWidth / 2.0f, y0 = y1 - g.height;
+                const float quad[16] = {x0,           y0, g.u0, g.v1, x0 + g.width, y0, g.u1, g.v1,
+                                        x0 + g.width, y1, g.u1, g.v0, x0,           y1, g.u0, g.v0};
+                v = std::copy(quad, quad + 16, v);
+                pen += g.advance;
+            }
+        }
+        gl.BindTexture(GL_TEXTURE_2D, glyphTexture_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, glyphBuffer_);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(glyphVertices_.size() * sizeof(float));
+        gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, glyphVertices_.data());
+        gl.DrawElements(GL_TRIANGLES, kLabels * kGlyphs * 6, GL_UNSIGNED_INT, nullptr);
+        // Back to the sprites' texture and buffer for the next frame.
+        gl.BindTexture(GL_TEXTURE_2D, spriteTexture_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
     }
 
     RawGl gl{};
 
 private:
+    struct Glyph {
+        bool ready = false;
+        float advance = 0, width = 0, height = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    std::vector<float> vertices_;
+    bool ttfStarted_ = false;
+    std::vector<float> vertices_, glyphVertices_;
+    GLuint spriteTexture_ = 0, spriteBuffer_ = 0, glyphTexture_ = 0, glyphBuffer_ = 0;
+    Glyph glyphs_[128];
 };
 
 // ---- the engine ----
@@ -235,6 +362,7 @@ private:
 struct EngineScene {
     std::unique_ptr<engine::Engine> engine;
     engine::RenderSystem* render = nullptr;
+    engine::UISystem* ui = nullptr;
     PFNGLFINISHPROC finish = nullptr;
 
     bool Open(std::string& error) {
@@ -246,6 +374,7 @@ struct EngineScene {
         backends.display = std::move(display);
         engine = std::make_unique<engine::Engine>(engine::EngineOptions{.clock = engine::ClockMode::Manual},
                                                   std::move(backends));
+        ui = &engine->AddSystem<engine::UISystem>();
         render = &engine->AddSystem<engine::RenderSystem>();
         finish = reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"));
 
@@ -267,7 +396,31 @@ struct EngineScene {
             object.transform().SetPosition({x / 100.0f, y / 100.0f, 0});
             object.AddComponent<engine::SpriteRenderer>().SetSprite(cells[static_cast<size_t>(i % 16)]);
         }
+        engine::GameObject& canvas = engine::GameObject::CreateUI("Canvas");
+        canvas.AddComponent<engine::CanvasScaler>();
+        canvas.AddComponent<engine::Canvas>();
+        for (int i = 0; i < kLabels; ++i) {
+            float x, y;
+            LabelPlace(i, x, y);
+            engine::GameObject& object = engine::GameObject::CreateUI("Label");
+            engine::RectTransform& rt = *object.rectTransform();
+            rt.SetParent(&canvas.transform(), false);
+            rt.SetAnchors({0, 1}, {0, 1});
+            rt.SetPivot({0, 1});
+            rt.SetSizeDelta({300, 40});
+            rt.SetAnchoredPosition({x, -y});
+            auto& text = object.AddComponent<engine::Text>();
+            text.SetFontSize(kFontSize);
+            text.SetText(LabelText(i));
+        }
         return true;
+    }
+
+    // A frame's drawing: the UI's step (fitting, layout, each canvas's geometry), then the renderer's.
+    void Draw() {
+        ui->PrepareCanvases();
+        ui->BuildGeometry();
+        render->Render();
     }
 };
 
@@ -302,8 +455,8 @@ void BM_RawTwin(benchmark::State& state) {
 void BM_Engine(benchmark::State& state) {
     EngineScene scene;
     Measure(
-        state, [&](std::string& e) { return scene.Open(e); }, [&] { scene.render->Render(); },
-        [&] { scene.finish(); }, state.range(0) == 1);
+        state, [&](std::string& e) { return scene.Open(e); }, [&] { scene.Draw(); }, [&] { scene.finish(); },
+        state.range(0) == 1);
     if (scene.render) state.counters["draw_calls"] = scene.render->lastFrame().drawCalls;
 }
 

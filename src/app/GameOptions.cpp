@@ -35,6 +35,21 @@ std::string CheckAssetsFolder(const std::string& text) {
     return text + " is not an assets folder (it must hold Tetherorb/ and Resources/)";
 }
 
+// "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
+constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = ParseWhole(text.substr(0, x)), h = ParseWhole(text.substr(x + 1));
+    auto fits = [](std::optional<uint64_t> side) {
+        return side && *side >= kSmallestSide && *side <= kLargestSide;
+    };
+    if (!fits(w) || !fits(h)) return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
 } // namespace
 
 std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* argv, std::ostream& out,
@@ -82,6 +97,13 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("FILE")
         ->take_last()
         ->excludes("--headless");
+    std::string window;
+    CLI::Option* windowOption =
+        cli.add_option("--window", window,
+                       "Screen size in pixels, WIDTHxHEIGHT (default 720x1280): the window, the screenshot "
+                       "and headless runs")
+            ->type_name("WxH")
+            ->take_last();
 
     try {
         cli.parse(argc, argv);
@@ -112,6 +134,11 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
             return kUsageError;
         }
         options.seed = static_cast<uint32_t>(*value);
+    }
+    if (windowOption->count() > 0 && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {
+        err << "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels from "
+            << kSmallestSide << " to " << kLargestSide << " (such as 1080x1920)\n";
+        return kUsageError;
     }
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;

@@ -27,6 +27,9 @@ struct GameOptions {
     bool developer = false;           // developer keys answer
     std::string demo;                 // empty: the game
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
+    // The screen in pixels: the window, the screenshot and the headless display all take this size.
+    int windowWidth = 720;
+    int windowHeight = 1280;
 };
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.

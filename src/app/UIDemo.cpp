@@ -213,10 +213,11 @@ UIDemo& UIDemo::Build() {
         fill.rectTransform().SetPivot({0.5f, 0.5f});
         fill.rectTransform().SetSizeDelta({0, 0});
         fill.rectTransform().SetAnchoredPosition({0, 0});
+        // The slider stretches its handle over the track's height: 16 more makes a 48 x 48 round knob.
         Image& knob = Box(&track.transform(), "Handle", 0, 0, 48, 48, Color::white(), 24);
         knob.rectTransform().SetPivot({0.5f, 0.5f});
         knob.rectTransform().SetAnchoredPosition({0, 0});
-        knob.rectTransform().SetSizeDelta({48, 48});
+        knob.rectTransform().SetSizeDelta({48, 16});
         slider.SetFillRect(&fill.rectTransform());
         slider.SetHandleRect(&knob.rectTransform());
         slider.SetRange(0, 100);
@@ -384,7 +385,8 @@ UIDemo& UIDemo::Build() {
 
     // Flags in a grid, and a group faded to half with presses passing through it.
     {
-        Image& grid = Box(q, "Flags", 440, 560, 208, 200, Hex("#151A3C"), 16);
+        // Three rows of 42 with 12 between them and 12 around: 174 high.
+        Image& grid = Box(q, "Flags", 440, 560, 208, 174, Hex("#151A3C"), 16);
         auto& g = grid.gameObject().AddComponent<GridLayoutGroup>();
         g.cellSize = {56, 42};
         g.spacing = {12, 12};
@@ -395,7 +397,7 @@ UIDemo& UIDemo::Build() {
                                  "#D80027", "#6DA9D2", "#F0F0F0", "#FF9933"};
         for (const char* c : colours)
             Box(&grid.transform(), "Flag", 0, 0, 56, 42, Hex(c), 4);
-        Image& ghost = Box(q, "Group", 440, 776, 208, 84, kPrimary, 24);
+        Image& ghost = Box(q, "Group", 440, 750, 208, 110, kPrimary, 24);
         CanvasGroup& group = ghost.gameObject().AddComponent<CanvasGroup>();
         group.alpha = 0.5f;
         group.blocksRaycasts = false;
@@ -431,11 +433,13 @@ void UIDemo::Update() {
     } else if (frame_ == 14) {
         input->QueueText("玩家Ab");
     } else if (frame_ >= 20 && frame_ <= 30 && list) {
-        // One step a frame, as a finger gives them.
+        // One step a frame, as a finger gives them; steps of 24 page units, so every screen size shows
+        // the list at the same place.
         list->gameObject().rectTransform()->GetWorldCorners(c);
-        const Vector2 at{(c[0].x + c[2].x) / 2, c[0].y + 40};
+        const float unit = GetComponent<Canvas>() ? GetComponent<Canvas>()->scaleFactor() : 1.0f;
+        const Vector2 at{(c[0].x + c[2].x) / 2, c[0].y + 40 * unit};
         if (frame_ == 20) dragFrom_ = at;
-        const Vector2 now = dragFrom_ + Vector2{0, 24.0f * static_cast<float>(frame_ - 20)};
+        const Vector2 now = dragFrom_ + Vector2{0, 24.0f * unit * static_cast<float>(frame_ - 20)};
         if (frame_ == 20)
             input->QueuePointerDown(now);
         else if (frame_ < 30)

@@ -21,6 +21,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
+#include "engine/core/NullBackends.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Settings.h"
@@ -79,10 +80,18 @@ int main(int argc, char** argv) {
 
     const std::string screenshot = options.screenshot.string();
     std::unique_ptr<engine::DisplayBackend> display;
-    if (!headless) {
+    engine::DisplayMode mode;
+    mode.width = options.windowWidth;
+    mode.height = options.windowHeight;
+    if (headless) {
+        // No window, but the UI still lays itself out against the chosen screen size.
+        auto null = std::make_unique<engine::NullDisplay>();
+        std::string unused;
+        null->Open(mode, unused);
+        display = std::move(null);
+    } else {
         if (!screenshot.empty()) PreferOffscreenWithoutDisplay();
         // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
-        engine::DisplayMode mode;
         mode.vsync = screenshot.empty();
         std::string note;
         display = engine::SdlGlDisplay::OpenOrHeadless(mode, note);
@@ -195,9 +204,10 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "
-                                   "{4} warnings",
+                                   "{4} warnings, screen {5} x {6}",
                                    engine.framesRun(), engine::Time::time(), engine.activeScene().name(),
-                                   engine::Debug::ErrorCount(), engine::Debug::WarningCount())
+                                   engine::Debug::ErrorCount(), engine::Debug::WarningCount(),
+                                   engine.display().width(), engine.display().height())
                         .c_str());
     }
     engine::PlayerPrefs::Bind(nullptr);

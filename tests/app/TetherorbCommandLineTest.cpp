@@ -41,7 +41,8 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
     struct Case {
         std::vector<std::string> args;
         std::string message; // the first line of stderr
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {{"--frames", "abc"}, framesMessage},
         {{"--frames", "-5"}, framesMessage},
         {{"--frames", "0"}, framesMessage},
@@ -60,6 +61,12 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
          "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
     };
+    const std::string windowMessage =
+        "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "
+        "from 64 to 8192 (such as 1080x1920)\n";
+    for (const char* bad : {"", "720", "720x", "x1280", "720X1280", "720x1280x2", "-720x1280", "720x 1280",
+                            "720.5x1280", "63x1280", "720x8193", "99999999999999999999x1280"})
+        cases.push_back({{"--window", bad}, windowMessage});
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);
         std::string shown = c.args[0] + " '" + (c.args.size() > 1 ? c.args[1] : "") + "'";
@@ -80,11 +87,28 @@ TEST_F(TetherorbCommandLine, ValuesAtTheLimitsAndRepeatedOptionsAreAccepted) {
         // The last value counts, so that a script can append to a default command line.
         {{"--frames", "5", "--frames", "4"}, "tetherorb: 4 frames,"},
         {{"--assets", TETHERORB_ASSETS_DIR}, "tetherorb: 3 frames,"},
+        {{"--window", "64x8192"}, "tetherorb: 3 frames,"},
     };
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);
         EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
         EXPECT_EQ(r.out.rfind(c.summaryStart, 0), 0u) << c.args[0] << ": " << r.out;
+    }
+}
+
+TEST_F(TetherorbCommandLine, AHeadlessRunTakesTheScreenSizeOfWindow) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string screen;
+    } cases[] = {
+        {{}, ", screen 720 x 1280\n"},
+        {{"--window", "1080x1920"}, ", screen 1080 x 1920\n"},
+        {{"--window", "1080x1920", "--window", "768x1366"}, ", screen 768 x 1366\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.screen), std::string::npos) << r.out;
     }
 }
 
