@@ -27,6 +27,7 @@ struct GameOptions {
     bool developer = false;           // developer keys answer
     std::string demo;                 // empty: the game
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
+    bool frameStats = false;          // time `frames` (default 1000) window frames and print their spread
 };
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.
