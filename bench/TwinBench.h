@@ -9,20 +9,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 
 #include "AllocationCounter.h"
 
 namespace twin_bench {
 
-template <typename Work, typename Raw>
-void MeasureTwin(benchmark::State& state, Work&& work, Raw&& raw, const char* allocsName) {
+// `prepare` runs untimed before each iteration (bringing the subject back to the state measured).
+template <typename Prepare, typename Work, typename Raw>
+void MeasureTwin(benchmark::State& state, Prepare&& prepare, Work&& work, Raw&& raw, const char* allocsName) {
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     double workSeconds = 0, rawSeconds = 0;
     std::size_t allocated = 0;
     for (auto _ : state) {
+        prepare();
         uint64_t before = bench_support::AllocationCount();
         auto t0 = Clock::now();
         work();
@@ -38,6 +40,12 @@ void MeasureTwin(benchmark::State& state, Work&& work, Raw&& raw, const char* al
     state.counters["raw_us"] = rawSeconds / n * 1e6;
     state.counters["x_raw"] = rawSeconds > 0 ? workSeconds / rawSeconds : 0;
     state.counters[allocsName] = static_cast<double>(allocated) / n;
+}
+
+template <typename Work, typename Raw>
+void MeasureTwin(benchmark::State& state, Work&& work, Raw&& raw, const char* allocsName) {
+    MeasureTwin(
+        state, [] {}, work, raw, allocsName);
 }
 
 } // namespace twin_bench

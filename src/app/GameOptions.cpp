@@ -84,19 +84,25 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("FILE")
         ->take_last();
     cli.add_flag("--quiet", options.quiet, "Print only warnings and errors of the log");
-    cli.add_flag("--autoplay", options.autoplay, "A bot plays run after run with the pointer; each run prints a line");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "A bot plays run after run with the pointer; each run prints a line");
     cli.add_flag("--dev", options.developer, "Developer keys: F resets the grade and its experience");
     cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui")
         ->type_name("NAME")
         ->take_last()
         ->check(CLI::IsMember({"fsm", "ui"}));
+    cli.add_flag("--frame-stats", options.frameStats,
+                 "Time --frames window frames (default 1000) and print their median and 99th percentile "
+                 "with the GL renderer")
+        ->excludes("--headless");
     std::string screenshot;
     cli.add_option(
            "--screenshot", screenshot,
            "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
         ->type_name("FILE")
         ->take_last()
-        ->excludes("--headless");
+        ->excludes("--headless")
+        ->excludes("--frame-stats");
     std::string window;
     CLI::Option* windowOption =
         cli.add_option("--window", window,

@@ -30,6 +30,7 @@ struct GameOptions {
     // The screen in pixels: the window, the screenshot and the headless display all take this size.
     int windowWidth = 720;
     int windowHeight = 1280;
+    bool frameStats = false; // time `frames` (default 1000) window frames and print their spread
 };
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.

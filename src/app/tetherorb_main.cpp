@@ -1,12 +1,17 @@
 // tetherorb: the game. It plays in a window; headless runs (--headless --frames N) play without one as fast
-// as they can and print a one-line summary; --screenshot FILE --frames N writes frame N as a PNG and exits.
+// as they can and print a one-line summary; --screenshot FILE --frames N writes frame N as a PNG and exits;
+// --frame-stats times the window's frames and prints their median and 99th percentile.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
@@ -63,10 +68,47 @@ bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     return true;
 }
 
-// Screenshots need no screen: without a display server SDL's offscreen driver gives an EGL context.
+// Screenshots and frame stats need no screen: without a display server SDL's offscreen driver gives an EGL context.
 void PreferOffscreenWithoutDisplay() {
     if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+// llvmpipe's rasteriser threads: LP_NUM_THREADS when set, else one per processor up to its limit of 16.
+std::string LlvmpipeThreads() {
+    if (const char* set = std::getenv("LP_NUM_THREADS")) return std::string(set) + " (LP_NUM_THREADS)";
+    const unsigned cpus = std::max(1u, std::thread::hardware_concurrency());
+    return std::to_string(std::min(cpus, 16u)) + " (the default: one per processor, at most 16)";
+}
+
+// Runs `frames` frames after a short warm-up and prints the time from each frame's end to the next one's:
+// what a player sees, the frame cap's wait included.
+int RunFrameStats(engine::Engine& engine, engine::RenderSystem& render, int frames) {
+    using Clock = std::chrono::steady_clock;
+    engine.Run(60);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(frames));
+    auto last = Clock::now();
+    for (int i = 0; i < frames && !engine.quitRequested(); ++i) {
+        engine.RunFrame();
+        const auto now = Clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    if (ms.empty()) return engine.exitCode();
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    const double target = 1000.0 / 65.0;
+    std::printf("%s\n",
+                engine::Format("tetherorb: frame stats over {0} frames at {1} x {2}: median {3:F2} ms, "
+                               "99th percentile {4:F2} ms, slowest {5:F2} ms ({6:F1} fps at the median; "
+                               "65 fps needs {7:F2} ms)",
+                               ms.size(), engine.display().width(), engine.display().height(), at(0.5),
+                               at(0.99), ms.back(), 1000.0 / at(0.5), target)
+                    .c_str());
+    std::printf("tetherorb: renderer %s, llvmpipe threads %s\n", render.rendererName().c_str(),
+                LlvmpipeThreads().c_str());
+    return engine.exitCode();
 }
 
 } // namespace
@@ -90,7 +132,7 @@ int main(int argc, char** argv) {
         null->Open(mode, unused);
         display = std::move(null);
     } else {
-        if (!screenshot.empty()) PreferOffscreenWithoutDisplay();
+        if (!screenshot.empty() || options.frameStats) PreferOffscreenWithoutDisplay();
         // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
         mode.vsync = screenshot.empty();
         std::string note;
@@ -105,6 +147,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!screenshot.empty() && frames < 0) frames = 90;
+    if (options.frameStats && headless) {
+        std::cerr << "tetherorb: --frame-stats needs a window\n";
+        return 1;
+    }
+    if (options.frameStats && frames < 0) frames = 1000;
     if (headless && frames < 0) frames = 600;
     if (options.quiet) engine::Debug::SetConsoleLevel(engine::LogType::Warning);
 
@@ -186,7 +233,9 @@ int main(int argc, char** argv) {
             });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }
-        if (screenshot.empty()) {
+        if (options.frameStats) {
+            exitCode = RunFrameStats(engine, render, frames);
+        } else if (screenshot.empty()) {
             exitCode = engine.Run(frames);
         } else {
             engine.Run(frames - 1);

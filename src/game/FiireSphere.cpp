@@ -93,7 +93,7 @@ void FiireSphere::SetStart() {
     if (!mgr || !nearest || !thisRig) return;
     Vector3 start = nearest->rePos ? nearest->rePos->transform().position() : nearest->transform().position();
     transform().SetPosition(start);
-    if (mgr->mainCamera) mgr->mainCamera->transform().SetPosition({start.x, start.y, 0});
+    if (mgr->mainCamera) mgr->mainCamera->transform().SetPosition({start.x, 0, 0});
     if (dieEffect) dieEffect->SetActive(false);
     thisRig->SetDrag(mgr->sphereDrag);
     PillarItem* forward = GetForwardPill();

@@ -102,12 +102,31 @@ void MapControl::Move() {
     const float x = mgr->fireSphere->transform().position().x;
     if (x < oldX) return;
     oldX = x;
+    Recycle();
+}
+
+void MapControl::Recycle() {
     engine::Transform* first = transform().GetChild(0);
     PillarItem* pillar = first ? first->GetComponent<PillarItem>() : nullptr;
     if (!pillar) return;
     first->SetAsLastSibling();
     ++index;
     SetPillPos(*pillar);
+}
+
+void MapControl::KeepRowAhead(OrbitraGameMgr& mgr) {
+    // A pass is seen when the follower meets a pillar's trigger; at boost speed it can skip pillars, and
+    // each one skipped would leave the row one pillar shorter ahead of the ball for the rest of the run.
+    if (!mgr.setOver || !mgr.fireSphere || spawnCount < 3) return;
+    const float lead = jiange * static_cast<float>(spawnCount - 3);
+    const float ballX = mgr.fireSphere->transform().position().x;
+    for (int guard = 0; guard < spawnCount; ++guard) {
+        const int n = transform().childCount();
+        engine::Transform* front = n > 0 ? transform().GetChild(n - 1) : nullptr;
+        if (!front || front->position().x >= ballX + lead) break;
+        oldX = std::max(oldX, ballX);
+        Recycle();
+    }
 }
 
 void MapControl::SetPillPos(PillarItem& pillar) {
@@ -218,7 +237,13 @@ void MapControl::Update() {
     FllowSphere* follower = ball ? ball->fllowSphere.Get() : nullptr;
     if (!follower) return;
     Vector3 f = follower->transform().position();
-    if (mgr->mainCamera) mgr->mainCamera->transform().SetPosition({f.x, f.y, 0});
+    KeepRowAhead(*mgr);
+    // The camera trails the follower (itself a smoothed copy of the ball) along the row only, and never
+    // back: a swing back or a bounce does not shake the view.
+    if (mgr->mainCamera) {
+        engine::Transform& camera = mgr->mainCamera->transform();
+        camera.SetPosition({std::max(camera.position().x, f.x), 0, 0});
+    }
     float rate = follower->go ? follower->go->spherePro.getsocreRate : 1.0f;
     mgr->conScore = f.x * scoreRate * rate;
     mgr->UpdateScore();

@@ -59,5 +59,10 @@ protected:
     void Update() override;
 
 private:
+    // Moves the oldest pillar to the front of the row with the next gap.
+    void Recycle();
+    // Recycles until the row reaches as far ahead of the ball as one kept by every pass would.
+    void KeepRowAhead(OrbitraGameMgr& mgr);
+
     int wrapIndex_ = 0;
 };

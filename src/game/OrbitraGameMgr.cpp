@@ -2,6 +2,7 @@
 #include "game/OrbitraGameMgr.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
@@ -77,7 +78,11 @@ void OrbitraGameMgr::AddScore(int addscore) {
 
 void OrbitraGameMgr::UpdateScore() {
     allScore = std::max(curScore + conScore, 0.0f);
-    if (txt_curScore) txt_curScore->SetText(engine::Format("{0:F2}", allScore));
+    if (!txt_curScore) return;
+    // Every frame in flight: printed into a buffer, so that the label costs no allocation.
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(allScore));
+    txt_curScore->SetText(shown);
 }
 
 void OrbitraGameMgr::SaveScore() {

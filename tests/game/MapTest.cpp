@@ -147,4 +147,32 @@ TEST(Map, ABadScoreSkinIsRefusedBeforeItIsStored) {
     EXPECT_TRUE(log.HasPart("there is no score-effect skin 17"));
 }
 
+TEST(Map, TheRowStaysAheadOfABallThatSkipsPillarsAndTheViewNeverGoesBack) {
+    GameHarness game;
+    MapControl& map = game.map();
+    game.Arm();
+    game.Press();
+    game.Step(20);
+    ASSERT_TRUE(game.mgr().cameraFoll);
+    auto frontX = [&] { return map.PillarsInRowOrder().back()->transform().position().x; };
+    const float lead = frontX() - game.ball().transform().position().x;
+
+    // Ten pillars further on in one step, none of their triggers met.
+    engine::Vector3 far = game.ball().transform().position() + engine::Vector3{15, 0, 0};
+    game.ball().transform().SetPosition(far);
+    game.follower().transform().SetPosition(far);
+    game.Step();
+    EXPECT_GE(frontX() - game.ball().transform().position().x, lead - 3 * map.jiange);
+    EXPECT_EQ(static_cast<int>(map.PillarsInRowOrder().size()), map.spawnCount);
+
+    // A swing back: the view stays where it is, and it stays level with the row.
+    engine::Transform& camera = game.mgr().mainCamera->transform();
+    const float seen = camera.position().x;
+    engine::Vector3 back = game.follower().transform().position() - engine::Vector3{2, 0, 0};
+    game.follower().transform().SetPosition(back);
+    game.Step();
+    EXPECT_GE(camera.position().x, seen);
+    EXPECT_FLOAT_EQ(camera.position().y, 0);
+}
+
 } // namespace

@@ -45,8 +45,9 @@ namespace {
 constexpr int kBallSkins = 8;
 constexpr int kScoreSkins = 6;
 constexpr float kPillarSpacing = 1.5f;
-// How far ahead of the ball the map's row reaches: the view shows that much to the ball's right.
-constexpr float kAhead = 4.5f * kPillarSpacing;
+// The map keeps its row ahead of the ball, the pillar just passed behind it: the view shows the ball this
+// far in from the left edge and the rest of the row to its right.
+constexpr float kBehind = 2.0f * kPillarSpacing;
 constexpr float kBlockWidth = 0.9f, kBlockHeight = 30.0f;
 
 // Sorting orders, back to front.
@@ -127,8 +128,8 @@ GameObject& Child(Transform& parent, std::string name, Vector3 local = {}) {
 }
 
 // The view shows the row of pillars the map keeps (spawnCount of them, 1.5 apart) across the screen's
-// width, the ball kAhead units in from the right edge,
-// where the map places the pillars it recycles; the sky and the level scenery stay behind it.
+// width, the ball kBehind units in from the left edge, so that the player sees the gaps coming up to where
+// the map places the pillars it recycles; the sky and the level scenery stay behind it.
 class GameView final : public engine::Component {
 public:
     engine::Ref<engine::Camera> camera;
@@ -147,7 +148,7 @@ private:
         const float half = across * 0.5f * static_cast<float>(h) / static_cast<float>(w);
         if (camera) {
             camera->SetOrthographicSize(half);
-            camera->transform().SetLocalPosition({kAhead - across * 0.5f, 0, 0});
+            camera->transform().SetLocalPosition({across * 0.5f - kBehind, 0, 0});
         }
         if (sky) sky->SetSize({across * 1.1f, half * 2.2f});
     }

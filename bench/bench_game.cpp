@@ -1,0 +1,151 @@
+// The game scene headless: one frame with the ball in flight beside a raw twin, and the scene's load time.
+//
+// BM_GameFrameInFlight drives the real scene on the shipped content with the bot playing (the tests' game
+// harness). Before each measured frame, frames run untimed until the ball is alive in a run (swinging on
+// its line or flying free), so no measured frame is one of the start or death screens. The raw twin, in the
+// same iterations, makes the frame's two big costs without the engine: a plain loop over as many heap
+// components as the scene holds, each with a virtual Update, and one Box2D step of a copy of the scene's own
+// world (the same bodies, fixtures and joints, taken when the measurement starts). `allocs/frame` counts
+// every heap allocation of the process during the measured frames (TwinBench.h replaces the global operator
+// new).
+//
+// BM_GameSceneLoad builds the engine with the game's systems, loads the scene and runs the two frames it
+// takes to be built and started; BM_GameContentLoad reads the tables and map data from the assets.
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "TwinBench.h"
+#include "engine/physics/internal/PhysicsScene.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using test_support::GameHarness;
+
+// A copy of a Box2D world: bodies with their pose, velocity and fixtures, revolute joints.
+struct WorldCopy {
+    b2World world{b2Vec2(0, -9.81f)};
+
+    explicit WorldCopy(b2World& from) {
+        world.SetGravity(from.GetGravity());
+        std::vector<std::pair<const b2Body*, b2Body*>> bodies;
+        for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
+            b2BodyDef def;
+            def.type = b->GetType();
+            def.position = b->GetPosition();
+            def.angle = b->GetAngle();
+            def.linearVelocity = b->GetLinearVelocity();
+            def.angularVelocity = b->GetAngularVelocity();
+            def.linearDamping = b->GetLinearDamping();
+            def.angularDamping = b->GetAngularDamping();
+            def.gravityScale = b->GetGravityScale();
+            def.fixedRotation = b->IsFixedRotation();
+            def.allowSleep = b->IsSleepingAllowed();
+            def.awake = b->IsAwake();
+            def.enabled = b->IsEnabled();
+            def.bullet = b->IsBullet();
+            b2Body* copy = world.CreateBody(&def);
+            for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                b2FixtureDef fd;
+                fd.shape = f->GetShape();
+                fd.density = f->GetDensity();
+                fd.friction = f->GetFriction();
+                fd.restitution = f->GetRestitution();
+                fd.isSensor = f->IsSensor();
+                fd.filter = f->GetFilterData();
+                copy->CreateFixture(&fd);
+            }
+            bodies.emplace_back(b, copy);
+        }
+        auto copyOf = [&](const b2Body* b) {
+            for (auto& [original, copy] : bodies)
+                if (original == b) return copy;
+            return static_cast<b2Body*>(nullptr);
+        };
+        for (b2Joint* j = from.GetJointList(); j; j = j->GetNext()) {
+            if (j->GetType() != e_revoluteJoint) continue;
+            auto* r = static_cast<b2RevoluteJoint*>(j);
+            b2RevoluteJointDef def;
+            def.bodyA = copyOf(r->GetBodyA());
+            def.bodyB = copyOf(r->GetBodyB());
+            def.localAnchorA = r->GetLocalAnchorA();
+            def.localAnchorB = r->GetLocalAnchorB();
+            def.referenceAngle = r->GetReferenceAngle();
+            def.collideConnected = r->GetCollideConnected();
+            world.CreateJoint(&def);
+        }
+    }
+};
+
+struct RawComponent {
+    virtual ~RawComponent() = default;
+    virtual void Update() = 0;
+    bool enabled = true;
+};
+struct RawMover final : RawComponent {
+    float x = 0;
+    void Update() override { x += engine::Time::deltaTime(); }
+};
+
+bool InFlight(GameHarness& game) {
+    OrbitraGameMgr& mgr = game.mgr();
+    return mgr.cameraFoll && !game.ball().isDie;
+}
+
+void BM_GameFrameInFlight(benchmark::State& state) {
+    test_support::GameHarnessOptions options;
+    options.autoplay = true;
+    GameHarness game(options);
+    game.Step(2000); // several runs: pillars recycled, effects and labels made once
+    while (!InFlight(game))
+        game.Step();
+    WorldCopy raw(engine::PhysicsWorld::Get().scene().world());
+    std::vector<std::unique_ptr<RawComponent>> components;
+    for (size_t i = 0; i < game.engine().components().size(); ++i)
+        components.push_back(std::make_unique<RawMover>());
+    long long flightFrames = 0;
+    twin_bench::MeasureTwin(
+        state,
+        [&] {
+            while (!InFlight(game))
+                game.Step();
+        },
+        [&] {
+            game.Step();
+            ++flightFrames;
+        },
+        [&] {
+            for (auto& c : components)
+                if (c->enabled) c->Update();
+            raw.world.Step(0.02f, 8, 3);
+            benchmark::ClobberMemory();
+        },
+        "allocs/frame");
+    state.counters["components"] = static_cast<double>(components.size());
+    state.counters["bodies"] = static_cast<double>(raw.world.GetBodyCount());
+    state.counters["runs"] = static_cast<double>(game.runs.size());
+}
+BENCHMARK(BM_GameFrameInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_GameSceneLoad(benchmark::State& state) {
+    const GameContent content = test_support::ShippedContent();
+    for (auto _ : state) {
+        GameHarness game({}, content);
+        benchmark::DoNotOptimize(game.mgr());
+    }
+}
+BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+
+void BM_GameContentLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        GameContent content = test_support::ShippedContent();
+        benchmark::DoNotOptimize(content);
+    }
+}
+BENCHMARK(BM_GameContentLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
