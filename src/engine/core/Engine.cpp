@@ -209,7 +209,19 @@ void Engine::Reparent(GameObject& object, Transform* parent) {
 
 // Handles first, calls after: the notified code may change the tree.
 void Engine::Notify(GameObject& object, bool withChildren, const char* step, void (Component::*method)()) {
-    std::vector<Ref<Component>> notify;
+    // One scratch list per nesting level (a notified component may change the tree again), kept between
+    // calls: a rectangle that changes size every frame costs no allocation.
+    if (notifyDepth_ == notifyScratch_.size()) notifyScratch_.emplace_back();
+    std::vector<Ref<Component>>& notify = notifyScratch_[notifyDepth_];
+    struct Level {
+        Engine& engine;
+        std::vector<Ref<Component>>& list;
+        ~Level() {
+            list.clear();
+            --engine.notifyDepth_;
+        }
+    } level{*this, notify};
+    ++notifyDepth_;
     auto collect = [&](auto& self, GameObject& o) -> void {
         for (auto& c : o.components_)
             if (!c->isTransform_ && !c->destroying_) notify.emplace_back(c.get());
@@ -587,18 +599,21 @@ void Engine::RunFrame() {
     phase_ = 0;
 }
 
+// Frames end on a grid of the period, so a late wake-up is not carried into the next frame: the sleep
+// stops a millisecond short (sleeps overshoot) and the rest is given back in yields. A frame later than a
+// whole period starts the grid again.
 void Engine::PaceFrame() {
     if (clock_.Mode() != ClockMode::Real) return;
     double period = clock_.FramePeriod();
     double now = SteadySeconds();
-    if (period > 0.0 && lastFrameEnd_ > 0.0) {
-        double wait = lastFrameEnd_ + period - now;
-        if (wait > 0.0) {
-            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-            now = SteadySeconds();
-        }
+    if (period <= 0.0 || lastFrameEnd_ <= 0.0 || now - lastFrameEnd_ >= 2 * period) {
+        lastFrameEnd_ = now;
+        return;
     }
-    lastFrameEnd_ = now;
+    double deadline = lastFrameEnd_ + period;
+    if (deadline - now > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(deadline - now - 0.001));
+    while (SteadySeconds() < deadline) std::this_thread::yield();
+    lastFrameEnd_ = now > deadline ? now : deadline;
 }
 
 int Engine::Run(int frames) {

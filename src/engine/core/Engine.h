@@ -20,6 +20,7 @@
 // register a shutdown hook so that every engine (every test) starts from a clean slate.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -237,6 +238,8 @@ private:
     std::vector<std::function<void()>> shutdownHooks_;
 
     ScreenOrientation screenOrientation_ = ScreenOrientation::Portrait;
+    std::deque<std::vector<Ref<Component>>> notifyScratch_;  // stable while deeper levels are added
+    size_t notifyDepth_ = 0;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;
