@@ -12,9 +12,11 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "analytics/IcSdkEnum.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/LineRenderer.h"
@@ -133,6 +135,11 @@ public:
 
     // --- run, score, time ---
     void ChangeView(int uiID);
+    // Analytics events through the root's analytics manager (nothing is sent without a root).
+    void SendEvent(const std::string& key,
+                   InformationCollection::IcSdkEnum target = InformationCollection::IcSdkEnum::All);
+    void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,
+                   InformationCollection::IcSdkEnum target = InformationCollection::IcSdkEnum::All);
     void AddScore(int addscore);
     void UpdateScore();
     void SaveScore();

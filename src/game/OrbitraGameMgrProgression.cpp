@@ -10,6 +10,7 @@
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
 #include "game/OrbitraGameMgr.h"
+#include "shell/HVMain.h"
 
 #include <algorithm>
 
@@ -150,6 +151,16 @@ void OrbitraGameMgr::UpGrade() {
     PlayerPrefs::SetInt(PLAYERGRADE, grade);
     if (leveltext) leveltext->SetText("LV" + std::to_string(grade));
     if (gradeSlider) gradeSlider->SetValue(0);
+    SendEvent("RoleLevel", {{"level", std::to_string(grade)}}, InformationCollection::IcSdkEnum::WGR);
+}
+
+void OrbitraGameMgr::SendEvent(const std::string& key, InformationCollection::IcSdkEnum target) {
+    if (auto* root = Halvard::Main::HVMain::Instance()) root->ICMgr().SendEvent(key, target);
+}
+
+void OrbitraGameMgr::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,
+                               InformationCollection::IcSdkEnum target) {
+    if (auto* root = Halvard::Main::HVMain::Instance()) root->ICMgr().SendEvent(eventName, dict, target);
 }
 
 int OrbitraGameMgr::StoredSphereId() const {
