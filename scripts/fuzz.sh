@@ -40,6 +40,9 @@ fi
 # engine core (the object model has a target of its own) and prefs, the HTTP transport and its records,
 # and the data service's request decoder.
 mapfile -t core_sources < <(cd "$root" && ls src/engine/core/*.cpp)
+# The ad centre, its network adapter and the simulated network, with the assets and platform stand-ins.
+mapfile -t ads_sources < <(cd "$root" && ls src/ads/*.cpp src/ads/internal/*.cpp src/sdk/union/*.cpp \
+    src/engine/assets/*.cpp src/engine/assets/internal/*.cpp)
 lib_sources=(
     "${core_sources[@]}"
     src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
@@ -50,6 +53,12 @@ lib_sources=(
     src/engine/prefs/PlayerPrefs.cpp src/engine/prefs/PrefsStore.cpp src/engine/prefs/internal/PrefsDatabase.cpp
     src/datanet/JsonMessage.cpp src/datanet/NetMgr.cpp src/datanet/WebChannel.cpp src/datanet/RankConnect.cpp
     services/RequestDecoder.cpp
+    "${ads_sources[@]}"
+    src/engine/platform/AndroidBridge.cpp src/engine/platform/AndroidJavaObject.cpp
+    src/engine/platform/AndroidValue.cpp src/engine/platform/DesktopNativeAdManager.cpp
+    src/engine/platform/Settings.cpp src/engine/platform/SystemInfo.cpp
+    src/engine/platform/internal/DesktopAndroidClasses.cpp src/engine/platform/DeviceIdentifier.cpp
+    src/base/CommonTool.cpp src/base/NXSDK.cpp src/base/Texture2D.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")
@@ -71,7 +80,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for t in "${targets[@]}"; do
     echo "== $t: building"
-    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lpthread -o "$out/$t"; then
+    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lcrypto -lpthread -o "$out/$t"; then
         echo "== $t: FAILED to build"
         status=1
         continue

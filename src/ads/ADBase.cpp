@@ -9,6 +9,10 @@ namespace NXBasic::AD {
 void ADBase::Load() {
     switch (loadstate) {
         case LoadStateTypt::NoFile:
+            if (IsPlaying() && !LoadsWhilePlaying()) {
+                loadAfterPlay_ = true; // a load now would release the ad on screen
+                break;
+            }
             loadstate = LoadStateTypt::Loading;
             loadTimer = engine::Time::realtimeSinceStartup() + LoadOutTime;
             if (m_mgr) m_mgr->SendStatistic(0, adtype_, Id());
@@ -68,6 +72,10 @@ void ADBase::OnLoadOver(const std::string& error) {
 
 void ADBase::EndPlay_() {
     playstate = PlayStateTypt::NoPlay;
+    if (loadAfterPlay_) {
+        loadAfterPlay_ = false;
+        Load();
+    }
     if (!loadAnswerOwed_) return;
     loadAnswerOwed_ = false;
     // What the held-back answer says now: the ad may have been used meanwhile, or a new load be running.

@@ -7,10 +7,11 @@
 //   Play()   LoadOver -> NoFile and Playing (network show, statistic 2); otherwise OnResult("no load")
 //
 // States and statistics change before the network is called, so an answer given during the call sees the
-// new state. A load that ends while an ad of the unit is on screen is not reported then; it is reported
-// when the play ends. A load given up after 600 s is reported as "load time out".
-// OnResult always goes through MSynchronizationContext; a result due after the unit is gone is dropped.
-// Network subclasses supply LoadInner_ and PlayInner_ and call OnLoadOver, OnShow, OnShowFail, OnClose.
+// new state. A load asked for while a full-screen ad plays starts when the play ends. A load that ends while
+// an ad of the unit is on screen is not reported then; it is reported when the play ends. A load given up
+// after 600 s is reported as "load time out". OnResult always goes through MSynchronizationContext; a result
+// due after the unit is gone is dropped. Network subclasses supply LoadInner_ and PlayInner_ and call
+// OnLoadOver, OnShow, OnShowFail, OnClose.
 #pragma once
 
 #include <functional>
@@ -66,6 +67,8 @@ public:
 
 protected:
     virtual void OnLoadBefore_() {}
+    // Whether a load may run while the unit's ad is on screen; otherwise it starts when the play ends.
+    virtual bool LoadsWhilePlaying() const { return false; }
     virtual void OnUpdate_();
     // Releases the network objects; the base frees the configuration entry.
     virtual void OnUnLoad_();
@@ -89,6 +92,7 @@ private:
     std::string id_; // kept: the configuration entry goes with its manager
     bool clear_ = false;
     bool loadAnswerOwed_ = false;
+    bool loadAfterPlay_ = false;
     std::string owedError_;
 };
 

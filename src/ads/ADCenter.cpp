@@ -96,12 +96,16 @@ void ADCenter::LoadCfg(const ADCenterConfig& cfg) {
         waiting_ = cfg; // applied once no rule plays, so no play result is lost
         return;
     }
-    std::vector<int> reload;
+    std::vector<std::pair<int, bool>> reload; // rule id, whether it was loading
     for (const auto& r : rules)
-        if (!r->loaded || r->cur) reload.push_back(r->Id);
+        if (!r->loaded || r->cur) reload.emplace_back(r->Id, !r->loaded);
     Apply(cfg);
-    for (int id : reload)
-        if (GetRule(id)) Load(id);
+    for (auto [id, wasLoading] : reload) {
+        if (GetRule(id))
+            Load(id);
+        else if (wasLoading)
+            OnADLoadOver(id, kNoRule); // its caller still waits for an answer
+    }
 }
 
 void ADCenter::Apply(const ADCenterConfig& cfg) {

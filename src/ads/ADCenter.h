@@ -6,9 +6,9 @@
 // The rule file is downloaded from the URL list (10 s per try, the next URL after a failure); until one
 // arrives, the first Load, Play or Close applies the built-in copy "ADRuleCfg_Android". A configuration
 // that arrives while a rule plays waits until no rule plays; the rules that were loading or ready are then
-// loaded again, so their callers get an answer. Every unit step goes to the statistics sink as
-// "A--D--S+<network>+<kind>+<unit id>+<state>". All log lines are errors on the SYS channel.
-// OnUpdate() once per frame.
+// loaded again, so their callers get an answer (a rule that was loading and is gone answers "no rule"). Every
+// unit step goes to the statistics sink as "A--D--S+<network>+<kind>+<unit id>+<state>". All log lines are
+// errors on the SYS channel. OnUpdate() once per frame.
 #pragma once
 
 #include <map>

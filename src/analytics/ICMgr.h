@@ -18,13 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "ads/IADEventSink.h"
 #include "analytics/ICMgrBase.h"
 #include "analytics/IcSdkEnum.h"
 #include "engine/core/Component.h"
 
 namespace InformationCollection {
 
-class ICMgr : public engine::Component {
+class ICMgr : public engine::Component, public NXBasic::AD::IADEventSink {
 public:
     enum class FunctionStructEnum {
         SendEvent_KEY = 0,
@@ -55,6 +56,8 @@ public:
     void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,
                    IcSdkEnum target);
     void BuyEvent(const std::string& commodityName, float price, IcSdkEnum target, CurrencyEnum currency);
+    // The ad centre's statistic events: to the maker's own back end (WGR) only.
+    void SendADEvent(const std::string& eventName) override { SendEvent(eventName, IcSdkEnum::WGR); }
     // Closes every back end once; later events still reach the back ends, which drop what they cannot send.
     void Close();
     void FiltrationSdk(const FunctionStruct& call, FunctionStructEnum kind);

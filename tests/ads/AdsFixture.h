@@ -60,7 +60,8 @@ inline std::string Rules(const std::string& rules, const std::string& ads = R"(
 
 class AdsTest : public ::testing::Test {
 protected:
-    AdsTest() {
+    explicit AdsTest(engine::EngineBackends backends = {})
+        : engine_({.clock = engine::ClockMode::Manual}, std::move(backends)) {
         engine::AssetDatabase::SetRoot(TETHERORB_ASSETS_DIR);
         NXBasic::Common::LogHelper::Init();
         engine::DesktopNativeAdManager::Reset();
@@ -103,7 +104,7 @@ protected:
             Step(0.05);
     }
 
-    engine::Engine engine_{{.clock = engine::ClockMode::Manual}};
+    engine::Engine engine_;
     test_support::LogCapture log;
     EventSink sink;
     std::unique_ptr<NXBasic::AD::ADCenter> center;

@@ -19,6 +19,7 @@ public:
 
 protected:
     void OnUpdate_() override;
+    bool LoadsWhilePlaying() const override { return true; }
     virtual void RefreshAD() { Play(); }
 
     float swithTimer = 0.0f;
