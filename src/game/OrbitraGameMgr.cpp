@@ -1,9 +1,11 @@
 // Creation, the per-frame order, the run's states, score, timers and the level scenery.
 #include "game/OrbitraGameMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "ads/ADCenter.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Format.h"
@@ -16,14 +18,43 @@
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
 #include "game/MapControl.h"
+#include "shell/GameInfo.h"
+#include "shell/HVMain.h"
 
 using engine::PlayerPrefs;
 
+// The creation step. The audio manager and the tables (steps 3 and 4) come with the scene that builds this
+// manager. A step that fails is reported and the others still run, so the scene is never left half made.
 void OrbitraGameMgr::Awake() {
+    Halvard::Main::HVMain* root = Halvard::Main::HVMain::Instance();
+    if (root) {
+        try {
+            root->SetADCenter(
+                std::make_unique<NXBasic::AD::ADCenter>(Halvard::Main::GameInfo::ADCfgUrl(), &root->ICMgr()));
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(engine::Format("the game's ad centre could not be made: {0}", e.what()));
+        }
+    }
     engine::Time::SetTargetFrameRate(65);
 }
 
+// The leaderboard client gets the country table and the stored country once the scene's tables are in
+// (the scene builder gives them after creating this manager). The client outlives this manager, so it
+// asks the tables through a handle.
+void OrbitraGameMgr::GiveLeaderboardTheCountry() {
+    Halvard::Main::HVMain* root = Halvard::Main::HVMain::Instance();
+    if (!root) return;
+    engine::Ref<OrbitraGameMgr> self = this;
+    root->RankConnect().SetCountryTable([self](int32_t id) {
+        if (!self || !self->tables.countries) return false;
+        const auto& rows = self->tables.countries->items;
+        return std::any_of(rows.begin(), rows.end(), [id](const CountryItem& c) { return c.ID == id; });
+    });
+    root->RankConnect().SetCountryID(StoredCountry());
+}
+
 void OrbitraGameMgr::Start() {
+    GiveLeaderboardTheCountry();
     CheckLevelScenes();
     ChangeView(0);
     InitSillData();

@@ -181,6 +181,7 @@ public:
     int StoredSphereId() const;
     // A stored country id that the country table knows, else 0 (with a warning).
     int StoredCountry() const;
+    void GiveLeaderboardTheCountry();
 
     // --- table look-ups ---
     const SkinItem* GetSkinConfigById(int id) const;
