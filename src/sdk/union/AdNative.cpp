@@ -60,15 +60,15 @@ std::shared_ptr<AdNative> AdNative::CreateAdNative() {
     return loader;
 }
 
-void AdNative::LoadRewardVideoAd(const AdSlot&, std::weak_ptr<IRewardVideoAdListener> listener) {
-    Answer(listener, [](IRewardVideoAdListener& l, const LoadOutcome&) {
-        l.OnRewardVideoAdLoad(std::make_shared<RewardVideoAd>());
+void AdNative::LoadRewardVideoAd(const AdSlot& slot, std::weak_ptr<IRewardVideoAdListener> listener) {
+    Answer(listener, [id = slot.codeId](IRewardVideoAdListener& l, const LoadOutcome&) {
+        l.OnRewardVideoAdLoad(std::make_shared<RewardVideoAd>(id));
     });
 }
 
-void AdNative::LoadFullScreenVideoAd(const AdSlot&, std::weak_ptr<IFullScreenVideoAdListener> listener) {
-    Answer(listener, [](IFullScreenVideoAdListener& l, const LoadOutcome&) {
-        l.OnFullScreenVideoAdLoad(std::make_shared<FullScreenVideoAd>());
+void AdNative::LoadFullScreenVideoAd(const AdSlot& slot, std::weak_ptr<IFullScreenVideoAdListener> listener) {
+    Answer(listener, [id = slot.codeId](IFullScreenVideoAdListener& l, const LoadOutcome&) {
+        l.OnFullScreenVideoAdLoad(std::make_shared<FullScreenVideoAd>(id));
     });
 }
 

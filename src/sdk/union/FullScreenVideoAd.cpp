@@ -22,7 +22,7 @@ void FullScreenVideoAd::ShowFullScreenVideoAd() {
         s.failed = [listener] { listener->OnVideoError(); };
         return s;
     };
-    internal::RunViewer(alive, steps);
+    internal::RunViewer(alive, steps, codeId_, "");
 }
 
 } // namespace ByteDance::Union

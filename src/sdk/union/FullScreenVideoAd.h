@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "sdk/union/AdListeners.h"
 
@@ -9,6 +10,8 @@ namespace ByteDance::Union {
 
 class FullScreenVideoAd : public std::enable_shared_from_this<FullScreenVideoAd> {
 public:
+    explicit FullScreenVideoAd(std::string codeId = {}) : codeId_(std::move(codeId)) {}
+    const std::string& codeId() const { return codeId_; }
     void SetFullScreenVideoAdInteractionListener(std::weak_ptr<IFullScreenVideoAdInteractionListener> l) {
         listener_ = std::move(l);
     }
@@ -17,6 +20,7 @@ public:
     bool disposed() const { return disposed_; }
 
 private:
+    std::string codeId_;
     std::weak_ptr<IFullScreenVideoAdInteractionListener> listener_;
     bool shown_ = false;
     bool disposed_ = false;

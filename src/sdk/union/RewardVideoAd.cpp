@@ -25,7 +25,7 @@ void RewardVideoAd::ShowRewardVideoAd() {
         s.failed = [listener] { listener->OnVideoError(); };
         return s;
     };
-    internal::RunViewer(alive, steps);
+    internal::RunViewer(alive, steps, codeId_, "reward");
 }
 
 } // namespace ByteDance::Union

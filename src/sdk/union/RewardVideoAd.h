@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "sdk/union/AdListeners.h"
 
@@ -9,6 +10,8 @@ namespace ByteDance::Union {
 
 class RewardVideoAd : public std::enable_shared_from_this<RewardVideoAd> {
 public:
+    explicit RewardVideoAd(std::string codeId = {}) : codeId_(std::move(codeId)) {}
+    const std::string& codeId() const { return codeId_; }
     void SetRewardAdInteractionListener(std::weak_ptr<IRewardAdInteractionListener> listener) {
         listener_ = std::move(listener);
     }
@@ -19,6 +22,7 @@ public:
     bool disposed() const { return disposed_; }
 
 private:
+    std::string codeId_;
     std::weak_ptr<IRewardAdInteractionListener> listener_;
     bool shown_ = false;
     bool disposed_ = false;
