@@ -21,18 +21,19 @@ protected:
         engine_.AddSystem<engine::TweenManager>();
         engine_.AddSystem<engine::UISystem>();
         engine_.AddSystem<engine::RenderSystem>();
-        net().drawWithoutDisplay = true;
+        engine::DesktopNativeAdManager::SetDrawWithoutDisplay(true);
     }
 
-    // A rule on the rewarded unit, loaded, then played on a 15 s video.
-    void PlayRewarded() {
-        Make(Rules(R"({"Id": 0, "Ads": [1]})"));
-        center->Load(0);
+    // Rule `rule` on ad `ad`, loaded, then played to a viewer given `view` (a 15 s video by default).
+    void Show(int rule, int ad, ByteDance::Union::ViewOutcome view = View(15)) {
+        Make(Rules(R"({"Id": )" + std::to_string(rule) + R"(, "Ads": [)" + std::to_string(ad) + "]}"));
+        center->Load(rule);
         RunFor(1);
-        net().ScriptView(View(15));
-        center->Play(0);
+        net().ScriptView(view);
+        center->Play(rule);
         Step();
     }
+    void PlayRewarded() { Show(0, 1); }
     // Where a UI object's centre is on the screen (a root canvas's world space is screen pixels).
     static engine::Vector2 Centre(engine::Component& c) {
         engine::Vector3 corners[4];
@@ -92,12 +93,56 @@ TEST_F(AdOverlayTest, TheCloseBeforeTheEndIsNoPlayCompleteAndAfterItTheReward) {
     }
 }
 
+TEST_F(AdOverlayTest, AVideoThatBreaksOffClosesTheOverlayWithOneAnswer) {
+    auto view = View(10);
+    view.fails = true;
+    Show(0, 1, view);
+    ASSERT_NE(VideoOverlay::Current(), nullptr);
+    RunFor(6);
+    EXPECT_EQ(VideoOverlay::Current(), nullptr);
+    EXPECT_EQ(results.size(), 1u);
+    EXPECT_FALSE(center->GetRule(0)->isPlaying);
+}
+
 TEST_F(AdOverlayTest, WithoutADrawableDisplayTheSimulatedViewerAnswersOnTheClock) {
-    net().drawWithoutDisplay = false;
+    engine::DesktopNativeAdManager::SetDrawWithoutDisplay(false);
     PlayRewarded();
     EXPECT_EQ(VideoOverlay::Current(), nullptr);
     RunFor(16);
     EXPECT_EQ(results, (std::vector<Answer>{{0, ""}}));
+}
+
+TEST_F(AdOverlayTest, TheInterstitialIsDrawnFullScreenAndItsCloseButtonEndsIt) {
+    using Manager = engine::DesktopNativeAdManager;
+    Show(1, 4, View(30));
+    engine::GameObject* view = engine::GameObject::Find(Manager::kInterstitialView);
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(Tap({360, 640})) << "a press on the interstitial reached the game";
+    EXPECT_TRUE(Manager::state().interstitialOpen);
+    auto* close = view->GetComponentInChildren<engine::Button>();
+    ASSERT_NE(close, nullptr);
+    Tap(Centre(*close));
+    RunFor(0.5);
+    EXPECT_FALSE(Manager::state().interstitialOpen);
+    EXPECT_EQ(results, (std::vector<Answer>{{1, ""}}));
+    EXPECT_EQ(engine::GameObject::Find(Manager::kInterstitialView), nullptr);
+}
+
+TEST_F(AdOverlayTest, TheBannerIsAStripAtTheBottomThatGoesWhenTheBannerIsRemoved) {
+    using Manager = engine::DesktopNativeAdManager;
+    Show(2, 5);
+    engine::GameObject* strip = engine::GameObject::Find("Strip");
+    ASSERT_NE(strip, nullptr);
+    engine::Vector3 corners[4];
+    strip->rectTransform()->GetWorldCorners(corners);
+    EXPECT_FLOAT_EQ(corners[0].y, 0.0f); // on the bottom edge, across the whole width
+    EXPECT_FLOAT_EQ(corners[2].x - corners[0].x, static_cast<float>(engine_.display().width()));
+    EXPECT_FALSE(Tap({360, 60})) << "a press on the banner reached the game";
+    EXPECT_TRUE(Tap({360, 900})) << "the banner covers the screen";
+    Manager::CloseBanner();
+    Step();
+    Step();
+    EXPECT_EQ(engine::GameObject::Find(Manager::kBannerView), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,17 @@
 #include "engine/platform/DesktopNativeAdManager.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
 #include "engine/platform/AndroidJavaException.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -10,6 +20,73 @@ namespace {
 DesktopNativeAdManager::State& Shown() {
     static DesktopNativeAdManager::State state;
     return state;
+}
+
+bool& DrawWithoutDisplay() {
+    static bool on = false;
+    return on;
+}
+
+Color Hex(const char* html) {
+    Color c;
+    Color::TryParseHtml(html, c);
+    return c;
+}
+
+bool InterstitialOpen();
+
+// A rectangle pinned at `anchor` of its parent (its pivot there too), moved by `offset`.
+GameObject& Pinned(Transform& parent, std::string_view name, Vector2 anchor, Vector2 size, Vector2 offset) {
+    GameObject& o = GameObject::CreateUI(std::string(name));
+    RectTransform& rt = *o.rectTransform();
+    rt.SetParent(&parent, false);
+    rt.SetAnchors(anchor, anchor);
+    rt.SetPivot(anchor);
+    rt.SetSizeDelta(size);
+    rt.SetAnchoredPosition(offset);
+    return o;
+}
+
+// A drawn view: it goes as soon as the Android side no longer shows it (closed, removed or timed out).
+class NativeAdView : public Component {
+public:
+    bool banner = false;
+
+protected:
+    void Update() override {
+        const bool open = banner ? Shown().bannerShown : InterstitialOpen();
+        if (!open) Destroy(&gameObject());
+    }
+};
+
+void DestroyView(std::string_view name) {
+    if (GameObject* o = GameObject::Find(name)) Destroy(o);
+}
+
+void OpenInterstitialView() {
+    DestroyView(DesktopNativeAdManager::kInterstitialView);
+    GameObject& root = DesktopNativeAdManager::MakeView(DesktopNativeAdManager::kInterstitialView, 31000);
+    root.AddComponent<Image>().SetColor(Hex("#0A0D1FF2")); // catches every press: nothing reaches the game
+    root.AddComponent<NativeAdView>();
+    DesktopNativeAdManager::MakeLabel(root.transform(), "Title", "Ad", 56, {0.5f, 0.5f}, {400, 96}, {0, 0});
+    DesktopNativeAdManager::MakeCloseButton(root.transform(), {1, 1}, {-32, -48},
+                                            [] { DesktopNativeAdManager::CloseInterstitial(); });
+}
+
+void OpenBannerView() {
+    DestroyView(DesktopNativeAdManager::kBannerView);
+    GameObject& root = DesktopNativeAdManager::MakeView(DesktopNativeAdManager::kBannerView, 30000);
+    root.AddComponent<NativeAdView>().banner = true;
+    GameObject& strip = GameObject::CreateUI("Strip");
+    RectTransform& rt = *strip.rectTransform();
+    rt.SetParent(&root.transform(), false);
+    rt.SetAnchors({0, 0}, {1, 0});
+    rt.SetPivot({0.5f, 0});
+    rt.SetSizeDelta({0, 120});
+    rt.SetAnchoredPosition({0, 0});
+    strip.AddComponent<Image>().SetColor(Hex("#1C2146EB"));
+    DesktopNativeAdManager::MakeLabel(strip.transform(), "Title", "Ad", 32, {0.5f, 0.5f}, {400, 120}, {0, 0},
+                                      Hex("#B8C0FF"));
 }
 
 const AndroidObjectPtr& RequireObject(std::span<const AndroidValue> args, size_t i, std::string_view method,
@@ -61,6 +138,7 @@ AndroidObjectPtr MakeManager() {
         s.interstitialOpen = true;
         s.interstitialClosesAt = seconds >= 0.0 ? Time::Clock().Time() + seconds : -1.0;
         ++s.interstitialShows;
+        if (DesktopNativeAdManager::ViewsDrawn()) OpenInterstitialView();
         return AndroidValue();
     });
     m->Define("IntersititialViewOpen", 0, [](auto) { return AndroidValue(InterstitialOpen()); });
@@ -70,6 +148,7 @@ AndroidObjectPtr MakeManager() {
         auto& s = Shown();
         s.bannerShown = true;
         ++s.bannerShows;
+        if (DesktopNativeAdManager::ViewsDrawn()) OpenBannerView();
         return AndroidValue();
     });
     m->Define("removeBannerView", 0, [](auto) {
@@ -106,6 +185,48 @@ void DesktopNativeAdManager::CloseBanner() {
 
 void DesktopNativeAdManager::Reset() {
     Shown() = State{};
+    DrawWithoutDisplay() = false;
+}
+
+bool DesktopNativeAdManager::ViewsDrawn() {
+    auto* e = Engine::Current();
+    if (!e || !e->FindSystem<UISystem>() || !e->FindSystem<RenderSystem>()) return false;
+    return e->display().drawable() || DrawWithoutDisplay();
+}
+
+void DesktopNativeAdManager::SetDrawWithoutDisplay(bool on) {
+    DrawWithoutDisplay() = on;
+}
+
+GameObject& DesktopNativeAdManager::MakeView(std::string_view name, int sortingOrder) {
+    GameObject& root = GameObject::CreateUI(std::string(name));
+    DontDestroyOnLoad(root);
+    root.AddComponent<CanvasScaler>();
+    root.AddComponent<Canvas>().sortingOrder = sortingOrder;
+    return root;
+}
+
+Text& DesktopNativeAdManager::MakeLabel(Transform& parent, std::string_view name, std::string_view text,
+                                        int size, Vector2 anchor, Vector2 box, Vector2 offset, Color color) {
+    Text& t = Pinned(parent, name, anchor, box, offset).AddComponent<Text>();
+    t.SetText(text);
+    t.SetFontSize(size);
+    t.SetAlignment(TextAnchor::MiddleCenter);
+    t.SetColor(color);
+    t.raycastTarget = false;
+    return t;
+}
+
+Button& DesktopNativeAdManager::MakeCloseButton(Transform& parent, Vector2 anchor, Vector2 offset,
+                                                std::function<void()> onClose) {
+    GameObject& o = Pinned(parent, "Close", anchor, {88, 88}, offset);
+    Image& face = o.AddComponent<Image>();
+    face.SetColor(Hex("#3A4180"));
+    face.SetCornerRadius(44);
+    MakeLabel(o.transform(), "Caption", "X", 40, {0.5f, 0.5f}, {88, 88}, {0, 0});
+    Button& b = o.AddComponent<Button>();
+    b.onClick.Add(std::move(onClose));
+    return b;
 }
 
 } // namespace engine

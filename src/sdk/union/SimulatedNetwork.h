@@ -69,8 +69,6 @@ public:
     void Update();
     size_t pending() const { return queue_.size(); }
 
-    // Shown videos open their overlay without a drawable display too (headless runs that check it).
-    bool drawWithoutDisplay = false;
     int loadsStarted = 0;
     int showsStarted = 0;
 

@@ -2,19 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/core/RectTransform.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderSystem.h"
+#include "engine/platform/DesktopNativeAdManager.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UISystem.h"
-#include "sdk/union/SimulatedNetwork.h"
 #include "sdk/union/internal/VideoViewer.h"
 
 namespace ByteDance::Union {
@@ -23,36 +17,6 @@ using namespace engine;
 
 namespace {
 
-Color Hex(const char* html) {
-    Color c;
-    Color::TryParseHtml(html, c);
-    return c;
-}
-
-// A rectangle anchored at `anchor` of its parent (0..1 each way), its pivot there too, moved by `offset`.
-RectTransform& Pin(GameObject& o, Transform& parent, Vector2 anchor, Vector2 size, Vector2 offset) {
-    RectTransform& rt = *o.rectTransform();
-    rt.SetParent(&parent, false);
-    rt.SetAnchors(anchor, anchor);
-    rt.SetPivot(anchor);
-    rt.SetSizeDelta(size);
-    rt.SetAnchoredPosition(offset);
-    return rt;
-}
-
-Text& Label(Transform& parent, const char* name, std::string_view text, int size, Vector2 anchor,
-            Vector2 boxSize, Vector2 offset, Color color = Color::white()) {
-    GameObject& o = GameObject::CreateUI(name);
-    Pin(o, parent, anchor, boxSize, offset);
-    Text& t = o.AddComponent<Text>();
-    t.SetText(text);
-    t.SetFontSize(size);
-    t.SetAlignment(TextAnchor::MiddleCenter);
-    t.SetColor(color);
-    t.raycastTarget = false;
-    return t;
-}
-
 std::string SecondsLeft(double seconds) {
     return std::to_string(static_cast<int>(std::ceil(std::max(0.0, seconds))));
 }
@@ -60,9 +24,7 @@ std::string SecondsLeft(double seconds) {
 } // namespace
 
 bool VideoOverlay::Wanted() {
-    auto* e = Engine::Current();
-    if (!e || !e->FindSystem<UISystem>() || !e->FindSystem<RenderSystem>()) return false;
-    return e->display().drawable() || SimulatedNetwork::Instance().drawWithoutDisplay;
+    return DesktopNativeAdManager::ViewsDrawn();
 }
 
 VideoOverlay* VideoOverlay::Current() {
@@ -72,32 +34,28 @@ VideoOverlay* VideoOverlay::Current() {
 
 VideoOverlay& VideoOverlay::Open(const std::string& unitId, double seconds, bool fails, std::string endLabel,
                                  std::function<bool()> alive, std::function<internal::VideoSteps()> steps) {
-    GameObject& root = GameObject::CreateUI(kObjectName);
-    DontDestroyOnLoad(root);
-    root.AddComponent<CanvasScaler>();
-    root.AddComponent<Canvas>().sortingOrder = kSortingOrder;
+    using Views = DesktopNativeAdManager;
+    GameObject& root = Views::MakeView(kObjectName, kSortingOrder);
     // The panel covers the screen and catches every press, so nothing reaches the game below.
     Image& panel = root.AddComponent<Image>();
-    panel.SetColor(Hex("#0A0D1FF2"));
+    Color dark;
+    Color::TryParseHtml("#0A0D1FF2", dark);
+    panel.SetColor(dark);
     Transform& t = root.transform();
 
     const float top = 48, side = 32;
-    Label(t, "Title", "Ad", 56, {0.5f, 1}, {400, 72}, {0, -top - 40});
-    Label(t, "Unit", unitId, 24, {0.5f, 1}, {400, 40}, {0, -top - 112}, Hex("#B8C0FF"));
+    Color secondary, gold;
+    Color::TryParseHtml("#B8C0FF", secondary);
+    Color::TryParseHtml("#FFD34D", gold);
+    Views::MakeLabel(t, "Title", "Ad", 56, {0.5f, 1}, {400, 72}, {0, -top - 40});
+    Views::MakeLabel(t, "Unit", unitId, 24, {0.5f, 1}, {400, 40}, {0, -top - 112}, secondary);
 
     VideoOverlay& overlay = root.AddComponent<VideoOverlay>();
-    overlay.countdown_ = &Label(t, "Countdown", SecondsLeft(seconds), 40, {0, 1}, {88, 88}, {side, -top});
-    overlay.end_ = &Label(t, "EndLabel", endLabel, 56, {0.5f, 0.5f}, {600, 96}, {0, 0}, Hex("#FFD34D"));
+    overlay.countdown_ =
+        &Views::MakeLabel(t, "Countdown", SecondsLeft(seconds), 40, {0, 1}, {88, 88}, {side, -top});
+    overlay.end_ = &Views::MakeLabel(t, "EndLabel", endLabel, 56, {0.5f, 0.5f}, {600, 96}, {0, 0}, gold);
     overlay.end_->gameObject().SetActive(false);
-
-    GameObject& closeObject = GameObject::CreateUI("Close");
-    Pin(closeObject, t, {1, 1}, {88, 88}, {-side, -top});
-    Image& face = closeObject.AddComponent<Image>();
-    face.SetColor(Hex("#3A4180"));
-    face.SetCornerRadius(44);
-    Label(closeObject.transform(), "Caption", "X", 40, {0.5f, 0.5f}, {88, 88}, {0, 0});
-    overlay.close_ = &closeObject.AddComponent<Button>();
-    overlay.close_->onClick.Add([&overlay] { overlay.Close(); });
+    overlay.close_ = &Views::MakeCloseButton(t, {1, 1}, {-side, -top}, [&overlay] { overlay.Close(); });
 
     const double now = Time::Clock().Time();
     overlay.endsAt_ = now + std::max(0.0, seconds);

@@ -3,9 +3,8 @@
 // ("reward" for a rewarded video) and waits for the close. Closing before the end skips the video; closing
 // after it completes the video. A break-off ends it with the video's error. Presses on it stay in the UI.
 //
-// It opens when the engine draws: a UISystem and a RenderSystem are installed and the display is drawable
-// (or the network's drawWithoutDisplay is set, which lets headless runs lay it out). Otherwise the
-// simulated viewer answers on the game clock.
+// It opens when the engine draws ad views (DesktopNativeAdManager::ViewsDrawn); otherwise the simulated
+// viewer answers on the game clock.
 #pragma once
 
 #include <functional>
