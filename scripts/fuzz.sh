@@ -40,9 +40,12 @@ fi
 # engine core (the object model has a target of its own) and prefs, the HTTP transport and its records,
 # and the data service's request decoder.
 mapfile -t core_sources < <(cd "$root" && ls src/engine/core/*.cpp)
-# The ad centre, its network adapter and the simulated network, with the assets and platform stand-ins.
+# The ad centre, its network adapter and the simulated network, with the assets and platform stand-ins and
+# the UI the ad views are drawn with.
 mapfile -t ads_sources < <(cd "$root" && ls src/ads/*.cpp src/ads/internal/*.cpp src/sdk/union/*.cpp \
-    src/engine/assets/*.cpp src/engine/assets/internal/*.cpp)
+    src/engine/assets/*.cpp src/engine/assets/internal/*.cpp src/engine/ui/*.cpp src/engine/ui/internal/*.cpp \
+    src/engine/render/*.cpp src/engine/render/internal/*.cpp src/engine/input/*.cpp src/engine/tween/*.cpp src/engine/tween/internal/*.cpp \
+    2>/dev/null)
 lib_sources=(
     "${core_sources[@]}"
     src/logging/XDebug.cpp src/logging/LogHelper.cpp src/logging/LogWriteOut.cpp
@@ -62,6 +65,8 @@ lib_sources=(
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")
+read -r -a sdl_flags <<<"$(pkg-config --cflags sdl2 SDL2_ttf SDL2_image)"
+flags+=("${sdl_flags[@]}")
 
 mkdir -p "$out/obj"
 objects=()
@@ -80,7 +85,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for t in "${targets[@]}"; do
     echo "== $t: building"
-    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lcrypto -lpthread -o "$out/$t"; then
+    if ! "$cxx" "${flags[@]}" -Wall -Wextra -fsanitize=fuzzer "$root/fuzz/$t.cpp" "${objects[@]}" -lsqlite3 -lcrypto -lpthread $(pkg-config --libs sdl2 SDL2_ttf SDL2_image) -o "$out/$t"; then
         echo "== $t: FAILED to build"
         status=1
         continue
