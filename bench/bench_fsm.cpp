@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "RatioReport.h"
 #include "base/CDMgr.h"
 #include "engine/core/Engine.h"
 #include "fsm/ParameterManager.h"
@@ -268,36 +269,12 @@ void BM_CooldownsRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_CooldownsRaw)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
-// Prints each benchmark's time beside its raw twin's once every run is in.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name.empty() || run.aggregate_name == "mean")
-                times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, time] : times_) {
-            auto raw = times_.find(name + "Raw");
-            if (raw == times_.end() || raw->second <= 0) continue;
-            std::printf("%s: %.1f us, raw twin %.1f us, ratio %.2f\n", name.c_str(), time, raw->second,
-                        time / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatios(
+        argc, argv,
+        {{"BM_TickMachines/1000", "BM_TickMachinesRaw/1000"},
+         {"BM_TickMachinesByParameter/1000", "BM_TickMachinesByParameterRaw/1000"},
+         {"BM_Cooldowns/1000", "BM_CooldownsRaw/1000"}});
 }

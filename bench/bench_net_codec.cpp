@@ -25,7 +25,7 @@
 #include "net/MessageResPool.h"
 #include "net/PBPacket.h"
 #include "net/PacketParser.h"
-#include "net_ratios.h"
+#include "RatioReport.h"
 
 
 using namespace NXBasic::Net;
@@ -377,7 +377,7 @@ BENCHMARK(BM_SteadyPacket);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<netbench::Twin> twins;
+    std::vector<bench_support::Twin> twins;
     for (const char* size : {"4096", "16384", "65536", "1048576"}) {
         const std::string memcpy = std::string("BM_Memcpy/") + size;
         for (const char* name :
@@ -395,5 +395,5 @@ int main(int argc, char** argv) {
         for (const std::string op : {"BM_Serialize", "BM_Read"})
             twins.push_back({op + "<" + record + ">", op + "<PBPacket<" + pb + ">>"});
     }
-    return netbench::RunWithRatios(argc, argv, std::move(twins));
+    return bench_support::RunWithRatios(argc, argv, std::move(twins));
 }

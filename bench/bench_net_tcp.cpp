@@ -24,7 +24,7 @@
 #include "AllocationCounter.h"
 #include "net/PacketParser.h"
 #include "net/TService.h"
-#include "net_ratios.h"
+#include "RatioReport.h"
 
 
 namespace {
@@ -207,7 +207,7 @@ BENCHMARK(BM_RawAsioSendBatched)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return netbench::RunWithRatios(argc, argv,
+    return bench_support::RunWithRatios(argc, argv,
                                    {{"BM_TChannelSend", "BM_RawAsioFramedBatch"},
                                     {"BM_TChannelSend", "BM_RawAsioSendBatched"},
                                     {"BM_TChannelSend", "BM_RawAsioSend"}});

@@ -195,13 +195,7 @@ void Engine::Reparent(GameObject& object, Transform* parent) {
     if (parent) {
         t.parent_ = parent;
         parent->children_.push_back(&t);
-        Scene* scene = parent->gameObject().scene_;
-        auto move = [&](auto& self, GameObject& o) -> void {
-            o.scene_ = scene;
-            for (Transform* child : o.transform_->children_)
-                self(self, child->gameObject());
-        };
-        move(move, object);
+        SetSceneOfTree(object, *parent->gameObject().scene_);
     } else {
         object.scene_->roots_.push_back(&object);
     }
@@ -279,12 +273,13 @@ void Engine::MoveToScene(GameObject& root, Scene& scene) {
     if (root.scene_ == &scene) return;
     std::erase(root.scene_->roots_, &root);
     scene.roots_.push_back(&root);
-    auto move = [&](auto& self, GameObject& o) -> void {
-        o.scene_ = &scene;
-        for (Transform* child : o.transform_->children_)
-            self(self, child->gameObject());
-    };
-    move(move, root);
+    SetSceneOfTree(root, scene);
+}
+
+// An object's scene is its root's: the whole tree below it follows.
+void Engine::SetSceneOfTree(GameObject& object, Scene& scene) {
+    object.scene_ = &scene;
+    for (Transform* child : object.transform_->children_) SetSceneOfTree(child->gameObject(), scene);
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {

@@ -174,6 +174,7 @@ private:
     void NotifyRectChanged(GameObject& object);
     void Notify(GameObject& object, bool withChildren, const char* step, void (Component::*method)());
     void MoveToScene(GameObject& root, Scene& scene);
+    void SetSceneOfTree(GameObject& object, Scene& scene);
 
     template <typename F> void ForEachSystem(const char* step, F&& f);
     void RunStarts();

@@ -1,4 +1,4 @@
-// The console report of the net benchmarks, followed by the ratio of each benchmark to its raw twin,
+// The console report of a benchmark program, followed by the ratio of each benchmark to its raw twin,
 // measured in the same run: time per iteration of the benchmark over that of its twin (both do the same
 // work per iteration). With repetitions, the median is used.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace netbench {
+namespace bench_support {
 
 struct Twin {
     std::string benchmark;
@@ -83,4 +83,4 @@ inline int RunWithRatios(int argc, char** argv, std::vector<Twin> twins) {
     return 0;
 }
 
-} // namespace netbench
+} // namespace bench_support
