@@ -45,11 +45,7 @@ void OrbitraGameMgr::GiveLeaderboardTheCountry() {
     Halvard::Main::HVMain* root = Halvard::Main::HVMain::Instance();
     if (!root) return;
     engine::Ref<OrbitraGameMgr> self = this;
-    root->RankConnect().SetCountryTable([self](int32_t id) {
-        if (!self || !self->tables.countries) return false;
-        const auto& rows = self->tables.countries->items;
-        return std::any_of(rows.begin(), rows.end(), [id](const CountryItem& c) { return c.ID == id; });
-    });
+    root->RankConnect().SetCountryTable([self](int32_t id) { return self && self->KnowsCountry(id); });
     root->RankConnect().SetCountryID(StoredCountry());
 }
 

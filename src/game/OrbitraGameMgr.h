@@ -181,6 +181,8 @@ public:
     int StoredSphereId() const;
     // A stored country id that the country table knows, else 0 (with a warning).
     int StoredCountry() const;
+    // A country id of the country table (false without a table).
+    bool KnowsCountry(int id) const;
     void GiveLeaderboardTheCountry();
 
     // --- table look-ups ---

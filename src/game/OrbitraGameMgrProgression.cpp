@@ -173,11 +173,14 @@ int OrbitraGameMgr::StoredSphereId() const {
     return id;
 }
 
+bool OrbitraGameMgr::KnowsCountry(int id) const {
+    return tables.countries && std::any_of(tables.countries->items.begin(), tables.countries->items.end(),
+                                           [id](const CountryItem& c) { return c.ID == id; });
+}
+
 int OrbitraGameMgr::StoredCountry() const {
     int id = PlayerPrefs::GetInt(Country);
-    bool known =
-        tables.countries && std::any_of(tables.countries->items.begin(), tables.countries->items.end(),
-                                        [id](const CountryItem& c) { return c.ID == id; });
+    bool known = KnowsCountry(id);
     if (!flags.empty() && (id < 0 || id >= static_cast<int>(flags.size()))) known = false;
     if (known) return id;
     if (id != 0)
