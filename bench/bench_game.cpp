@@ -7,7 +7,7 @@
 // components as the scene holds, each with a virtual Update, and one Box2D step of a copy of the scene's own
 // world (the same bodies, fixtures and joints, taken when the measurement starts). `allocs/frame` counts
 // every heap allocation of the process during the measured frames (TwinBench.h replaces the global operator
-// new).
+// new); `allocating_frames` is the share of measured frames that allocated at all.
 //
 // BM_GameSceneLoad builds the engine with the game's systems, loads the scene and runs the two frames it
 // takes to be built and started; BM_GameContentLoad reads the tables and map data from the assets.
@@ -105,7 +105,7 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     std::vector<std::unique_ptr<RawComponent>> components;
     for (size_t i = 0; i < game.engine().components().size(); ++i)
         components.push_back(std::make_unique<RawMover>());
-    long long flightFrames = 0;
+    long long flightFrames = 0, allocatingFrames = 0;
     twin_bench::MeasureTwin(
         state,
         [&] {
@@ -113,8 +113,10 @@ void BM_GameFrameInFlight(benchmark::State& state) {
                 game.Step();
         },
         [&] {
+            const uint64_t before = bench_support::AllocationCount();
             game.Step();
             ++flightFrames;
+            if (bench_support::AllocationCount() != before) ++allocatingFrames;
         },
         [&] {
             for (auto& c : components)
@@ -126,6 +128,9 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(components.size());
     state.counters["bodies"] = static_cast<double>(raw.world.GetBodyCount());
     state.counters["runs"] = static_cast<double>(game.runs.size());
+    // The share of frames that allocated at all: those of a death or of a boost's start or end.
+    state.counters["allocating_frames"] =
+        flightFrames ? static_cast<double>(allocatingFrames) / static_cast<double>(flightFrames) : 0;
 }
 BENCHMARK(BM_GameFrameInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

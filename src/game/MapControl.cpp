@@ -31,10 +31,15 @@ void MapControl::Start() {
 }
 
 std::vector<PillarItem*> MapControl::PillarsInRowOrder() const {
-    std::vector<PillarItem*> out;
+    auto row = Row();
+    return *row;
+}
+
+engine::ScratchStack<PillarItem*>::Lease MapControl::Row() const {
+    auto row = rows_.Take();
     for (engine::Transform* child : transform().children())
-        if (auto* p = child->GetComponent<PillarItem>()) out.push_back(p);
-    return out;
+        if (auto* p = child->GetComponent<PillarItem>()) row->push_back(p);
+    return row;
 }
 
 void MapControl::CreateMap() {
@@ -66,10 +71,10 @@ void MapControl::CreateMap() {
 void MapControl::ResetMap() {
     indexpill = 0;
     CreateMapData();
-    std::vector<PillarItem*> row = PillarsInRowOrder();
-    for (int k = 0; k < spawnCount && k < static_cast<int>(row.size()); ++k) {
+    auto row = Row();
+    for (int k = 0; k < spawnCount && k < static_cast<int>(row->size()); ++k) {
         index = k;
-        SetPillPos(*row[static_cast<size_t>(k)]);
+        SetPillPos(*(*row)[static_cast<size_t>(k)]);
     }
     oldX = 0;
     MoveOpen();

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/ScratchStack.h"
 #include "game/config/MapData.h"
 
 class OrbitraGameMgr;
@@ -50,6 +51,9 @@ public:
     void RetDowny();
     // The pillars in the order they stand along the row (the map's children), oldest first.
     std::vector<PillarItem*> PillarsInRowOrder() const;
+    // The same in one of the map's kept lists, held while the lease lives: what play calls each time a
+    // pillar is placed or the boost starts and ends allocates nothing.
+    engine::ScratchStack<PillarItem*>::Lease Row() const;
     // Where the sequence continues once it runs out: the start of difficulty 5 as it was built.
     int wrapIndex() const { return wrapIndex_; }
 
@@ -65,4 +69,5 @@ private:
     void KeepRowAhead(OrbitraGameMgr& mgr);
 
     int wrapIndex_ = 0;
+    mutable engine::ScratchStack<PillarItem*> rows_;
 };

@@ -60,10 +60,10 @@ void OrbitraGameMgr::UseSkill() {
     }
     if (mapCon && fireSphere) {
         // From the pillar nearest the ball to the end of the row, in the row's order.
-        std::vector<PillarItem*> row = mapCon->PillarsInRowOrder();
+        auto row = mapCon->Row();
         PillarItem* nearest = fireSphere->GetMinValue();
         bool from = false;
-        for (PillarItem* p : row) {
+        for (PillarItem* p : *row) {
             from = from || p == nearest;
             if (from) p->MoveOpen(0.3f);
         }
@@ -86,7 +86,8 @@ void OrbitraGameMgr::UpdateSkillTime() {
     if (skillEffect) skillEffect->SetActive(false);
     HideCurrentDecoration();
     if (mapCon && fireSphere) {
-        std::vector<PillarItem*> row = mapCon->PillarsInRowOrder();
+        auto lease = mapCon->Row();
+        const std::vector<PillarItem*>& row = *lease;
         PillarItem* nearest = fireSphere->GetMinValue();
         for (size_t i = 0; i < row.size(); ++i) {
             if (row[i] != nearest) continue;

@@ -39,6 +39,9 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components are made and destroyed all through play: their memory is recycled.
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;
@@ -98,7 +101,7 @@ private:
     uint8_t steps_ = (1u << kStepCount) - 1;
     int creationOrder_ = 0;
     GameObject* gameObject_ = nullptr;
-    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    std::shared_ptr<ObjectLife> life_ = ObjectLife::Make();
 };
 
 } // namespace engine

@@ -168,7 +168,8 @@ void Engine::SetComponentEnabled(Component& c, bool enabled) {
 }
 
 void Engine::RefreshActive(GameObject& object) {
-    std::vector<Ref<GameObject>> changed;
+    auto lease = activeScratch_.Take(); // kept between calls: activating an object allocates nothing
+    std::vector<Ref<GameObject>>& changed = *lease;
     auto refresh = [&](auto& self, GameObject& o, bool parentActive) -> void {
         bool now = parentActive && o.activeSelf_;
         if (now == o.activeInHierarchy_) return; // and so is everything below
@@ -203,19 +204,10 @@ void Engine::Reparent(GameObject& object, Transform* parent) {
 
 // Handles first, calls after: the notified code may change the tree.
 void Engine::Notify(GameObject& object, bool withChildren, const char* step, void (Component::*method)()) {
-    // One scratch list per nesting level (a notified component may change the tree again), kept between
-    // calls: a rectangle that changes size every frame costs no allocation.
-    if (notifyDepth_ == notifyScratch_.size()) notifyScratch_.emplace_back();
-    std::vector<Ref<Component>>& notify = notifyScratch_[notifyDepth_];
-    struct Level {
-        Engine& engine;
-        std::vector<Ref<Component>>& list;
-        ~Level() {
-            list.clear();
-            --engine.notifyDepth_;
-        }
-    } level{*this, notify};
-    ++notifyDepth_;
+    // A notified component may change the tree again; the lists are kept between calls, so a rectangle that
+    // changes size every frame costs no allocation.
+    auto lease = notifyScratch_.Take();
+    std::vector<Ref<Component>>& notify = *lease;
     auto collect = [&](auto& self, GameObject& o) -> void {
         for (auto& c : o.components_)
             if (!c->isTransform_ && !c->destroying_) notify.emplace_back(c.get());

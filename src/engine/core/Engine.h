@@ -39,6 +39,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScratchStack.h"
 #include "engine/core/Time.h"
 #include "engine/core/WebBackend.h"
 
@@ -239,8 +240,8 @@ private:
     std::vector<std::function<void()>> shutdownHooks_;
 
     ScreenOrientation screenOrientation_ = ScreenOrientation::Portrait;
-    std::deque<std::vector<Ref<Component>>> notifyScratch_;  // stable while deeper levels are added
-    size_t notifyDepth_ = 0;
+    ScratchStack<Ref<Component>> notifyScratch_;
+    ScratchStack<Ref<GameObject>> activeScratch_;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

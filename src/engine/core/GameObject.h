@@ -24,6 +24,8 @@ class Transform;
 
 class GameObject final {
 public:
+    static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Free(p, size); }
     // A new object in the active scene (or, while a scene is being built, in that scene).
     static GameObject& Create(std::string name = "GameObject");
     // The same with a RectTransform as its transform: a UI object.
@@ -65,9 +67,13 @@ public:
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
+        GetComponents(out);
+        return out;
+    }
+    // Appends them to `out`: a caller that keeps its list allocates nothing once it has grown.
+    template <typename T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) out.push_back(t);
-        return out;
     }
     // This object's components of the type, then its children's, depth first in sibling order.
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -104,7 +110,7 @@ private:
     std::string name_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<ObjectLife> life_ = std::make_shared<ObjectLife>();
+    std::shared_ptr<ObjectLife> life_ = ObjectLife::Make();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true; // kept up to date on activation and re-parenting
     bool destroyRequested_ = false; // Destroy was called; the object goes at the end of the frame

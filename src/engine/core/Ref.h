@@ -7,11 +7,15 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 // Shared by an object and every Ref to it; cleared when the object is destroyed.
 struct ObjectLife {
     bool alive = true;
+
+    static std::shared_ptr<ObjectLife> Make() { return BlockPool::MakeShared<ObjectLife>(); }
 };
 
 template <typename T> class Ref {

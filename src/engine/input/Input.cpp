@@ -64,11 +64,12 @@ void InputSystem::PollEvents() {
     // press in one frame and a release in the next, as a finger on a real screen would give. Everything
     // queued after the change that has to wait waits with it, so that the order of events holds (text
     // typed after a tap on a field reaches the field after the tap).
-    while (!queue_.empty()) {
-        if (ChangeOf(queue_.front()) != PointerChange::None && (pointerDown_ || pointerUp_)) break;
-        Apply(queue_.front());
-        queue_.pop_front();
+    size_t taken = 0;
+    for (; taken < queue_.size(); ++taken) {
+        if (ChangeOf(queue_[taken]) != PointerChange::None && (pointerDown_ || pointerUp_)) break;
+        Apply(queue_[taken]);
     }
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken)); // keeps the capacity
 }
 
 InputSystem::PointerChange InputSystem::ChangeOf(const QueuedEvent& e) const {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -133,7 +132,7 @@ private:
     void Release(Vector2 position);
     void PressKey(KeyCode key, bool repeat);
 
-    std::deque<QueuedEvent> queue_;
+    std::vector<QueuedEvent> queue_; // in arrival order
     bool pointerDown_ = false, pointerUp_ = false, pointerHeld_ = false;
     bool claimed_ = false;
     bool claimHeld_ = false;  // a claimed press stays claimed until its release

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/Tweens.h"
 
 namespace engine {
 
@@ -26,23 +27,29 @@ public:
     static Tween DOFade(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
                         float duration);
 
-    template <Colored T>
-    static Tween DOColor(T& target, Color endValue, float duration) {
+    template <Colored T> static Tween DOColor(T& target, Color endValue, float duration) {
         return Targeted(target, DOColor([&target] { return Color(target.color()); },
                                         [&target](Color c) { target.SetColor(c); }, endValue, duration));
     }
-    template <Colored T>
-    static Tween DOFade(T& target, float endAlpha, float duration) {
-        return Targeted(target, DOFade([&target] { return Color(target.color()); },
-                                       [&target](Color c) { target.SetColor(c); }, endAlpha, duration));
+    template <Colored T> static Tween DOFade(T& target, float endAlpha, float duration) {
+        // Small captures: the functions keep them in place, and a fade costs no allocation.
+        auto get = [&target] { return Color(target.color()).a; };
+        auto set = [&target](float alpha) {
+            Color c = target.color();
+            c.a = alpha;
+            target.SetColor(c);
+        };
+        return Targeted(target, Tweens::To(std::function<float()>(get), std::function<void(float)>(set),
+                                           endAlpha, duration));
     }
 
 private:
-    template <typename T>
-    static Tween Targeted(T& target, Tween tween) {
-        if constexpr (requires { target.LifeOf(); }) return tween.SetTarget(target);
-        else return tween.SetTarget(static_cast<const void*>(&target));
+    template <typename T> static Tween Targeted(T& target, Tween tween) {
+        if constexpr (requires { target.LifeOf(); })
+            return tween.SetTarget(target);
+        else
+            return tween.SetTarget(static_cast<const void*>(&target));
     }
 };
 
-}  // namespace engine
+} // namespace engine

@@ -17,8 +17,12 @@ namespace {
 
 template <typename T>
 Tween Make(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
-    return CurrentStore().CreateTweener(
-        std::make_unique<LerpCore<T>>(std::move(getter), std::move(setter), end), duration);
+    tween_internal::TweenStore& store = CurrentStore();
+    std::unique_ptr<LerpCore<T>> core(
+        static_cast<LerpCore<T>*>(store.TakeSpare(tween_internal::kLerpKind<T>).release()));
+    if (core) core->Reset(std::move(getter), std::move(setter), end);
+    else core = std::make_unique<LerpCore<T>>(std::move(getter), std::move(setter), end);
+    return store.CreateTweener(std::move(core), duration);
 }
 
 }  // namespace
@@ -64,15 +68,8 @@ namespace {
 
 template <typename F>
 int ForTargets(const void* target, F&& action) {
-    auto* store = Engine::Current() ? &CurrentStore() : nullptr;
-    if (!store || !target) return 0;
-    int count = 0;
-    for (const Tween& t : store->TweensOf(target)) {
-        if (!t.IsActive()) continue;  // ended by an earlier one's callbacks
-        action(t);
-        ++count;
-    }
-    return count;
+    if (!Engine::Current() || !target) return 0;
+    return CurrentStore().ForTweensOf(target, action);
 }
 
 }  // namespace

@@ -522,3 +522,62 @@ TEST(Tween, ACallbackThatThrowsSomethingElseIsCaughtToo) {
     EXPECT_NEAR(other.v, 0.75f, 1e-5f);
     EXPECT_EQ(TweenManager::Get().ActiveCount(), 2) << "the delayed call finished despite its throw";
 }
+
+TEST(Tween, AFreedTweenLeavesNothingToTheTweenThatReusesItsParts) {
+    Engine engine;
+    engine.AddSystem<TweenManager>();
+    auto token = std::make_shared<int>(0);
+    Value x{7.0f};
+    Tweens::To([&x, token] { return x.v; }, [&x](float v) { x.v = v; }, 1.0f, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetRelative()
+        .From();
+    Advance(0.5f); // ends
+    Advance(0.1f); // freed
+    EXPECT_EQ(token.use_count(), 1) << "the freed tween's functions are released";
+    // The next tweens of the kind get the freed parts: none of the last one's start, end or From carries
+    // over.
+    x.v = 2.0f;
+    Tween t = x.To(4.0f, 1.0f);
+    Advance(0.5f);
+    EXPECT_NEAR(x.v, 3.0f, 1e-4f);
+    t.Complete();
+    EXPECT_FLOAT_EQ(x.v, 4.0f);
+
+    struct Picture {
+        Color c{0.2f, 0.4f, 0.6f, 1.0f};
+        Color color() const { return c; }
+        void SetColor(Color v) { c = v; }
+    } picture;
+    ColorTweens::DOFade(picture, 0.0f, 1.0f).SetEase(Ease::Linear);
+    Advance(0.25f);
+    picture.c.r = 0.9f; // a colour changed meanwhile is kept: the fade writes the alpha only
+    Advance(0.25f);
+    EXPECT_NEAR(picture.c.a, 0.5f, 1e-5f);
+    EXPECT_FLOAT_EQ(picture.c.r, 0.9f);
+    EXPECT_FLOAT_EQ(picture.c.b, 0.6f);
+    EXPECT_EQ(Tweens::Kill(&picture), 1);
+}
+
+TEST(Tween, AKillByTargetMayKillByTargetAgainFromItsCallbacks) {
+    Engine engine;
+    engine.AddSystem<TweenManager>();
+    int a = 0, b = 0; // two targets
+    Value va1, va2, vb;
+    int killedA = 0, killedB = 0;
+    vb.To(1.0f, 1.0f).SetTarget(&b).OnKill([&] {
+        ++killedB;
+        va2.To(3.0f, 1.0f).SetTarget(&a); // started while the kill of a's tweens is under way
+    });
+    va1.To(1.0f, 1.0f).SetTarget(&a).OnKill([&] {
+        ++killedA;
+        EXPECT_EQ(Tweens::Kill(&b), 1);
+    });
+    va2.To(2.0f, 1.0f).SetTarget(&a).OnKill([&] { ++killedA; });
+    Advance(0.1f);
+    EXPECT_EQ(Tweens::Kill(&a), 2) << "the tweens a had when the kill began";
+    EXPECT_EQ(killedA, 2);
+    EXPECT_EQ(killedB, 1);
+    EXPECT_EQ(Tweens::TweensOf(&a).size(), 1u) << "the one started from the nested kill plays on";
+    EXPECT_TRUE(Tweens::TweensOf(&b).empty());
+}

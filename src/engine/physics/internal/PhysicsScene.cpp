@@ -544,16 +544,21 @@ bool PhysicsScene::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
 
 namespace {
 
-void DeliverTo(GameObject& object, Collider& other) {
-    for (Component* component : object.GetComponents<Component>()) ComponentSteps::TriggerEnter(*component, other);
+// The object's components as they are now: a handler may add or remove some. `recipients` is the scene's
+// list, kept between deliveries (no step runs while one is under way).
+void DeliverTo(GameObject& object, Collider& other, std::vector<Component*>& recipients) {
+    recipients.clear();
+    object.GetComponents(recipients);
+    for (Component* component : recipients) ComponentSteps::TriggerEnter(*component, other);
 }
 
 // The collider's object, then its rigid body's object if that is another one.
-void DeliverToSide(Collider& self, Collider& other) {
+void DeliverToSide(Collider& self, Collider& other, std::vector<Component*>& recipients) {
     GameObject& object = self.gameObject();
-    DeliverTo(object, other);
+    DeliverTo(object, other, recipients);
     Rigidbody* rb = self.attachedRigidbody();
-    if (rb && &rb->gameObject() != &object && !rb->gameObject().IsDestroyed()) DeliverTo(rb->gameObject(), other);
+    if (rb && &rb->gameObject() != &object && !rb->gameObject().IsDestroyed())
+        DeliverTo(rb->gameObject(), other, recipients);
 }
 
 }  // namespace
@@ -575,11 +580,11 @@ void PhysicsScene::DeliverContacts() {
         Collider* a = contact.a.Get();
         Collider* b = contact.b.Get();
         if (!a || !b || a->gameObject().IsDestroyed() || b->gameObject().IsDestroyed()) continue;
-        DeliverToSide(*a, *b);
+        DeliverToSide(*a, *b, recipients_);
         a = contact.a.Get();
         b = contact.b.Get();
         if (!a || !b || a->gameObject().IsDestroyed() || b->gameObject().IsDestroyed()) continue;
-        DeliverToSide(*b, *a);
+        DeliverToSide(*b, *a, recipients_);
     }
 }
 

@@ -20,6 +20,7 @@
 
 namespace engine {
 class Collider;
+class Component;
 class HingeJoint;
 class Rigidbody;
 class Transform;
@@ -94,6 +95,7 @@ private:
     std::vector<HingeJoint*> hinges_;
     std::vector<TriggerContact> contacts_;  // reported by the step under way
     std::vector<TriggerContact> delivered_; // being delivered
+    std::vector<Component*> recipients_;    // the components a contact is being delivered to
     bool delivering_ = false;
     bool attachAll_ = false;  // rigid bodies came, went or changed type: every collider looks again
     bool attachSome_ = false;

@@ -41,14 +41,39 @@ struct ValueMath<Color> {
     static Work Scale(Work a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
 };
 
+// The kinds of lerp core a store keeps for reuse.
+template <typename T> constexpr int kLerpKind = -1;
+template <> inline constexpr int kLerpKind<float> = 0;
+template <> inline constexpr int kLerpKind<int> = 1;
+template <> inline constexpr int kLerpKind<Vector2> = 2;
+template <> inline constexpr int kLerpKind<Vector3> = 3;
+template <> inline constexpr int kLerpKind<Color> = 4;
+inline constexpr int kSpareKinds = 5;
+
 template <typename T>
 class LerpCore final : public ValueCore {
 public:
     using M = ValueMath<T>;
     using W = typename M::Work;
 
-    LerpCore(std::function<T()> getter, std::function<void(T)> setter, T end)
-        : getter_(std::move(getter)), setter_(std::move(setter)), endParam_(M::ToWork(end)) {}
+    LerpCore(std::function<T()> getter, std::function<void(T)> setter, T end) {
+        spareKind = kLerpKind<T>;
+        Reset(std::move(getter), std::move(setter), end);
+    }
+
+    // Makes a kept core new again.
+    void Reset(std::function<T()> getter, std::function<void(T)> setter, T end) {
+        getter_ = std::move(getter);
+        setter_ = std::move(setter);
+        endParam_ = M::ToWork(end);
+        start_ = change_ = W{};
+        fromDone_ = false;
+    }
+
+    void Release() override {
+        getter_ = nullptr;
+        setter_ = nullptr;
+    }
 
     void Startup(bool relative) override {
         if (fromDone_) return;
@@ -72,7 +97,7 @@ public:
 private:
     std::function<T()> getter_;
     std::function<void(T)> setter_;
-    W endParam_;
+    W endParam_{};
     W start_{};
     W change_{};
     bool fromDone_ = false;

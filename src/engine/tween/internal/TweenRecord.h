@@ -31,6 +31,11 @@ public:
     virtual void SetupFrom(bool relative) = 0;
     // Writes start + change x (increments + progress).
     virtual void Apply(float progress, int increments) = 0;
+    // Drops what the getter and setter hold, so that a core kept for reuse keeps nothing alive.
+    virtual void Release() {}
+
+    // The kind of core a freed one may be reused for (TweenStore::TakeSpare), or -1 when it is not kept.
+    int spareKind = -1;
 };
 
 template <typename T> class LerpCore;

@@ -62,6 +62,23 @@ Tween TweenStore::CreateTweener(std::unique_ptr<LerpCore<float>> core, float dur
     return handle;
 }
 
+std::unique_ptr<ValueCore> TweenStore::TakeSpare(int kind) {
+    if (kind < 0 || static_cast<size_t>(kind) >= spares_.size() || spares_[kind].empty()) return nullptr;
+    std::unique_ptr<ValueCore> core = std::move(spares_[kind].back());
+    spares_[kind].pop_back();
+    return core;
+}
+
+void TweenStore::KeepSpare(std::unique_ptr<ValueCore> core) {
+    constexpr size_t kKeep = 1024; // per kind; a burst beyond that goes back to the heap
+    if (!core || core->spareKind < 0) return;
+    const auto kind = static_cast<size_t>(core->spareKind);
+    if (spares_.size() <= kind) spares_.resize(kind + 1);
+    if (spares_[kind].size() >= kKeep) return;
+    core->Release();
+    spares_[kind].push_back(std::move(core));
+}
+
 Tween TweenStore::CreateSequence() {
     uint32_t index = Allocate(RecordKind::Sequence);
     Rec(index).ease = Ease::Linear;
@@ -76,8 +93,12 @@ void TweenStore::Compact() {
     for (uint32_t index : graveyard_) {
         TweenRecord& r = Rec(index);
         uint32_t generation = r.generation;
+        KeepSpare(std::move(r.core));
+        std::vector<SequenceItem> items = std::move(r.items);
+        items.clear();
         r = TweenRecord{};
         r.generation = generation;
+        r.items = std::move(items); // its capacity serves the next sequence in this record
         free_.push_back(index);
     }
     graveyard_.clear();
@@ -511,12 +532,16 @@ bool TweenStore::Aims(uint32_t index, const void* target) const {
 
 std::vector<Tween> TweenStore::TweensOf(const void* target) {
     std::vector<Tween> out;
-    if (!target) return out;
+    TweensOf(target, out);
+    return out;
+}
+
+void TweenStore::TweensOf(const void* target, std::vector<Tween>& out) {
+    if (!target) return;
     for (uint32_t index : active_) {
         const TweenRecord& r = Rec(index);
         if (r.inUse && !r.killed && r.parent == kNone && Aims(index, target)) out.push_back(HandleOf(index));
     }
-    return out;
 }
 
 int TweenStore::KillAll(bool complete) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ScratchStack.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/internal/TweenRecord.h"
@@ -32,6 +33,9 @@ public:
     // directly.
     Tween CreateTweener(std::unique_ptr<LerpCore<float>> core, float duration);
     Tween CreateSequence();
+    // A freed core of this kind (ValueCore::spareKind) to reuse, or null: tweens started all through play
+    // (a fade per spark of every burst) then cost no allocation.
+    std::unique_ptr<ValueCore> TakeSpare(int kind);
     // The record of a live tween of this store, or null.
     TweenRecord* Resolve(const Tween& handle);
     uint32_t IndexOf(const Tween& handle) const { return handle.index_; }
@@ -52,6 +56,21 @@ public:
 
     // Top-level tweens aiming at the target, directly or through a tween nested in a sequence.
     std::vector<Tween> TweensOf(const void* target);
+    void TweensOf(const void* target, std::vector<Tween>& out);
+    // Runs `action` on each of them that is still active when reached (an earlier one's callbacks may end
+    // it); the count of those it ran on. The list is a kept scratch list: killing by target allocates
+    // nothing.
+    template <typename F> int ForTweensOf(const void* target, F&& action) {
+        auto lease = targetScratch_.Take();
+        TweensOf(target, *lease);
+        int count = 0;
+        for (const Tween& t : *lease) {
+            if (!t.IsActive()) continue;
+            action(t);
+            ++count;
+        }
+        return count;
+    }
     int KillAll(bool complete);
     // Kills everything without callbacks and frees every record.
     void Clear();
@@ -74,6 +93,7 @@ private:
     Tween HandleOf(uint32_t index) const;
     uint32_t Allocate(RecordKind kind);
     void Compact();
+    void KeepSpare(std::unique_ptr<ValueCore> core);
     // Moves a record to `target` seconds into its loops; false when it ended meanwhile.
     bool Goto(uint32_t index, float target, bool callbacks);
     bool ApplyLoop(uint32_t index, int loop, float position, bool callbacks);
@@ -111,6 +131,8 @@ private:
     bool activeDirty_ = false; // active_ holds killed or nested entries to drop at the next compaction
     int calling_ = 0;          // depth of user calls running now
     std::vector<std::shared_ptr<const void>> retired_; // replaced while user code ran
+    std::vector<std::vector<std::unique_ptr<ValueCore>>> spares_; // freed cores by kind
+    ScratchStack<Tween> targetScratch_;
 };
 
 // The running engine's store (creates the manager). Needs a running engine.
