@@ -48,6 +48,7 @@ public:
 
     // The ids of the country table; the game fills it when its tables are loaded.
     void SetCountryTable(CountryTable isKnown) { countryTable_ = std::move(isKnown); }
+    bool KnownCountry(int32_t id) const { return countryTable_ && countryTable_(id); }
     // The device's machine id (32 lower-case hex digits) that every record carries.
     void SetMachineSource(MachineSource machine) { machine_ = std::move(machine); }
 
@@ -84,7 +85,6 @@ public:
     engine::Event<void(int32_t)> changeCountry;
 
 private:
-    bool KnownCountry(int32_t id) const { return countryTable_ && countryTable_(id); }
     std::optional<std::string> Machine() const;
 
     NetMgr& net_;

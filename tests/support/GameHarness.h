@@ -6,8 +6,10 @@
 //   game.Press(); game.Step(10); game.Release();
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "game/PillarItem.h"
 #include "game/RunLoop.h"
 #include "game/scene/GameScene.h"
+#include "shell/StartupScene.h"
 #include "support/TempFolder.h"
 
 namespace test_support {
@@ -45,6 +48,11 @@ struct GameHarnessOptions {
     std::vector<std::pair<std::string, std::string>> savedStrings;
     bool autoplay = false; // a run loop and the bot play
     bool sounds = false;   // the scene plays its sounds (on the silent audio backend)
+    // The program's way in: the start-up scene makes the application root, which switches into the game
+    // scene, so the game reaches the root's services (analytics, ad centre, leaderboard client).
+    bool withRoot = false;
+    // Makes the engine's web backend; none: the null backend, which fails every request.
+    std::function<std::unique_ptr<engine::WebBackend>()> web;
 };
 
 // The shipped tables and map data, read through the real loader from the source tree's assets.
@@ -65,8 +73,11 @@ public:
             engine::PlayerPrefs::SetInt(key, value);
         for (auto& [key, value] : options.savedStrings)
             engine::PlayerPrefs::SetString(key, value);
+        engine::EngineBackends backends;
+        if (options.web) backends.web = options.web();
         engine_.emplace(
-            engine::EngineOptions{.clock = engine::ClockMode::Fixed, .seed = options.seed, .headless = true});
+            engine::EngineOptions{.clock = engine::ClockMode::Fixed, .seed = options.seed, .headless = true},
+            std::move(backends));
         engine_->AddSystem<engine::InputSystem>();
         engine_->AddSystem<engine::AudioSystem>();
         engine_->AddSystem<engine::PrefsSystem>();
@@ -89,7 +100,18 @@ public:
                 engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
             });
         }
-        engine::SceneManager::LoadScene(std::string(kGameScene));
+        if (options.withRoot) {
+            Halvard::Core::RegisterStartupScene();
+            engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
+            // The root switches into the game scene a few dozen frames in; then the scene starts.
+            for (int frame = 0; frame < 600 && engine_->activeScene().name() != kGameScene; ++frame)
+                Step();
+            if (engine_->activeScene().name() != kGameScene)
+                throw std::runtime_error("the root never switched into the game scene");
+            Step();
+        } else {
+            engine::SceneManager::LoadScene(std::string(kGameScene));
+        }
         Step(2); // the scene is built at the end of the first frame and starts in the second
     }
     ~GameHarness() {
