@@ -52,6 +52,10 @@ bool GameObject::ComponentDestroyed(const Component& c) {
     return c.destroying_ || !c.life_->alive;
 }
 
+bool GameObject::IsTransform(const Component& c) {
+    return c.isTransform_;
+}
+
 void GameObject::VisitHierarchy(bool includeInactive,
                                 const std::function<void(const GameObject&)>& visit) const {
     if (!includeInactive && !activeInHierarchy()) return;

@@ -62,7 +62,8 @@ public:
 
     template <typename T> T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
+            if (MayBe<T>(*c))
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
         return nullptr;
     }
     template <typename T> std::vector<T*> GetComponents() const {
@@ -73,7 +74,8 @@ public:
     // Appends them to `out`: a caller that keeps its list allocates nothing once it has grown.
     template <typename T> void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) out.push_back(t);
+            if (MayBe<T>(*c))
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) out.push_back(t);
     }
     // This object's components of the type, then its children's, depth first in sibling order.
     template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
@@ -103,6 +105,17 @@ private:
     GameObject(Engine& engine, Scene& scene, std::string name);
     void Attach(std::unique_ptr<Component> component);
     static bool ComponentDestroyed(const Component& c);
+    // Every object has a transform, and nothing else derives from Transform (RectTransform is final): a
+    // look-up of any other type skips it without asking the type system, which compares names.
+    template <typename T> static bool MayBe(const Component& c) {
+        using U = std::remove_cv_t<T>;
+        if constexpr (std::is_same_v<U, Component> || std::is_same_v<U, Transform> ||
+                      std::is_same_v<U, RectTransform>)
+            return true;
+        else
+            return !IsTransform(c);
+    }
+    static bool IsTransform(const Component& c);
     void VisitHierarchy(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
 
     Engine* engine_;

@@ -53,13 +53,14 @@ void RenderSystem::Register(Renderer& renderer) {
     if (renderer.system_ == this) return;
     renderer.system_ = this;
     renderer.enableSerial_ = nextSerial_++;
+    renderer.slot_ = renderers_.size();
     renderers_.push_back(&renderer);
 }
 
 void RenderSystem::Unregister(Renderer& renderer) {
     if (renderer.system_ != this) return;
     renderer.system_ = nullptr;
-    std::replace(renderers_.begin(), renderers_.end(), &renderer, static_cast<Renderer*>(nullptr));
+    renderers_[renderer.slot_] = nullptr;
     compact_ = true;
 }
 
@@ -89,6 +90,8 @@ void RenderSystem::RemoveScreenLayer(ScreenLayer& layer) {
 void RenderSystem::Compact() {
     if (!compact_) return;
     std::erase(renderers_, nullptr);
+    for (size_t i = 0; i < renderers_.size(); ++i)
+        renderers_[i]->slot_ = i;
     std::erase(screenLayers_, nullptr);
     compact_ = false;
 }
@@ -281,6 +284,7 @@ void RenderSystem::TakeScreenshots() {
 }
 
 void RenderSystem::FinishWithoutDisplay() {
+    Compact(); // renderers that come and go leave gaps to close, drawn or not
     for (auto& capture : captures_)
         capture->done_ = true;
     captures_.clear();

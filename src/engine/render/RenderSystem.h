@@ -104,6 +104,8 @@ public:
         size_t quads = 0;
     };
     const FrameStats& lastFrame() const { return stats_; }
+    // Renderers registered (enabled and active), with the places of those that left since the last frame.
+    size_t rendererSlots() const { return renderers_.size(); }
     // The driver's renderer name; empty until the first drawn frame.
     const std::string& rendererName() const { return rendererName_; }
 

@@ -60,6 +60,7 @@ private:
     uint64_t layerStamp_ = 0;   // the render system's layer list the value was resolved against
     uint64_t enableSerial_ = 0; // ties in the sort go in enable order
     RenderSystem* system_ = nullptr;
+    size_t slot_ = 0; // its place in the system's list while registered
 };
 
 } // namespace engine

@@ -89,7 +89,13 @@ void Canvas::FitScreen(int width, int height) {
     rt.SetSizeDelta({static_cast<float>(width) / scale, static_cast<float>(height) / scale});
 }
 
+const UIGeometry& Canvas::geometry() {
+    if (geometryFrame_ != Time::frameCount()) BuildGeometry();
+    return geometry_;
+}
+
 void Canvas::BuildGeometry() {
+    geometryFrame_ = Time::frameCount();
     geometry_.Clear();
     auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
         Graphic* g = o.GetComponent<Graphic>();

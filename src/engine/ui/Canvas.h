@@ -34,8 +34,9 @@ public:
     int effectiveSortingOrder() const;
     float scaleFactor() const { return scaleFactor_; }
 
-    // The geometry built in the last frame's drawing step (or by the last BuildGeometry call).
-    const UIGeometry& geometry() const { return geometry_; }
+    // The geometry of this frame: built in the drawing step when the display draws; without one (headless
+    // runs), built when first asked for in the frame.
+    const UIGeometry& geometry();
     // A root canvas: fits the screen of this size. Changes nothing when nothing changed.
     void FitScreen(int width, int height);
     void BuildGeometry();
@@ -47,6 +48,7 @@ protected:
 
 private:
     UIGeometry geometry_;
+    int geometryFrame_ = -1; // the frame it was built in
     std::unique_ptr<ui_internal::CanvasLayer> layer_;
     float scaleFactor_ = 1.0f;
     int fittedWidth_ = -1, fittedHeight_ = -1;

@@ -125,7 +125,8 @@ void UISystem::EnsureBuilt() {
     if (frame == builtFrame_) return;
     builtFrame_ = frame;
     PrepareCanvases();
-    BuildGeometry();
+    // What nothing draws is built only when asked for (Canvas::geometry).
+    if (Engine::Require().display().drawable()) BuildGeometry();
 }
 
 void UISystem::Render() {

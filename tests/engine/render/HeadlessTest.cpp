@@ -41,4 +41,28 @@ TEST(HeadlessTest, NothingIsDrawnAndRequestsFinishEmptyHanded) {
     EXPECT_EQ(render.lastFrame().quads, 0u);
 }
 
+TEST(HeadlessTest, RenderersThatComeAndGoLeaveNoTrailBehind) {
+    Engine engine{EngineOptions{.clock = ClockMode::Manual}};
+    RenderSystem& render = engine.AddSystem<RenderSystem>();
+    GameObject& steady = GameObject::Create("Steady");
+    steady.AddComponent<ShapeRenderer>();
+    GameObject& blinking = GameObject::Create("Blinking");
+    blinking.AddComponent<ShapeRenderer>();
+    for (int frame = 0; frame < 500; ++frame) {
+        blinking.SetActive(frame % 2 == 0); // a pickup shown and hidden, as play does
+        engine.RunFrame();
+    }
+    EXPECT_LE(render.rendererSlots(), 2u);
+    blinking.SetActive(true);
+    engine.RunFrame();
+    EXPECT_EQ(render.rendererSlots(), 2u);
+    Destroy(&steady); // a renderer that leaves from the middle of the list
+    engine.RunFrame();
+    engine.RunFrame();
+    EXPECT_EQ(render.rendererSlots(), 1u);
+    blinking.SetActive(false);
+    engine.RunFrame();
+    EXPECT_EQ(render.rendererSlots(), 0u);
+}
+
 } // namespace
