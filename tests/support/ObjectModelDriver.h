@@ -233,6 +233,11 @@ private:
             case 15:
                 (void)engine_->System<Probe>();
                 (void)engine_->FindSystem<Probe>();
+                if (o) { // look-ups between changes, from inside callbacks too
+                    const std::vector<Actor*> all = o->GetComponents<Actor>();
+                    if (o->GetComponent<Actor>() != (all.empty() ? nullptr : all.front()))
+                        Violation("a component look-up disagrees with the object's components");
+                }
                 break;
             case 16:
                 engine::Prefabs::Instantiate("Pair", o && Pick(2) ? &o->transform() : nullptr);
@@ -256,7 +261,10 @@ private:
             engine::Vector3 cached = go.transform().position();
             if (std::fabs(chain.x - cached.x) + std::fabs(chain.y - cached.y) > 1e-2f)
                 Violation("a cached world position disagrees with the tree");
-            for (Actor* actor : go.GetComponents<Actor>()) {
+            const std::vector<Actor*> actors = go.GetComponents<Actor>();
+            if (go.GetComponent<Actor>() != (actors.empty() ? nullptr : actors.front()))
+                Violation("a component look-up disagrees with the object's components");
+            for (Actor* actor : actors) {
                 bool shouldBeEnabled = active && actor->enabled();
                 if (actor->enabledNow() != shouldBeEnabled && actor->awoken())
                     Violation("actor " + std::to_string(actor->id()) +

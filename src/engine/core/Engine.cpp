@@ -120,6 +120,7 @@ void Engine::Attach(GameObject& object, std::unique_ptr<Component> component) {
     c.gameObject_ = &object;
     c.creationOrder_ = nextCreationOrder_++;
     object.components_.push_back(std::move(component));
+    object.ForgetLookups();
     if (c.isTransform_) return;
     components_.push_back(&c);
     for (auto& list : stepLists_)
@@ -302,6 +303,7 @@ void Engine::Destroy(Component& component) {
     }
     if (component.destroying_ || !component.life_->alive) return;
     component.destroying_ = true;
+    component.gameObject_->ForgetLookups();
     componentDestroyQueue_.emplace_back(&component);
 }
 
@@ -354,12 +356,14 @@ void Engine::DestroyTree(GameObject& object) {
         c->destroying_ = true;
         c->life_->alive = false;
     }
+    object.ForgetLookups();
     life->alive = false;
 }
 
 void Engine::DestroyComponentNow(Component& component) {
     destroyedSinceFree_ = true;
     component.destroying_ = true;
+    component.gameObject_->ForgetLookups();
     if (component.onEnableCalled_) {
         component.onEnableCalled_ = false;
         Guard(component, "OnDisable", [&] { component.OnDisable(); });
@@ -370,6 +374,7 @@ void Engine::DestroyComponentNow(Component& component) {
         Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
     component.life_->alive = false;
+    component.gameObject_->ForgetLookups();
     auto& list = component.gameObject_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &component) {

@@ -5,10 +5,13 @@
 // has then. Keep Ref<GameObject> across frames.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -61,10 +64,15 @@ public:
     }
 
     template <typename T> T* GetComponent() const {
-        for (const auto& c : components_)
-            if (MayBe<T>(*c))
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
-        return nullptr;
+        // The last few answers are kept (misses too: the UI asks every object each frame whether it has
+        // a mask, a group or a fitter); any change of the components forgets them.
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type) return static_cast<T*>(l.found);
+        T* found = FindComponent<T>();
+        lookups_[nextLookup_] = {type, const_cast<std::remove_cv_t<T>*>(found)};
+        nextLookup_ = static_cast<uint8_t>((nextLookup_ + 1) % kLookups);
+        return found;
     }
     template <typename T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -116,6 +124,14 @@ private:
             return !IsTransform(c);
     }
     static bool IsTransform(const Component& c);
+    template <typename T> T* FindComponent() const {
+        for (const auto& c : components_)
+            if (MayBe<T>(*c))
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !ComponentDestroyed(*c)) return t;
+        return nullptr;
+    }
+    // Called whenever a component arrives, starts being destroyed or leaves.
+    void ForgetLookups() const { lookups_ = {}; }
     void VisitHierarchy(bool includeInactive, const std::function<void(const GameObject&)>& visit) const;
 
     Engine* engine_;
@@ -128,6 +144,13 @@ private:
     bool activeInHierarchy_ = true; // kept up to date on activation and re-parenting
     bool destroyRequested_ = false; // Destroy was called; the object goes at the end of the frame
     bool dying_ = false; // its OnDisable/OnDestroy have begun: it can no longer move or gain children
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr;
+    };
+    static constexpr uint8_t kLookups = 8;
+    mutable std::array<Lookup, kLookups> lookups_{};
+    mutable uint8_t nextLookup_ = 0;
 };
 
 // Destroys the object (with its children) or the component at the end of the frame.

@@ -166,3 +166,43 @@ TEST_F(LifecycleTest, DisabledComponentsSkipUpdateAndGetStartWhenEnabled) {
     auto frame = Without(g_log, "FixedUpdate");
     EXPECT_EQ(frame, (std::vector<std::string>{"a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
 }
+
+TEST_F(LifecycleTest, ComponentLookUpsFollowEveryChangeOfTheObjectsComponents) {
+    struct Base : Component {};
+    struct Derived final : Base {};
+    struct Other final : Component {};
+    GameObject& o = GameObject::Create("O");
+    EXPECT_EQ(o.GetComponent<Base>(), nullptr); // a miss, remembered until the components change
+    EXPECT_EQ(o.GetComponent<Other>(), nullptr);
+    Derived& d = o.AddComponent<Derived>();
+    EXPECT_EQ(o.GetComponent<Base>(), &d);
+    EXPECT_EQ(o.GetComponent<Derived>(), &d);
+    EXPECT_EQ(o.GetComponent<Other>(), nullptr);
+    EXPECT_EQ(o.GetComponent<Transform>(), &o.transform());
+    // More types asked than the object remembers: the answers stay right.
+    struct A final : Component {};
+    struct B final : Component {};
+    struct C final : Component {};
+    struct D final : Component {};
+    struct E final : Component {};
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(o.GetComponent<A>(), nullptr);
+        EXPECT_EQ(o.GetComponent<B>(), nullptr);
+        EXPECT_EQ(o.GetComponent<C>(), nullptr);
+        EXPECT_EQ(o.GetComponent<D>(), nullptr);
+        EXPECT_EQ(o.GetComponent<E>(), nullptr);
+        EXPECT_EQ(o.GetComponent<Base>(), &d);
+        EXPECT_EQ(o.GetComponent<Component>(), &o.transform());
+    }
+    Destroy(&d);
+    EXPECT_EQ(o.GetComponent<Base>(), nullptr) << "gone for look-ups from the moment it is destroyed";
+    engine.RunFrame();
+    EXPECT_EQ(o.GetComponent<Derived>(), nullptr);
+    Other& other = o.AddComponent<Other>();
+    EXPECT_EQ(o.GetComponent<Other>(), &other);
+    Derived& again = o.AddComponent<Derived>();
+    EXPECT_EQ(o.GetComponent<Base>(), &again);
+    Destroy(&o);
+    EXPECT_EQ(o.GetComponent<Other>(), &other) << "an object's components live until the end of the frame";
+    engine.RunFrame();
+}
