@@ -74,8 +74,9 @@ SceneAtlas SceneAtlas::Load(engine::AssetBundleLoader& loader, engine::TextureCa
     const std::string manifestPath = std::string(kFolder) + atlas.name_ + ".json";
     engine::AssetHandle manifest = loader.LoadAsset(manifestPath);
     if (!manifest) {
-        engine::Debug::LogError("Atlas '" + manifestPath +
-                                "' is missing: the scene draws its shapes instead");
+        // The loader has logged the error naming the file.
+        engine::Debug::LogWarning("Atlas '" + manifestPath +
+                                  "' is missing: the scene draws its shapes instead");
         return atlas;
     }
     std::string error;

@@ -6,9 +6,10 @@
 //                                  "pivot": [0.5, 0.5], "pixelsPerUnit": 53.33 }, ... } }
 //
 // with rectangles in pixels from the picture's top left and pivots as fractions from the rectangle's bottom
-// left. A manifest that cannot be read, a picture that is missing or of another size than the manifest says,
-// gives an empty atlas and one logged error naming the file; a sprite name the atlas lacks gives none and
-// one logged error naming it; the scene then draws its fallback.
+// left. A manifest or picture that is missing, a manifest that cannot be read or is for a picture of
+// another size, gives an empty atlas and one logged error naming the file (the loader's or the texture
+// cache's for a missing file); a sprite name the atlas lacks gives none and one logged error naming it. The
+// scene then draws its shapes there.
 #pragma once
 
 #include <map>
