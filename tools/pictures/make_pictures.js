@@ -6,8 +6,8 @@
 //   node tools/pictures/make_pictures.js          writes GameSprites, GameGlows, Sky and Scenery
 //
 // No clock and no random source: running it again writes the same bytes. Pictures are drawn at twice the
-// size they are shown at 720 x 1280 (26.67 pixels a world unit there), except the sky, a smooth gradient
-// drawn at its on-screen size. Sprites that draw with one material share an atlas: GameGlows is drawn
+// size they are shown at 720 x 1280 (26.67 pixels a world unit there), except the soft scenery (at its
+// on-screen size) and the sky (a smooth gradient, at half of it). Sprites that draw with one material share an atlas: GameGlows is drawn
 // additively, the rest alpha blended.
 'use strict';
 
@@ -407,7 +407,9 @@ const LEVELS = [
     { sky: ['#2A1438', '#5B2A6E'], far: '#4A2160', near: '#33173F', kind: 'clouds' },
     { sky: ['#0C2A33', '#17545E'], far: '#12434C', near: '#0D3139', kind: 'peaks' },
 ];
-const SKY_W = 720, SKY_H = 1280;
+// Half the screen's size: a smooth gradient loses nothing, and the picture decodes four times faster than
+// at full size; its stars are soft dots.
+const SKY_W = 360, SKY_H = 640;
 
 function drawSky(level) {
     return (id) => {
@@ -421,8 +423,8 @@ function drawSky(level) {
             const x = rand() * SKY_W, y = Math.pow(rand(), 1.35) * SKY_H, big = rand();
             const a = 0.18 + 0.4 * rand();
             if (big > 0.95)
-                s += `<circle cx="${n(x)}" cy="${n(y)}" r="5" fill="url(#${id('star')})"/><circle cx="${n(x)}" cy="${n(y)}" r="1.3" fill="#FFFFFF" fill-opacity="0.9"/>`;
-            else s += `<circle cx="${n(x)}" cy="${n(y)}" r="${n(0.6 + 0.8 * rand())}" fill="#FFFFFF" fill-opacity="${n(a)}"/>`;
+                s += `<circle cx="${n(x)}" cy="${n(y)}" r="3" fill="url(#${id('star')})"/><circle cx="${n(x)}" cy="${n(y)}" r="0.8" fill="#FFFFFF" fill-opacity="0.9"/>`;
+            else s += `<circle cx="${n(x)}" cy="${n(y)}" r="${n(0.45 + 0.45 * rand())}" fill="#FFFFFF" fill-opacity="${n(a + 0.15)}"/>`;
         }
         return `<defs>${defs}</defs>${s}`;
     };
@@ -513,7 +515,7 @@ const ATLASES = [
     {
         name: 'Sky',
         width: 3 * (SKY_W + 2 * PAD),
-        ppu: PPU / 2,
+        ppu: PPU / 4,
         sprites: LEVELS.map((_, i) => sprite('Sky/Level' + (i + 1), SKY_W, SKY_H, drawSky(i))),
     },
     {
