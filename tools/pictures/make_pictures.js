@@ -94,7 +94,7 @@ const BALLS = [
 
 function ballBase(id, core, r, c = BALL / 2) {
     return {
-        defs: radial(id('base'), [[0, core], [0.62, core], [1, darken(core, 0.22)]], { r: 0.5 }),
+        defs: radial(id('base'), [[0, core], [0.62, core], [1, darken(core, 0.12)]], { r: 0.5 }),
         body: `<circle cx="${n(c)}" cy="${n(c)}" r="${n(r)}" fill="url(#${id('base')})"/>`,
     };
 }
@@ -173,7 +173,7 @@ function drawBall(name, core, accent) {
 function drawBallShade(id) {
     const c = BALL / 2, r = BALL_R;
     const defs =
-        radial(id('dark'), [[0, '#000000', 0], [0.55, '#000000', 0], [0.85, '#000000', 0.2], [1, '#000000', 0.42]], { cx: 0.4, cy: 0.38, r: 0.62 }) +
+        radial(id('dark'), [[0, '#000000', 0], [0.55, '#000000', 0], [0.85, '#000000', 0.14], [1, '#000000', 0.3]], { cx: 0.4, cy: 0.38, r: 0.62 }) +
         radial(id('spec'), [[0, '#FFFFFF', 0.95], [0.35, '#FFFFFF', 0.6], [1, '#FFFFFF', 0]], { r: 0.5 }) +
         `<clipPath id="${id('clip')}"><circle cx="${c}" cy="${c}" r="${n(r)}"/></clipPath>`;
     return (
@@ -365,6 +365,11 @@ function drawSoftGlow(id) {
     const defs = radial(id('g'), [[0, '#FFFFFF', 1], [0.2, '#FFFFFF', 0.7], [0.45, '#FFFFFF', 0.3], [0.7, '#FFFFFF', 0.1], [1, '#FFFFFF', 0]]);
     return `<defs>${defs}</defs><circle cx="32" cy="32" r="32" fill="url(#${id('g')})"/>`;
 }
+// The ball's halo: strong just outside a ball half its size, so the ball stands out as the brightest thing.
+function drawHalo(id) {
+    const defs = radial(id('g'), [[0, '#FFFFFF', 1], [0.48, '#FFFFFF', 0.95], [0.56, '#FFFFFF', 0.55], [0.7, '#FFFFFF', 0.22], [0.85, '#FFFFFF', 0.07], [1, '#FFFFFF', 0]]);
+    return `<defs>${defs}</defs><circle cx="32" cy="32" r="32" fill="url(#${id('g')})"/>`;
+}
 function drawRingGlow(id) {
     const defs = radial(id('g'), [[0, '#FFFFFF', 0], [0.45, '#FFFFFF', 0.05], [0.68, '#FFFFFF', 0.75], [0.78, '#FFFFFF', 0.4], [1, '#FFFFFF', 0]]);
     return `<defs>${defs}</defs><circle cx="32" cy="32" r="32" fill="url(#${id('g')})"/>`;
@@ -507,6 +512,7 @@ const ATLASES = [
         sprites: [
             sprite('Glow/Soft', 64, 64, drawSoftGlow),
             sprite('Glow/Ring', 64, 64, drawRingGlow),
+            sprite('Glow/Halo', 64, 64, drawHalo),
             sprite('Glow/Corona', 96, 96, drawCorona),
             sprite('Glow/Trail', 128, 32, drawTrail),
             sprite('Glow/Line', 32, 8, drawLineGlow),

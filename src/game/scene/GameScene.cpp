@@ -283,7 +283,7 @@ GameObject& MakeBallSkin(int id, Transform* parent) {
     if (parent) root.transform().SetParent(parent, false);
     GameObject& body = Child(root.transform(), "Body");
     Transform& b = body.transform();
-    AddGlow(b, "Glow", pictures, "Glow/Soft", {1.8f, 1.8f}, Hex(look.core, 0.55f), kBall);
+    AddGlow(b, "Glow", pictures, "Glow/Halo", {2.2f, 2.2f}, Hex(look.core, 0.7f), kBall);
     if (auto pattern = pictures.Sprite(std::string("Ball/") + look.name))
         AddBallSprites(pictures, std::move(pattern), id == 7, root.transform(), b);
     else
