@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ShapeRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "game/FiireSphere.h"
@@ -12,6 +13,21 @@
 #include "game/OrbitraGameMgr.h"
 
 using engine::Vector3;
+
+namespace {
+
+// A block's face is one shape, or pictures (its ends and the strip between them) as its children.
+void TintFace(engine::Transform& face, engine::Color color) {
+    auto tint = [color](engine::Transform& t) {
+        if (auto* shape = t.GetComponent<engine::ShapeRenderer>()) shape->SetColor(color);
+        if (auto* sprite = t.GetComponent<engine::SpriteRenderer>()) sprite->SetColor(color);
+    };
+    tint(face);
+    for (engine::Transform* part : face.children())
+        tint(*part);
+}
+
+} // namespace
 
 void PillarItem::Awake() {
     orbitraGameMgr = engine::FindObjectOfType<OrbitraGameMgr>();
@@ -34,8 +50,7 @@ void PillarItem::SetProperty(int indexId, Vector3 upPos, Vector3 downPos) {
         scene = std::clamp(scene, 0, static_cast<int>(materials.size()) - 1);
         for (auto* block : {upPillarItem.Get(), downPillarItem.Get()})
             if (engine::Transform* face = block ? block->transform().Find("Face") : nullptr)
-                if (auto* shape = face->GetComponent<engine::ShapeRenderer>())
-                    shape->SetColor(materials[static_cast<size_t>(scene)]);
+                TintFace(*face, materials[static_cast<size_t>(scene)]);
     }
     index = indexId;
     if (upPillarItem) upPillarItem->transform().SetLocalPosition(upPos);

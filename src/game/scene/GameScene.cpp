@@ -29,6 +29,7 @@
 #include "game/OrbitraGameMgr.h"
 #include "game/PillarItem.h"
 #include "game/scene/SceneArt.h"
+#include "game/scene/ScenePictures.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -155,34 +156,67 @@ private:
     int fittedW_ = 0, fittedH_ = 0;
 };
 
+// The running scene's atlases (ScenePictures); every look-up answers none without them, and the builders
+// then draw their shapes.
+struct Pictures {
+    const ScenePictures* atlases = ScenePictures::Find();
+    std::shared_ptr<engine::Sprite> Sprite(std::string_view name) const {
+        return atlases ? atlases->sprites().Find(name) : nullptr;
+    }
+    std::shared_ptr<engine::Sprite> Glow(std::string_view name) const {
+        return atlases ? atlases->glows().Find(name) : nullptr;
+    }
+    std::shared_ptr<engine::Sprite> Sky(std::string_view name) const {
+        return atlases ? atlases->sky().Find(name) : nullptr;
+    }
+    std::shared_ptr<engine::Sprite> Scenery(std::string_view name) const {
+        return atlases ? atlases->scenery().Find(name) : nullptr;
+    }
+};
+
+// An additive glow sprite tinted `color`, or the glow shape.
+engine::Renderer& AddGlow(Transform& parent, std::string name, const Pictures& pictures,
+                          std::string_view sprite, Vector2 size, Color color, int order, Vector3 local = {}) {
+    return scene_art::AddPicture(
+        parent, std::move(name), pictures.Glow(sprite),
+        {.size = size, .tint = color, .order = order, .local = local, .additive = true},
+        {ShapeKind::Glow, size, color, order, local});
+}
+
 // Sparks that fly out and fade each time the burst is shown.
 class SparkBurst final : public engine::Component {
 protected:
     void OnEnable() override {
         int i = 0;
         for (Transform* spark : transform().children()) {
-            auto* shape = spark->GetComponent<engine::ShapeRenderer>();
-            if (!shape) continue;
-            const float a = 6.2831853f * static_cast<float>(i++) / 12.0f;
-            spark->SetLocalPosition({});
-            Color c = shape->color();
-            c.a = 1;
-            shape->SetColor(c);
-            engine::TransformTweens::DOLocalMove(*spark, {std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0}, 0.35f)
-                .SetEase(engine::Ease::OutQuad);
-            engine::ColorTweens::DOFade(*shape, 0, 0.35f);
+            const float a = 6.2831853f * static_cast<float>(i) / 12.0f;
+            if (auto* sprite = spark->GetComponent<engine::SpriteRenderer>())
+                Fly(*spark, *sprite, a);
+            else if (auto* shape = spark->GetComponent<engine::ShapeRenderer>())
+                Fly(*spark, *shape, a);
+            else
+                continue;
+            ++i;
         }
+    }
+
+private:
+    template <typename R> static void Fly(Transform& spark, R& renderer, float angle) {
+        spark.SetLocalPosition({});
+        Color c = renderer.color();
+        c.a = 1;
+        renderer.SetColor(c);
+        engine::TransformTweens::DOLocalMove(spark, {std::cos(angle) * 0.9f, std::sin(angle) * 0.9f, 0},
+                                             0.35f)
+            .SetEase(engine::Ease::OutQuad);
+        engine::ColorTweens::DOFade(renderer, 0, 0.35f);
     }
 };
 
-GameObject& MakeBallSkin(int id, Transform* parent) {
+// The ball drawn with shapes: the stand-in when the skin's picture is missing.
+void AddBallShapes(int id, Transform& b) {
     const SkinLook& look = kBallLooks[static_cast<size_t>(id)];
     const Color core = Hex(look.core), accent = Hex(look.accent);
-    GameObject& root = GameObject::Create(std::string("BallSkin") + look.name);
-    if (parent) root.transform().SetParent(parent, false);
-    GameObject& body = Child(root.transform(), "Body");
-    Transform& b = body.transform();
-    AddShape(b, "Glow", {ShapeKind::Glow, {1.8f, 1.8f}, Hex(look.core, 0.55f), kBall});
     constexpr float d = 1.1f;
     switch (id) {
         case 0: // solid
@@ -223,6 +257,37 @@ GameObject& MakeBallSkin(int id, Transform* parent) {
             AddShape(b, "Core", {ShapeKind::Circle, {d * 0.8f, d * 0.8f}, core, kBall + 2});
             break;
     }
+}
+
+// The ball's picture: its pattern spins with the body; the shade (shadow, rim light, highlight) stays
+// upright on the skin's root so the light keeps coming from the top left. The planet's ring stays upright
+// too, its far half behind the globe and its near half in front.
+void AddBallSprites(const Pictures& pictures, std::shared_ptr<engine::Sprite> pattern, bool planet,
+                    Transform& root, Transform& body) {
+    constexpr float kGlobe = 0.8f; // the planet's globe against a whole ball
+    const Vector2 shade = planet ? pattern->size() * kGlobe : Vector2{};
+    if (planet)
+        scene_art::AddSprite(root, "RingBack", pictures.Sprite("Ball/PlanetRingBack"),
+                             {.order = kBall, .rotation = -20});
+    scene_art::AddSprite(body, "Core", std::move(pattern), {.order = kBall + 1});
+    scene_art::AddSprite(root, "Shade", pictures.Sprite("Ball/Shade"), {.size = shade, .order = kBall + 2});
+    if (planet)
+        scene_art::AddSprite(root, "RingFront", pictures.Sprite("Ball/PlanetRingFront"),
+                             {.order = kBall + 3, .rotation = -20});
+}
+
+GameObject& MakeBallSkin(int id, Transform* parent) {
+    const Pictures pictures;
+    const SkinLook& look = kBallLooks[static_cast<size_t>(id)];
+    GameObject& root = GameObject::Create(std::string("BallSkin") + look.name);
+    if (parent) root.transform().SetParent(parent, false);
+    GameObject& body = Child(root.transform(), "Body");
+    Transform& b = body.transform();
+    AddGlow(b, "Glow", pictures, "Glow/Halo", {2.2f, 2.2f}, Hex(look.core, 0.7f), kBall);
+    if (auto pattern = pictures.Sprite(std::string("Ball/") + look.name))
+        AddBallSprites(pictures, std::move(pattern), id == 7, root.transform(), b);
+    else
+        AddBallShapes(id, b);
     auto& skin = root.AddComponent<EffectSphere>();
     skin.indexId = id;
     skin.lineId = id;
@@ -234,32 +299,27 @@ GameObject& MakeBallSkin(int id, Transform* parent) {
                          std::string("Ball/") + look.name + "Select"};
     // Charge levels: a soft halo, a ring, a bright corona.
     const std::array<float, 3> sizes{1.6f, 2.1f, 2.7f};
+    const std::array<const char*, 3> glows{"Glow/Soft", "Glow/Ring", "Glow/Corona"};
     for (size_t i = 0; i < 3; ++i) {
         GameObject& fx = Child(root.transform(), "Charge" + std::to_string(i + 1));
-        AddShape(fx.transform(), "Halo",
-                 {ShapeKind::Glow,
-                  {sizes[i], sizes[i]},
-                  Hex(look.accent, 0.25f + 0.15f * static_cast<float>(i)),
-                  kBall - 1});
+        AddGlow(fx.transform(), "Halo", pictures, glows[i], {sizes[i], sizes[i]},
+                Hex(look.accent, 0.25f + 0.15f * static_cast<float>(i)), kBall - 1);
         fx.SetActive(i == 0);
         skin.effects[i] = fx.ref();
     }
     GameObject& boost = Child(root.transform(), "Boost");
-    AddShape(boost.transform(), "Trail",
-             {ShapeKind::Glow, {4.0f, 0.9f}, Hex(look.line, 0.8f), kBall - 2, {-1.6f, 0, 0}});
+    AddGlow(boost.transform(), "Trail", pictures, "Glow/Trail", {4.0f, 0.9f}, Hex(look.line, 0.8f), kBall - 2,
+            {-1.6f, 0, 0});
     boost.SetActive(false);
     skin.cCEffect = boost.ref();
     return root;
 }
 
-GameObject& MakePickupSkin(int id, Transform* parent) {
+// The pickup drawn with shapes (the stand-in for its picture), on a look scaled up 1.8 times.
+void AddPickupShapes(int id, Transform& t) {
     const PickupLook& look = kPickupLooks[static_cast<size_t>(id)];
     const Color c = Hex(look.color);
-    GameObject& o = GameObject::Create(std::string("Pickup") + look.name);
-    if (parent) o.transform().SetParent(parent, false);
-    GameObject& shown = Child(o.transform(), "Look");
-    shown.transform().SetLocalScale({1.8f, 1.8f, 1});
-    Transform& t = shown.transform();
+    t.SetLocalScale({1.8f, 1.8f, 1});
     AddShape(t, "Glow", {ShapeKind::Glow, {1.3f, 1.3f}, Hex(look.color, 0.5f), kPickup});
     switch (id) {
         case 2: // heart
@@ -291,6 +351,21 @@ GameObject& MakePickupSkin(int id, Transform* parent) {
                       45});
             break;
     }
+}
+
+GameObject& MakePickupSkin(int id, Transform* parent) {
+    const Pictures pictures;
+    const PickupLook& look = kPickupLooks[static_cast<size_t>(id)];
+    GameObject& o = GameObject::Create(std::string("Pickup") + look.name);
+    if (parent) o.transform().SetParent(parent, false);
+    GameObject& shown = Child(o.transform(), "Look");
+    if (auto gem = pictures.Sprite(std::string("Pickup/") + look.name)) {
+        AddGlow(shown.transform(), "Glow", pictures, "Glow/Soft", {2.3f, 2.3f}, Hex(look.color, 0.5f),
+                kPickup);
+        scene_art::AddSprite(shown.transform(), "Core", std::move(gem), {.order = kPickup + 1});
+    } else {
+        AddPickupShapes(id, shown.transform());
+    }
     auto& skin = o.AddComponent<EffectSphere>();
     skin.indexId = id;
     skin.autobiography = true;
@@ -300,48 +375,82 @@ GameObject& MakePickupSkin(int id, Transform* parent) {
 }
 
 GameObject& MakeBurst(int id, Transform* parent) {
+    const Pictures pictures;
     GameObject& o = GameObject::Create("Burst" + std::to_string(id));
     if (parent) o.transform().SetParent(parent, false);
     const Color c = Hex(kPickupLooks[static_cast<size_t>(id)].color);
+    const std::shared_ptr<engine::Sprite> spark = pictures.Sprite("Spark");
     for (int i = 0; i < 12; ++i)
-        AddShape(o.transform(), "Spark", {ShapeKind::Circle, {0.14f, 0.14f}, c, kBurst});
+        scene_art::AddPicture(o.transform(), "Spark", spark, {.tint = c, .order = kBurst},
+                              {ShapeKind::Circle, {0.14f, 0.14f}, c, kBurst});
     o.AddComponent<SparkBurst>();
     return o;
 }
 
-// One block: a darker edge and its face, the face tinted by the level scene (PillarItem finds it as "Face").
-GameObject& MakeBlock(Transform& pillar, float height) {
+// One block, its face tinted by the level scene (PillarItem finds it as "Face" and tints it and its
+// children). As pictures: an end cap at each end, rounded and lit, and a strip stretched between them whose
+// rows are all alike, so the 30-unit block stays crisp. The caps meet the strip at the same point.
+GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures) {
     GameObject& block = Child(pillar, "Wall", {0, height, 0});
-    AddShape(
-        block.transform(), "Edge",
-        {ShapeKind::RoundedRectangle, {kBlockWidth, kBlockHeight}, Hex("#6F7BB8"), kBlockEdge, {}, 0, 0.22f});
-    AddShape(block.transform(), "Face",
-             {ShapeKind::RoundedRectangle,
-              {kBlockWidth - 0.16f, kBlockHeight - 0.16f},
-              Hex("#D9E1FF", 0.9f),
-              kBlockFace,
-              {},
-              0,
-              0.16f});
+    const std::shared_ptr<engine::Sprite> cap = pictures.Sprite("Block/Cap"),
+                                          strip = pictures.Sprite("Block/Body");
+    if (cap && strip) {
+        const Color tint = Hex("#D9E1FF");
+        GameObject& face = Child(block.transform(), "Face");
+        const float capHeight = cap->size().y, seam = kBlockHeight / 2 - capHeight;
+        scene_art::AddSprite(
+            face.transform(), "EndLow", cap,
+            {.size = {kBlockWidth, capHeight}, .tint = tint, .order = kBlockFace, .local = {0, -seam, 0}});
+        scene_art::AddSprite(
+            face.transform(), "Middle", strip,
+            {.size = {kBlockWidth, 2 * seam}, .tint = tint, .order = kBlockFace, .local = {0, -seam, 0}});
+        scene_art::AddSprite(
+            face.transform(), "EndHigh", cap,
+            {.size = {kBlockWidth, capHeight}, .tint = tint, .order = kBlockFace, .local = {0, seam, 0}})
+            .transform()
+            .SetLocalScale({1, -1, 1});
+    } else {
+        AddShape(block.transform(), "Edge",
+                 {ShapeKind::RoundedRectangle,
+                  {kBlockWidth, kBlockHeight},
+                  Hex("#6F7BB8"),
+                  kBlockEdge,
+                  {},
+                  0,
+                  0.22f});
+        AddShape(block.transform(), "Face",
+                 {ShapeKind::RoundedRectangle,
+                  {kBlockWidth - 0.16f, kBlockHeight - 0.16f},
+                  Hex("#D9E1FF", 0.9f),
+                  kBlockFace,
+                  {},
+                  0,
+                  0.16f});
+    }
     block.AddComponent<engine::BoxCollider>().SetSize({kBlockWidth, kBlockHeight, 1});
     return block;
 }
 
 GameObject& MakePillar(Transform* parent) {
+    const Pictures pictures;
     GameObject& root = GameObject::Create("Pillar");
     if (parent) root.transform().SetParent(parent, false);
     auto& pass = root.AddComponent<engine::BoxCollider>();
     pass.SetIsTrigger(true);
     pass.SetSize({0.2f, 60, 1});
 
-    GameObject& up = MakeBlock(root.transform(), 21);
-    GameObject& down = MakeBlock(root.transform(), -21);
+    GameObject& up = MakeBlock(root.transform(), 21, pictures);
+    GameObject& down = MakeBlock(root.transform(), -21, pictures);
 
     // The anchor hangs at the upper block's lower edge.
     GameObject& hold = Child(up.transform(), "Hold", {0, -kBlockHeight / 2, 0});
     hold.AddComponent<engine::Rigidbody>().SetBodyType(engine::RigidbodyType::Kinematic);
-    AddShape(hold.transform(), "Ring", {ShapeKind::Circle, {0.42f, 0.42f}, Hex("#6F7BB8"), kAnchor});
-    AddShape(hold.transform(), "Pin", {ShapeKind::Circle, {0.24f, 0.24f}, Hex("#FFFFFF"), kAnchor + 1});
+    if (auto anchor = pictures.Sprite("Anchor")) {
+        scene_art::AddSprite(hold.transform(), "Ring", std::move(anchor), {.order = kAnchor});
+    } else {
+        AddShape(hold.transform(), "Ring", {ShapeKind::Circle, {0.42f, 0.42f}, Hex("#6F7BB8"), kAnchor});
+        AddShape(hold.transform(), "Pin", {ShapeKind::Circle, {0.24f, 0.24f}, Hex("#FFFFFF"), kAnchor + 1});
+    }
     GameObject& linePos = Child(hold.transform(), "LinePos");
     hold.SetActive(false);
 
@@ -350,8 +459,12 @@ GameObject& MakePillar(Transform* parent) {
     auto& pick = score.AddComponent<engine::SphereCollider>();
     pick.SetIsTrigger(true);
     pick.SetRadius(0.35f);
+    // The level line: a thin core (a plain rectangle is the right tool) in a soft glow.
     GameObject& line = Child(root.transform(), "LevelLine");
-    AddShape(line.transform(), "Glow", {ShapeKind::Rectangle, {0.5f, 14}, Hex("#FFD34D", 0.18f), kLevelLine});
+    scene_art::AddPicture(
+        line.transform(), "Glow", pictures.Glow("Glow/Line"),
+        {.size = {0.7f, 14}, .tint = Hex("#FFD34D", 0.5f), .order = kLevelLine, .additive = true},
+        {ShapeKind::Rectangle, {0.5f, 14}, Hex("#FFD34D", 0.18f), kLevelLine});
     AddShape(line.transform(), "Core", {ShapeKind::Rectangle, {0.12f, 14}, Hex("#FFD34D", 0.9f), kLevelLine});
     GameObject& burst = Child(root.transform(), "EffectScore");
     burst.SetActive(false);
@@ -365,15 +478,17 @@ GameObject& MakePillar(Transform* parent) {
     pillar.score = score.ref();
     pillar.line = line.ref();
     pillar.effectScore = burst.ref();
-    // Block faces per level scene, odd and even pillars a shade apart.
+    // Block faces per level scene, odd and even pillars a shade apart: the shape at 90% over its edge, the
+    // pictures opaque (their face is drawn as that 90%).
+    const float alpha = up.transform().Find("Edge") ? 0.9f : 1.0f;
     for (const LevelLook& level : kLevelLooks) {
-        pillar.materialsJ.push_back(Hex(level.block, 0.9f));
-        pillar.materialsO.push_back(Hex(level.blockAlt, 0.9f));
+        pillar.materialsJ.push_back(Hex(level.block, alpha));
+        pillar.materialsO.push_back(Hex(level.blockAlt, alpha));
     }
     return root;
 }
 
-// A faint starfield behind everything, always in view.
+// A faint starfield behind everything, always in view: the stand-in for the stars of the sky's picture.
 void MakeStarfield(Transform& view) {
     GameObject& field = Child(view, "Stars");
     for (int i = 0; i < 60; ++i) {
@@ -389,19 +504,37 @@ void MakeStarfield(Transform& view) {
     }
 }
 
-// The scenery of one level: two layers of soft hills, risen into view by its Show state and sunk out of
-// it by its Hide state.
-void MakeLevelScene(Transform& view, int level, float halfHeight) {
+// The level's two layers of soft scenery along the bottom of the view: pictures that tile sideways, or
+// hills drawn as ellipses.
+void AddScenery(Transform& scene, int level, float halfHeight, const Pictures& pictures) {
     const LevelLook& look = kLevelLooks[static_cast<size_t>(level)];
-    GameObject& scene = Child(view, "LevelScene" + std::to_string(level), {0, -halfHeight * 2, 0});
+    const std::string name = "Scenery/Level" + std::to_string(level + 1);
+    std::shared_ptr<engine::Sprite> far = pictures.Scenery(name + "Far"),
+                                    near = pictures.Scenery(name + "Near");
+    if (far && near) {
+        // Three tiles of each layer span the widest view; the near layer is shifted against the far one.
+        for (int i = -1; i <= 1; ++i) {
+            const float x = static_cast<float>(i) * far->size().x;
+            scene_art::AddSprite(scene, "HillFar", far, {.order = kHillsFar, .local = {x, -halfHeight, 0}});
+            scene_art::AddSprite(scene, "HillNear", near,
+                                 {.order = kHillsNear, .local = {x + 5.0f, -halfHeight - 0.2f, 0}});
+        }
+        return;
+    }
     for (int i = 0; i < 5; ++i) {
         const float x = -18.0f + 9.0f * static_cast<float>(i) + 2.0f * static_cast<float>(level);
         AddShape(
-            scene.transform(), "HillFar",
+            scene, "HillFar",
             {ShapeKind::Circle, {14, 9}, Hex(look.hillFar, 0.9f), kHillsFar, {x, -halfHeight + 1.5f, 0}});
-        AddShape(scene.transform(), "HillNear",
+        AddShape(scene, "HillNear",
                  {ShapeKind::Circle, {11, 6}, Hex(look.hillNear), kHillsNear, {x + 4.5f, -halfHeight, 0}});
     }
+}
+
+// The scenery of one level, risen into view by its Show state and sunk out of it by its Hide state.
+void MakeLevelScene(Transform& view, int level, float halfHeight, const Pictures& pictures) {
+    GameObject& scene = Child(view, "LevelScene" + std::to_string(level), {0, -halfHeight * 2, 0});
+    AddScenery(scene.transform(), level, halfHeight, pictures);
     auto& animator = scene.AddComponent<engine::Animator>();
     const float hidden = -halfHeight * 2;
     animator.AddState(
@@ -535,6 +668,10 @@ void BuildHud(OrbitraGameMgr& mgr) {
 }
 
 void BuildGame(engine::Scene&, const GameContent& content) {
+    // The atlases come first: the builders below and the prefabs instantiated later take their sprites from
+    // them.
+    GameObject::Create("ScenePictures").AddComponent<ScenePictures>().Load(content.sounds);
+    const Pictures pictures;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().SetPosition({1.5f, 0, 0});
     GameObject& viewObject = Child(cameraObject.transform(), "View");
@@ -548,9 +685,13 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     view.camera = camera;
     view.sky = sky;
 
-    MakeStarfield(viewObject.transform());
+    // The skies' pictures have their stars; the code-made gradients get them as shapes.
+    std::array<std::shared_ptr<engine::Sprite>, 3> skies;
     for (int i = 0; i < 3; ++i)
-        MakeLevelScene(viewObject.transform(), i, halfHeight);
+        skies[static_cast<size_t>(i)] = pictures.Sky("Sky/Level" + std::to_string(i + 1));
+    if (!skies[0]) MakeStarfield(viewObject.transform());
+    for (int i = 0; i < 3; ++i)
+        MakeLevelScene(viewObject.transform(), i, halfHeight, pictures);
 
     GameObject& managerObject = GameObject::Create("OrbitraGameMgr");
     auto& mgr = managerObject.AddComponent<OrbitraGameMgr>();
@@ -568,8 +709,11 @@ void BuildGame(engine::Scene&, const GameContent& content) {
             mgr.flags.push_back("Flags/" + std::to_string(country.ID));
     for (int i = 0; i < 3; ++i) {
         const LevelLook& look = kLevelLooks[static_cast<size_t>(i)];
-        mgr.backSprites.push_back(scene_art::GradientSprite("Back/Level" + std::to_string(i + 1),
-                                                            Hex(look.skyBottom), Hex(look.skyTop), true));
+        std::shared_ptr<engine::Sprite> back = skies[static_cast<size_t>(i)];
+        if (!back)
+            back = scene_art::GradientSprite("Back/Level" + std::to_string(i + 1), Hex(look.skyBottom),
+                                             Hex(look.skyTop), true);
+        mgr.backSprites.push_back(std::move(back));
         mgr.levelScene.emplace_back(
             GameObject::Find("LevelScene" + std::to_string(i))->GetComponent<engine::Animator>());
     }
@@ -609,23 +753,22 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     ballObject.AddComponent<engine::Rigidbody>();
     GameObject& lineEnd = Child(ballObject.transform(), "LineEndPos");
     GameObject& drag = GameObject::Create("DragPoint");
-    AddShape(drag.transform(), "Glow", {ShapeKind::Glow, {0.9f, 0.9f}, Color{1, 1, 1, 0.5f}, kAnchor});
+    AddGlow(drag.transform(), "Glow", pictures, "Glow/Soft", {0.9f, 0.9f}, Color{1, 1, 1, 0.5f}, kAnchor);
     drag.SetActive(false);
     GameObject& dieFx = GameObject::Create("DieEffect");
+    const std::shared_ptr<engine::Sprite> shard = pictures.Sprite("Shard");
     for (int i = 0; i < 10; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
-        AddShape(dieFx.transform(), "Shard",
-                 {ShapeKind::Rectangle,
-                  {0.26f, 0.26f},
-                  Hex("#FF6A4D"),
-                  kFlash,
-                  {std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0},
-                  static_cast<float>(i * 37)});
+        const Vector3 at{std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0};
+        const float turn = static_cast<float>(i * 37);
+        scene_art::AddPicture(dieFx.transform(), "Shard", shard,
+                              {.tint = Hex("#FF6A4D"), .order = kFlash, .local = at, .rotation = turn},
+                              {ShapeKind::Rectangle, {0.26f, 0.26f}, Hex("#FF6A4D"), kFlash, at, turn});
     }
-    AddShape(dieFx.transform(), "Flash", {ShapeKind::Glow, {4, 4}, Color{1, 1, 1, 0.7f}, kFlash});
+    AddGlow(dieFx.transform(), "Flash", pictures, "Glow/Soft", {4, 4}, Color{1, 1, 1, 0.7f}, kFlash);
     dieFx.SetActive(false);
     GameObject& levelFx = GameObject::Create("HuangEffect");
-    AddShape(levelFx.transform(), "Glow", {ShapeKind::Glow, {8, 8}, Hex("#FFD34D", 0.6f), kFlash});
+    AddGlow(levelFx.transform(), "Glow", pictures, "Glow/Soft", {8, 8}, Hex("#FFD34D", 0.6f), kFlash);
     levelFx.SetActive(false);
 
     auto& follower = followerObject.AddComponent<FllowSphere>();

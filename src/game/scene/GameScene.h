@@ -27,7 +27,8 @@ inline constexpr std::string_view kGameScene = "Tetherorb/GameMain";
 struct GameContent {
     GameTables tables;
     MapData map;
-    // Where the scene's sounds are loaded from; none: the scene plays no sound. It must outlive the scene.
+    // Where the scene's sounds and pictures are loaded from; none: the scene plays no sound and draws its
+    // shapes in place of the pictures. It must outlive the scene.
     engine::AssetBundleLoader* sounds = nullptr;
 };
 

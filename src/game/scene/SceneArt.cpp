@@ -38,6 +38,28 @@ engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, con
     return shape;
 }
 
+engine::SpriteRenderer& AddSprite(engine::Transform& parent, std::string name,
+                                  std::shared_ptr<engine::Sprite> sprite, const SpriteSpec& spec) {
+    engine::GameObject& o = engine::GameObject::Create(std::move(name));
+    o.transform().SetParent(&parent, false);
+    o.transform().SetLocalPosition(spec.local);
+    if (spec.rotation != 0) o.transform().SetLocalEulerAngles({0, 0, spec.rotation});
+    auto& renderer = o.AddComponent<engine::SpriteRenderer>();
+    renderer.SetSprite(std::move(sprite));
+    renderer.SetSize(spec.size);
+    renderer.SetColor(spec.tint);
+    renderer.SetSortingOrder(spec.order);
+    if (spec.additive) renderer.SetSharedMaterial(GlowMaterial());
+    return renderer;
+}
+
+engine::Renderer& AddPicture(engine::Transform& parent, std::string name,
+                             std::shared_ptr<engine::Sprite> sprite, const SpriteSpec& spec,
+                             const ShapeSpec& fallback) {
+    if (sprite) return AddSprite(parent, std::move(name), std::move(sprite), spec);
+    return AddShape(parent, std::move(name), fallback);
+}
+
 const std::shared_ptr<engine::Material>& GlowMaterial() {
     static const std::shared_ptr<engine::Material> material = [] {
         auto m = std::make_shared<engine::Material>(engine::Shader::Find("Sprites/Default"));

@@ -1,5 +1,6 @@
-// Drawing helpers of the game scene's builders: colours written as "#RRGGBB", world shapes added as child
-// objects, and pictures generated in code (vertical and horizontal gradients) for the sky and the bars.
+// Drawing helpers of the game scene's builders: colours written as "#RRGGBB", world shapes and sprites added
+// as child objects, and pictures generated in code (vertical and horizontal gradients) for the sky and the
+// bars.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace scene_art {
 
@@ -30,6 +32,21 @@ struct ShapeSpec {
 };
 // A child object named `name` under `parent` drawing one shape.
 engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec);
+struct SpriteSpec {
+    engine::Vector2 size{}; // world units; (0, 0): the sprite's own size
+    engine::Color tint = engine::Color::white();
+    int order = 0;
+    engine::Vector3 local{};
+    float rotation = 0; // degrees about z
+    bool additive = false;
+};
+// A child object named `name` under `parent` drawing one sprite.
+engine::SpriteRenderer& AddSprite(engine::Transform& parent, std::string name,
+                                  std::shared_ptr<engine::Sprite> sprite, const SpriteSpec& spec);
+// The sprite when there is one, else the shape: the picture or its code-made stand-in.
+engine::Renderer& AddPicture(engine::Transform& parent, std::string name,
+                             std::shared_ptr<engine::Sprite> sprite, const SpriteSpec& spec,
+                             const ShapeSpec& fallback);
 // The shared additive material that makes glows shine.
 const std::shared_ptr<engine::Material>& GlowMaterial();
 
