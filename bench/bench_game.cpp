@@ -9,8 +9,8 @@
 // every heap allocation of the process during the measured frames (TwinBench.h replaces the global operator
 // new); `allocating_frames` is the share of measured frames that allocated at all.
 //
-// BM_GameSceneLoad builds the engine with the game's systems, loads the scene and runs the two frames it
-// takes to be built and started; BM_GameContentLoad reads the tables and map data from the assets.
+// BM_GameSceneLoad builds the engine with the game's systems, loads the scene (with the game's asset loader,
+// so its pictures and sounds, or without) and runs the two frames it takes to be built and started; BM_GameContentLoad reads the tables and map data from the assets.
 #include <box2d/box2d.h>
 
 #include <memory>
@@ -97,6 +97,7 @@ bool InFlight(GameHarness& game) {
 void BM_GameFrameInFlight(benchmark::State& state) {
     test_support::GameHarnessOptions options;
     options.autoplay = true;
+    options.assets = true; // pictures and sounds, as the game has them
     GameHarness game(options);
     game.Step(2000); // several runs: pillars recycled, effects and labels made once
     while (!InFlight(game))
@@ -136,12 +137,15 @@ BENCHMARK(BM_GameFrameInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GameSceneLoad(benchmark::State& state) {
     const GameContent content = test_support::ShippedContent();
+    test_support::GameHarnessOptions options;
+    options.assets = state.range(0) != 0;
     for (auto _ : state) {
-        GameHarness game({}, content);
+        GameHarness game(options, content);
         benchmark::DoNotOptimize(game.mgr());
     }
+    state.SetLabel(options.assets ? "with its pictures and sounds" : "shapes only, no sound");
 }
-BENCHMARK(BM_GameSceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_GameContentLoad(benchmark::State& state) {
     for (auto _ : state) {

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
             Halvard::Core::RegisterStartupScene();
             OrbitraGameMgr::developerKeys = options.developer;
             GameContent content = LoadGameContent(*gameAssets);
-            content.sounds = gameAssets.get();
+            content.assets = gameAssets.get();
             RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
             // Until the screens exist, the run loop takes the steps their buttons will take.
             const bool autoplay = options.autoplay;

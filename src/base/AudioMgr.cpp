@@ -108,8 +108,7 @@ MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType 
         }
     }
     if (channel) {
-        std::string previous = channel->clipName;
-        if (Unlist(*channel) && previous != name) ReleaseClip(previous);
+        if (Unlist(*channel) && channel->clipName != name) ReleaseClip(channel->clipName);
     } else {
         engine::AudioSource& source = gameObject().AddComponent<engine::AudioSource>();
         source.SetPlayOnAwake(false);

@@ -100,7 +100,7 @@ TEST(ScenePictures, TheShippedManifestsDescribeTheirPicturesWithoutOverlaps) {
 TEST(ScenePictures, TheSceneFindsEverySpriteItDrawsInTheShippedAtlases) {
     test_support::LogCapture log;
     test_support::GameHarnessOptions options;
-    options.sounds = true; // the scene gets the game's asset loader
+    options.assets = true; // the scene gets the game's asset loader
     test_support::GameHarness game(options);
     InstantiateEveryPrefab();
     game.Step(2);
@@ -181,7 +181,7 @@ protected:
 TEST_F(BrokenAtlases, EachFaultIsNamedOnceAndTheSceneDrawsItsShapesAndPlaysOn) {
     test_support::LogCapture log;
     test_support::GameHarnessOptions options;
-    options.sounds = true;
+    options.assets = true;
     options.autoplay = true;
     test_support::GameHarness game(options, content_);
     InstantiateEveryPrefab();

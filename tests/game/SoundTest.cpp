@@ -11,7 +11,7 @@ TEST(Sound, PickupsPlayThroughTheSoundPlayerUnlessTheSoundIsOff) {
     for (bool off : {false, true}) {
         test_support::GameHarnessOptions options;
         options.autoplay = true;
-        options.sounds = true;
+        options.assets = true;
         if (off) options.savedInts = {{OrbitraGameMgr::SVAEVOLOUMKEY, 1}};
         test_support::GameHarness game(options);
         game.Step(900);

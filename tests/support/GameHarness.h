@@ -47,7 +47,9 @@ struct GameHarnessOptions {
     std::vector<std::pair<std::string, int>> savedInts;
     std::vector<std::pair<std::string, std::string>> savedStrings;
     bool autoplay = false; // a run loop and the bot play
-    bool sounds = false;   // the scene plays its sounds (on the silent audio backend)
+    // The scene gets the game's asset loader: it plays its sounds (on the silent audio backend) and draws
+    // its pictures.
+    bool assets = false;
     // The program's way in: the start-up scene makes the application root, which switches into the game
     // scene, so the game reaches the root's services (analytics, ad centre, leaderboard client).
     bool withRoot = false;
@@ -85,9 +87,9 @@ public:
         engine_->AddSystem<engine::TweenManager>();
         engine_->AddSystem<engine::UISystem>();
         engine_->AddSystem<engine::RenderSystem>();
-        if (options.sounds) {
-            sounds_ = engine::AssetBundleLoader::Create("Tetherorb");
-            content.sounds = sounds_.get();
+        if (options.assets) {
+            assets_ = engine::AssetBundleLoader::Create("Tetherorb");
+            content.assets = assets_.get();
         }
         RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
         if (options.autoplay) {
@@ -145,7 +147,7 @@ public:
 private:
     TempFolder folder_{"game"};
     engine::PrefsStore prefs_;
-    std::unique_ptr<engine::AssetBundleLoader> sounds_; // outlives the engine, as the sound player needs
+    std::unique_ptr<engine::AssetBundleLoader> assets_; // outlives the engine, as the sound player needs
     std::optional<engine::Engine> engine_;
 };
 

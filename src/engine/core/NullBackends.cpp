@@ -131,19 +131,31 @@ AudioVoiceId NullAudio::Play(AudioClipId clip, float volume, bool loop) {
     (void)volume;
     auto it = clips_.find(clip.value);
     if (it == clips_.end()) return {};
+    std::erase_if(voices_,
+                  [this](const auto& v) { return !v.second.loop && Played(v.second) >= v.second.length; });
     AudioVoiceId id{nextVoice_++};
-    voices_[id.value] = Voice{clip, it->second, Now(), -1.0, loop};
+    voices_.emplace_back(id.value, Voice{clip, it->second, Now(), -1.0, loop});
     return id;
 }
 
+NullAudio::Voice* NullAudio::Find(AudioVoiceId voice) {
+    for (auto& [id, v] : voices_)
+        if (id == voice.value) return &v;
+    return nullptr;
+}
+
+const NullAudio::Voice* NullAudio::Find(AudioVoiceId voice) const {
+    return const_cast<NullAudio*>(this)->Find(voice);
+}
+
 void NullAudio::Stop(AudioVoiceId voice) {
-    voices_.erase(voice.value);
+    std::erase_if(voices_, [&](const auto& v) { return v.first == voice.value; });
 }
 
 void NullAudio::SetPaused(AudioVoiceId voice, bool paused) {
-    auto it = voices_.find(voice.value);
-    if (it == voices_.end()) return;
-    Voice& v = it->second;
+    Voice* found = Find(voice);
+    if (!found) return;
+    Voice& v = *found;
     double now = Now();
     if (paused && v.pausedAt < 0.0) {
         v.pausedAt = now;
@@ -169,9 +181,8 @@ double NullAudio::Played(const Voice& v) const {
 }
 
 bool NullAudio::IsPlaying(AudioVoiceId voice) const {
-    auto it = voices_.find(voice.value);
-    if (it == voices_.end()) return false;
-    return it->second.loop || Played(it->second) < it->second.length;
+    const Voice* v = Find(voice);
+    return v && (v->loop || Played(*v) < v->length);
 }
 
 // ---- web ----

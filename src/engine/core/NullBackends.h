@@ -58,7 +58,11 @@ private:
     double Played(const Voice& voice) const;
 
     std::map<uint32_t, double> clips_; // id to length in seconds
-    std::map<uint32_t, Voice> voices_;
+    Voice* Find(AudioVoiceId voice);
+    const Voice* Find(AudioVoiceId voice) const;
+    // By id, in the order played; voices that have ended leave when the next one starts, so the list
+    // stays as long as what sounds at once and playing allocates nothing once it has grown.
+    std::vector<std::pair<uint32_t, Voice>> voices_;
     uint32_t nextClip_ = 1;
     uint32_t nextVoice_ = 1;
 };

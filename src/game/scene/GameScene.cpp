@@ -670,7 +670,7 @@ void BuildHud(OrbitraGameMgr& mgr) {
 void BuildGame(engine::Scene&, const GameContent& content) {
     // The atlases come first: the builders below and the prefabs instantiated later take their sprites from
     // them.
-    GameObject::Create("ScenePictures").AddComponent<ScenePictures>().Load(content.sounds);
+    GameObject::Create("ScenePictures").AddComponent<ScenePictures>().Load(content.assets);
     const Pictures pictures;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().SetPosition({1.5f, 0, 0});
@@ -781,9 +781,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     ball.fllowSphere = follower;
     mgr.fireSphere = ball;
 
-    if (content.sounds) {
+    if (content.assets) {
         using NXBasic::Common::AudioMgr;
-        engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.sounds));
+        engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
         mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
             if (!audio) return;
             if (kind == GameSoundKind::Background)

@@ -29,7 +29,7 @@ struct GameContent {
     MapData map;
     // Where the scene's sounds and pictures are loaded from; none: the scene plays no sound and draws its
     // shapes in place of the pictures. It must outlive the scene.
-    engine::AssetBundleLoader* sounds = nullptr;
+    engine::AssetBundleLoader* assets = nullptr;
 };
 
 // Loads the seven tables and the map data through this loader, checked against the scene's skins and
