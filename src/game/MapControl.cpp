@@ -110,13 +110,26 @@ void MapControl::Move() {
     Recycle();
 }
 
-void MapControl::Recycle() {
-    engine::Transform* first = transform().GetChild(0);
-    PillarItem* pillar = first ? first->GetComponent<PillarItem>() : nullptr;
-    if (!pillar) return;
-    first->SetAsLastSibling();
-    ++index;
-    SetPillPos(*pillar);
+bool MapControl::Recycle() {
+    // The ball may swing past the pillar whose anchor holds its line; moved to the front of the row, the
+    // anchor would drag the ball the length of the row in one step. That pillar stays behind until the line
+    // lets go, and the next oldest goes in its place.
+    OrbitraGameMgr* mgr = orbitraGameMgr.Get();
+    const FiireSphere* ball = mgr ? mgr->fireSphere.Get() : nullptr;
+    auto holdsTheLine = [ball](const PillarItem& p) {
+        return ball && p.hold && ball->temp == p.hold && (ball->isCnt || ball->isWait);
+    };
+    for (int k = 0; k < 2 && k < transform().childCount(); ++k) {
+        engine::Transform* oldest = transform().GetChild(k);
+        PillarItem* pillar = oldest->GetComponent<PillarItem>();
+        if (!pillar) return false;
+        if (holdsTheLine(*pillar)) continue;
+        oldest->SetAsLastSibling();
+        ++index;
+        SetPillPos(*pillar);
+        return true;
+    }
+    return false;
 }
 
 void MapControl::KeepRowAhead(OrbitraGameMgr& mgr) {
@@ -130,7 +143,7 @@ void MapControl::KeepRowAhead(OrbitraGameMgr& mgr) {
         engine::Transform* front = n > 0 ? transform().GetChild(n - 1) : nullptr;
         if (!front || front->position().x >= ballX + lead) break;
         oldX = std::max(oldX, ballX);
-        Recycle();
+        if (!Recycle()) break;
     }
 }
 

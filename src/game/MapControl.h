@@ -64,7 +64,9 @@ protected:
 
 private:
     // Moves the oldest pillar to the front of the row with the next gap.
-    void Recycle();
+    // Moves the oldest pillar to the front of the row, or the next oldest while the ball's line holds the
+    // oldest; false when there is none to move.
+    bool Recycle();
     // Recycles until the row reaches as far ahead of the ball as one kept by every pass would.
     void KeepRowAhead(OrbitraGameMgr& mgr);
 

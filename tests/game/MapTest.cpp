@@ -176,3 +176,39 @@ TEST(Map, TheRowStaysAheadOfABallThatSkipsPillarsAndTheViewNeverGoesBack) {
 }
 
 } // namespace
+
+TEST(Map, ThePillarThatHoldsTheLineStaysUntilTheLineLetsGo) {
+    GameHarness game;
+    MapControl& map = game.map();
+    FiireSphere& ball = game.ball();
+    game.Arm();
+    game.Press();
+    game.StepSeconds(1.0f); // thrown and caught: the line holds an anchor
+    ASSERT_TRUE(ball.isCnt);
+    ASSERT_TRUE(ball.temp);
+    // The ball has swung past its anchor's pillar, and that pillar is now the oldest of the row.
+    PillarItem* held = nullptr;
+    for (PillarItem* p : map.PillarsInRowOrder())
+        if (p->hold == ball.temp) held = p;
+    ASSERT_NE(held, nullptr);
+    held->transform().SetAsFirstSibling();
+    PillarItem* next = map.PillarsInRowOrder()[1];
+    const float heldX = held->transform().position().x;
+    const engine::Vector3 before = ball.transform().position();
+    const int index = map.index;
+    map.oldX = -1000;
+    map.Move(); // the follower meets a pillar's trigger
+    EXPECT_EQ(map.index, index + 1);
+    EXPECT_EQ(map.PillarsInRowOrder().back(), next) << "the next oldest goes to the front in its place";
+    EXPECT_EQ(map.PillarsInRowOrder().front(), held);
+    EXPECT_FLOAT_EQ(held->transform().position().x, heldX);
+    game.Step(3);
+    EXPECT_LT(engine::Vector3::Distance(ball.transform().position(), before), 3.0f)
+        << "the anchor stayed, so the line did not drag the ball along the row";
+    game.Release(); // the line lets go: the next pass recycles it
+    game.Step(2);
+    ASSERT_FALSE(ball.isCnt);
+    map.oldX = -1000;
+    map.Move();
+    EXPECT_EQ(map.PillarsInRowOrder().back(), held);
+}

@@ -185,7 +185,8 @@ TEST_F(BrokenAtlases, EachFaultIsNamedOnceAndTheSceneDrawsItsShapesAndPlaysOn) {
     options.autoplay = true;
     test_support::GameHarness game(options, content_);
     InstantiateEveryPrefab();
-    game.Step(2500);
+    for (int frame = 0; frame < 20000 && game.runs.empty(); ++frame)
+        game.Step();
 
     auto count = [&](const std::string& a, const std::string& b) {
         int n = 0;

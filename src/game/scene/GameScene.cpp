@@ -49,7 +49,11 @@ constexpr float kPillarSpacing = 1.5f;
 // The map keeps its row ahead of the ball, the pillar just passed behind it: the view shows the ball this
 // far in from the left edge and the rest of the row to its right.
 constexpr float kBehind = 2.0f * kPillarSpacing;
-constexpr float kBlockWidth = 0.9f, kBlockHeight = 30.0f;
+// The half height of the view the scenery is laid out for; the view scales it to its own.
+constexpr float kSceneryHalfHeight = 24.0f;
+// A block's edge at the gap is kBlockReach from the block's height; the block runs kBlockLength from there
+// away from the gap, past the top or bottom of the view at every screen width.
+constexpr float kBlockWidth = 0.9f, kBlockReach = 15.0f, kBlockLength = 55.0f;
 
 // Sorting orders, back to front.
 enum Order : int {
@@ -135,6 +139,8 @@ class GameView final : public engine::Component {
 public:
     engine::Ref<engine::Camera> camera;
     engine::Ref<engine::SpriteRenderer> sky;
+    // Laid out for a view kSceneryHalfHeight high (the starfield, the level scenes): scaled to the view.
+    std::vector<engine::Ref<engine::GameObject>> backdrop;
 
 protected:
     void Start() override { Fit(); }
@@ -152,6 +158,9 @@ private:
             camera->transform().SetLocalPosition({across * 0.5f - kBehind, 0, 0});
         }
         if (sky) sky->SetSize({across * 1.1f, half * 2.2f});
+        const float k = half / kSceneryHalfHeight;
+        for (auto& layer : backdrop)
+            if (engine::GameObject* o = layer.Get()) o->transform().SetLocalScale({k, k, 1});
     }
     int fittedW_ = 0, fittedH_ = 0;
 };
@@ -392,42 +401,54 @@ GameObject& MakeBurst(int id, Transform* parent) {
 // rows are all alike, so the 30-unit block stays crisp. The caps meet the strip at the same point.
 GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures) {
     GameObject& block = Child(pillar, "Wall", {0, height, 0});
+    // The middle of the block, from the block's height: towards the gap by the reach, then half the length
+    // back.
+    const float towardGap = height > 0 ? -1.0f : 1.0f;
+    const float middle = towardGap * (kBlockReach - kBlockLength / 2);
     const std::shared_ptr<engine::Sprite> cap = pictures.Sprite("Block/Cap"),
                                           strip = pictures.Sprite("Block/Body");
     if (cap && strip) {
         const Color tint = Hex("#D9E1FF");
         GameObject& face = Child(block.transform(), "Face");
-        const float capHeight = cap->size().y, seam = kBlockHeight / 2 - capHeight;
-        scene_art::AddSprite(
-            face.transform(), "EndLow", cap,
-            {.size = {kBlockWidth, capHeight}, .tint = tint, .order = kBlockFace, .local = {0, -seam, 0}});
-        scene_art::AddSprite(
-            face.transform(), "Middle", strip,
-            {.size = {kBlockWidth, 2 * seam}, .tint = tint, .order = kBlockFace, .local = {0, -seam, 0}});
-        scene_art::AddSprite(
-            face.transform(), "EndHigh", cap,
-            {.size = {kBlockWidth, capHeight}, .tint = tint, .order = kBlockFace, .local = {0, seam, 0}})
+        const float capHeight = cap->size().y, seam = kBlockLength / 2 - capHeight;
+        scene_art::AddSprite(face.transform(), "EndLow", cap,
+                             {.size = {kBlockWidth, capHeight},
+                              .tint = tint,
+                              .order = kBlockFace,
+                              .local = {0, middle - seam, 0}});
+        scene_art::AddSprite(face.transform(), "Middle", strip,
+                             {.size = {kBlockWidth, 2 * seam},
+                              .tint = tint,
+                              .order = kBlockFace,
+                              .local = {0, middle - seam, 0}});
+        scene_art::AddSprite(face.transform(), "EndHigh", cap,
+                             {.size = {kBlockWidth, capHeight},
+                              .tint = tint,
+                              .order = kBlockFace,
+                              .local = {0, middle + seam, 0}})
             .transform()
             .SetLocalScale({1, -1, 1});
     } else {
         AddShape(block.transform(), "Edge",
                  {ShapeKind::RoundedRectangle,
-                  {kBlockWidth, kBlockHeight},
+                  {kBlockWidth, kBlockLength},
                   Hex("#6F7BB8"),
                   kBlockEdge,
-                  {},
+                  {0, middle, 0},
                   0,
                   0.22f});
         AddShape(block.transform(), "Face",
                  {ShapeKind::RoundedRectangle,
-                  {kBlockWidth - 0.16f, kBlockHeight - 0.16f},
+                  {kBlockWidth - 0.16f, kBlockLength - 0.16f},
                   Hex("#D9E1FF", 0.9f),
                   kBlockFace,
-                  {},
+                  {0, middle, 0},
                   0,
                   0.16f});
     }
-    block.AddComponent<engine::BoxCollider>().SetSize({kBlockWidth, kBlockHeight, 1});
+    auto& wall = block.AddComponent<engine::BoxCollider>();
+    wall.SetSize({kBlockWidth, kBlockLength, 1});
+    wall.SetCenter({0, middle, 0});
     return block;
 }
 
@@ -443,7 +464,7 @@ GameObject& MakePillar(Transform* parent) {
     GameObject& down = MakeBlock(root.transform(), -21, pictures);
 
     // The anchor hangs at the upper block's lower edge.
-    GameObject& hold = Child(up.transform(), "Hold", {0, -kBlockHeight / 2, 0});
+    GameObject& hold = Child(up.transform(), "Hold", {0, -kBlockReach, 0});
     hold.AddComponent<engine::Rigidbody>().SetBodyType(engine::RigidbodyType::Kinematic);
     if (auto anchor = pictures.Sprite("Anchor")) {
         scene_art::AddSprite(hold.transform(), "Ring", std::move(anchor), {.order = kAnchor});
@@ -489,7 +510,7 @@ GameObject& MakePillar(Transform* parent) {
 }
 
 // A faint starfield behind everything, always in view: the stand-in for the stars of the sky's picture.
-void MakeStarfield(Transform& view) {
+GameObject& MakeStarfield(Transform& view) {
     GameObject& field = Child(view, "Stars");
     for (int i = 0; i < 60; ++i) {
         const float x = -16.0f + static_cast<float>((i * 37) % 64) * 0.5f;
@@ -502,6 +523,7 @@ void MakeStarfield(Transform& view) {
                   kStars,
                   {x, y, 0}});
     }
+    return field;
 }
 
 // The level's two layers of soft scenery along the bottom of the view: pictures that tile sideways, or
@@ -532,7 +554,7 @@ void AddScenery(Transform& scene, int level, float halfHeight, const Pictures& p
 }
 
 // The scenery of one level, risen into view by its Show state and sunk out of it by its Hide state.
-void MakeLevelScene(Transform& view, int level, float halfHeight, const Pictures& pictures) {
+GameObject& MakeLevelScene(Transform& view, int level, float halfHeight, const Pictures& pictures) {
     GameObject& scene = Child(view, "LevelScene" + std::to_string(level), {0, -halfHeight * 2, 0});
     AddScenery(scene.transform(), level, halfHeight, pictures);
     auto& animator = scene.AddComponent<engine::Animator>();
@@ -547,6 +569,7 @@ void MakeLevelScene(Transform& view, int level, float halfHeight, const Pictures
         s.Append(
             engine::TransformTweens::DOLocalMoveY(a.transform(), hidden, 1.0f).SetEase(engine::Ease::InQuad));
     });
+    return scene;
 }
 
 GameObject& UIChild(Transform& parent, std::string name, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -677,7 +700,7 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     GameObject& viewObject = Child(cameraObject.transform(), "View");
     auto& camera = viewObject.AddComponent<engine::Camera>();
     camera.SetBackgroundColor(Hex(kLevelLooks[0].skyBottom));
-    const float halfHeight = 24.0f;
+    const float halfHeight = kSceneryHalfHeight;
     GameObject& skyObject = Child(viewObject.transform(), "Sky", {0, 0, 20});
     auto& sky = skyObject.AddComponent<engine::SpriteRenderer>();
     sky.SetSortingOrder(kSky);
@@ -689,9 +712,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     std::array<std::shared_ptr<engine::Sprite>, 3> skies;
     for (int i = 0; i < 3; ++i)
         skies[static_cast<size_t>(i)] = pictures.Sky("Sky/Level" + std::to_string(i + 1));
-    if (!skies[0]) MakeStarfield(viewObject.transform());
+    if (!skies[0]) view.backdrop.push_back(MakeStarfield(viewObject.transform()).ref());
     for (int i = 0; i < 3; ++i)
-        MakeLevelScene(viewObject.transform(), i, halfHeight, pictures);
+        view.backdrop.push_back(MakeLevelScene(viewObject.transform(), i, halfHeight, pictures).ref());
 
     GameObject& managerObject = GameObject::Create("OrbitraGameMgr");
     auto& mgr = managerObject.AddComponent<OrbitraGameMgr>();

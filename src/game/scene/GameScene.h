@@ -4,10 +4,10 @@
 // bar, grade bar) with the three screens.
 //
 // Layout in world units: pillars stand 1.5 apart at z = 6; a pillar's upper block is a "Wall" whose
-// lower edge is 12 below the block's height and the lower block's upper edge 12 above its height, so the
-// open heights +-21 leave a gap from -9 to 9 and a gap (upy, downy) is upy - downy - 24 tall. The anchor
-// hangs 15 below the upper block, 3 under the gap's top edge. The camera shows spawnCount x 1.5 units
-// across.
+// lower edge is 15 below the block's height and the lower block's upper edge 15 above its height, so the
+// open heights +-21 leave a gap from -6 to 6 and a gap (upy, downy) is upy - downy - 30 tall; each block
+// runs 55 units from that edge away from the gap. The anchor hangs at the upper block's lower edge. The
+// camera shows spawnCount x 1.5 units across.
 #pragma once
 
 #include <memory>
