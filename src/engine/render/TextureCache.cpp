@@ -15,6 +15,28 @@ namespace engine {
 
 TextureCache::TextureCache() : placeholder_(Texture::Placeholder()) {}
 
+namespace {
+
+// The size in a PNG's header (the signature, then the IHDR chunk), read without decoding the picture.
+bool PngSize(std::span<const std::byte> bytes, int& width, int& height) {
+    static constexpr uint8_t kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (bytes.size() < 24 || std::memcmp(bytes.data(), kStart, sizeof kStart) != 0) return false;
+    auto word = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    const uint32_t w = word(16), h = word(20);
+    constexpr uint32_t kLargest = 1u << 16;
+    if (w == 0 || h == 0 || w > kLargest || h > kLargest) return false;
+    width = static_cast<int>(w), height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, std::string name,
                                               std::string& error) {
     if (bytes.empty()) {
@@ -67,14 +89,20 @@ TextureRef TextureCache::Load(AssetBundleLoader& loader, std::string_view path) 
     }
     if (it == entries_.end()) {
         std::string error;
-        std::shared_ptr<Texture> texture = Decode(handle.Bytes(), std::string(path), error);
+        Engine* engine = Engine::Current();
+        const bool drawn = engine && engine->display().drawable();
+        std::shared_ptr<Texture> texture;
+        // Nothing draws a headless run's pictures: a PNG's size is read from its header, not decoded.
+        if (int w = 0, h = 0; !drawn && PngSize(handle.Bytes(), w, h))
+            texture = std::make_shared<Texture>(std::string(path), w, h, std::vector<uint8_t>{});
+        else
+            texture = Decode(handle.Bytes(), std::string(path), error);
         if (!texture) {
             Debug::LogError("Picture '" + std::string(path) + "' is not a PNG or JPEG picture (" + error +
                             "): drawing the placeholder");
             return {handle, placeholder_, true};
         }
-        Engine* engine = Engine::Current();
-        if (!engine || !engine->display().drawable()) texture->DropPendingPixels();
+        if (!drawn) texture->DropPendingPixels();
         it = entries_.emplace(asset, Entry{std::move(texture), {}}).first;
     }
     it->second.references.push_back(handle);

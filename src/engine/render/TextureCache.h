@@ -7,7 +7,8 @@
 // next Sweep() (the render system runs it at the end of each frame) unloads the texture.
 //
 // A missing or unreadable picture gives the placeholder texture and a logged error naming the asset, and
-// the game goes on. Without a drawable display only the picture's size is kept.
+// the game goes on. Without a drawable display only the picture's size is kept (a PNG's is read from its
+// header, undecoded).
 #pragma once
 
 #include <cstddef>
