@@ -630,9 +630,17 @@ void BuildHud(OrbitraGameMgr& mgr) {
     GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -260}, {300, 60});
     mgr.txt_addScore = AddText(add, "", 40, Hex("#FFD34D"));
     auto& addAnim = add.AddComponent<engine::Animator>();
+    // The bonus pops, stays a moment and fades, so that it reads as the score it just added.
     addAnim.AddState("AddScore", [](engine::Animator& a, engine::Sequence& s) {
         a.transform().SetLocalScale(Vector3::one() * 1.15f);
         s.Append(engine::TransformTweens::DOScale(a.transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutQuad));
+        if (auto* text = a.gameObject().GetComponent<engine::Text>()) {
+            Color shown = text->color();
+            shown.a = 1;
+            text->SetColor(shown);
+            s.AppendInterval(0.8f);
+            s.Append(engine::ColorTweens::DOFade(*text, 0.0f, 0.3f));
+        }
     });
     addAnim.SetEnabled(false);
     mgr.addScoreAnimator = addAnim;
