@@ -362,6 +362,19 @@ void AddPickupShapes(int id, Transform& t) {
     }
 }
 
+// A slow bob of a pickup's picture, each a little out of step with its neighbours along the row. The
+// pickup's trigger is on the pillar's "Score" object above it and stays still.
+class PickupBob final : public engine::Component {
+protected:
+    void Update() override {
+        constexpr float kAmplitude = 0.12f, kPeriod = 1.6f;
+        const float phase = 6.2831853f * engine::Time::time() / kPeriod + transform().position().x * 0.9f;
+        Vector3 p = transform().localPosition();
+        p.y = kAmplitude * std::sin(phase);
+        transform().SetLocalPosition(p);
+    }
+};
+
 GameObject& MakePickupSkin(int id, Transform* parent) {
     const Pictures pictures;
     const PickupLook& look = kPickupLooks[static_cast<size_t>(id)];
@@ -380,6 +393,7 @@ GameObject& MakePickupSkin(int id, Transform* parent) {
     skin.autobiography = true;
     skin.rorateGo = o.ref();
     skin.roatePos = {0, 0, 0.6f};
+    o.AddComponent<PickupBob>();
     return o;
 }
 
@@ -398,7 +412,7 @@ GameObject& MakeBurst(int id, Transform* parent) {
 
 // One block, its face tinted by the level scene (PillarItem finds it as "Face" and tints it and its
 // children). As pictures: an end cap at each end, rounded and lit, and a strip stretched between them whose
-// rows are all alike, so the 30-unit block stays crisp. The caps meet the strip at the same point.
+// rows are all alike, so the long block stays crisp. The caps meet the strip at the same point.
 GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures) {
     GameObject& block = Child(pillar, "Wall", {0, height, 0});
     // The middle of the block, from the block's height: towards the gap by the reach, then half the length
@@ -684,8 +698,11 @@ void BuildHud(OrbitraGameMgr& mgr) {
     mgr.skillEffect = skillFx.ref();
 
     GameObject& bar = UIChild(c, "SkillBar", {0.5f, 0}, {0, 120}, {520, 40});
-    GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0}, {548, 68});
-    AddImage(glow, Hex("#FFD34D", 0.45f), 34);
+    // A soft glow around the charged bar: the glow picture stretched along it (a flat band without it).
+    const std::shared_ptr<engine::Sprite> soft = Pictures{}.Glow("Glow/Soft");
+    GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0},
+                               soft ? Vector2{980, 130} : Vector2{548, 68});
+    AddImage(glow, Hex("#FFD34D", soft ? 0.7f : 0.45f), soft ? 0 : 34).SetSprite(soft);
     glow.SetActive(false);
     mgr.sliderEffect = glow.ref();
     engine::Image* fill = nullptr;
