@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assetgen/SoundSynth.h"
 #include "engine/assets/AssetDatabase.h"
 #include "support/TempFolder.h"
 
@@ -29,29 +30,9 @@ inline std::vector<int16_t> ToneSamples(double seconds, double amplitude = 0.5) 
     return samples;
 }
 
-// The tone as a PCM WAV file.
+// The tone as a PCM WAV file, written by the asset generator's encoder.
 inline std::string ToneWav(double seconds, double amplitude = 0.5) {
-    auto put = [](std::string& out, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out.push_back(static_cast<char>(value >> (8 * i)));
-    };
-    std::vector<int16_t> samples = ToneSamples(seconds, amplitude);
-    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    std::string out = "RIFF";
-    put(out, 36 + data, 4);
-    out += "WAVEfmt ";
-    put(out, 16, 4);
-    put(out, 1, 2); // PCM
-    put(out, 1, 2); // mono
-    put(out, kToneRate, 4);
-    put(out, kToneRate * 2, 4);
-    put(out, 2, 2);
-    put(out, 16, 2);
-    out += "data";
-    put(out, data, 4);
-    for (int16_t s : samples)
-        put(out, static_cast<uint16_t>(s), 2);
-    return out;
+    return assetgen::EncodeWav(ToneSamples(seconds, amplitude), kToneRate);
 }
 
 // A temporary folder made the asset root; files are written by logical path ("Assets/...").

@@ -374,7 +374,6 @@ void Engine::DestroyComponentNow(Component& component) {
         Guard(component, "OnDestroy", [&] { component.OnDestroy(); });
     }
     component.life_->alive = false;
-    component.gameObject_->ForgetLookups();
     auto& list = component.gameObject_->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == &component) {

@@ -56,10 +56,10 @@ private:
     static double Now();
     // The voice's played time so far, by the game clock.
     double Played(const Voice& voice) const;
-
-    std::map<uint32_t, double> clips_; // id to length in seconds
     Voice* Find(AudioVoiceId voice);
     const Voice* Find(AudioVoiceId voice) const;
+
+    std::map<uint32_t, double> clips_; // id to length in seconds
     // By id, in the order played; voices that have ended leave when the next one starts, so the list
     // stays as long as what sounds at once and playing allocates nothing once it has grown.
     std::vector<std::pair<uint32_t, Voice>> voices_;

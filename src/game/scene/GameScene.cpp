@@ -38,6 +38,7 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 using scene_art::AddShape;
+using scene_art::Child;
 using scene_art::Hex;
 using scene_art::ShapeSpec;
 
@@ -124,13 +125,6 @@ const std::array<std::array<const char*, 2>, 3> kLevelStates{{
     {"Level1AniShow", "Level1AniHide"},
     {"Level2AniShow", "Level2AniHide"},
 }};
-
-GameObject& Child(Transform& parent, std::string name, Vector3 local = {}) {
-    GameObject& o = GameObject::Create(std::move(name));
-    o.transform().SetParent(&parent, false);
-    o.transform().SetLocalPosition(local);
-    return o;
-}
 
 // The view shows the row of pillars the map keeps (spawnCount of them, 1.5 apart) across the screen's
 // width, the ball kBehind units in from the left edge, so that the player sees the gaps coming up to where
@@ -631,7 +625,7 @@ engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image**
     return slider;
 }
 
-void BuildHud(OrbitraGameMgr& mgr) {
+void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     GameObject& canvas = GameObject::CreateUI("Canvas");
     canvas.AddComponent<engine::CanvasScaler>();
     canvas.AddComponent<engine::Canvas>();
@@ -699,7 +693,7 @@ void BuildHud(OrbitraGameMgr& mgr) {
 
     GameObject& bar = UIChild(c, "SkillBar", {0.5f, 0}, {0, 120}, {520, 40});
     // A soft glow around the charged bar: the glow picture stretched along it (a flat band without it).
-    const std::shared_ptr<engine::Sprite> soft = Pictures{}.Glow("Glow/Soft");
+    const std::shared_ptr<engine::Sprite> soft = pictures.Glow("Glow/Soft");
     GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0},
                                soft ? Vector2{980, 130} : Vector2{548, 68});
     AddImage(glow, Hex("#FFD34D", soft ? 0.7f : 0.45f), soft ? 0 : 34).SetSprite(soft);
@@ -781,7 +775,7 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         mgr.lrs.emplace_back(line);
         o.SetActive(false);
     }
-    BuildHud(mgr);
+    BuildHud(mgr, pictures);
 
     GameObject& mapObject = GameObject::Create("Map");
     auto& map = mapObject.AddComponent<MapControl>();

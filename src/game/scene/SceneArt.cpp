@@ -23,12 +23,18 @@ Color Shade(Color c, float factor) {
             c.a};
 }
 
-engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec) {
+engine::GameObject& Child(engine::Transform& parent, std::string name, engine::Vector3 local,
+                          float rotation) {
     engine::GameObject& o = engine::GameObject::Create(std::move(name));
     o.transform().SetParent(&parent, false);
-    o.transform().SetLocalPosition(spec.local);
-    if (spec.rotation != 0) o.transform().SetLocalEulerAngles({0, 0, spec.rotation});
-    auto& shape = o.AddComponent<engine::ShapeRenderer>();
+    o.transform().SetLocalPosition(local);
+    if (rotation != 0) o.transform().SetLocalEulerAngles({0, 0, rotation});
+    return o;
+}
+
+engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec) {
+    auto& shape =
+        Child(parent, std::move(name), spec.local, spec.rotation).AddComponent<engine::ShapeRenderer>();
     shape.SetShape(spec.kind);
     shape.SetSize(spec.size);
     shape.SetColor(spec.color);
@@ -40,11 +46,8 @@ engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, con
 
 engine::SpriteRenderer& AddSprite(engine::Transform& parent, std::string name,
                                   std::shared_ptr<engine::Sprite> sprite, const SpriteSpec& spec) {
-    engine::GameObject& o = engine::GameObject::Create(std::move(name));
-    o.transform().SetParent(&parent, false);
-    o.transform().SetLocalPosition(spec.local);
-    if (spec.rotation != 0) o.transform().SetLocalEulerAngles({0, 0, spec.rotation});
-    auto& renderer = o.AddComponent<engine::SpriteRenderer>();
+    auto& renderer =
+        Child(parent, std::move(name), spec.local, spec.rotation).AddComponent<engine::SpriteRenderer>();
     renderer.SetSprite(std::move(sprite));
     renderer.SetSize(spec.size);
     renderer.SetColor(spec.tint);

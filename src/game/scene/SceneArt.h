@@ -21,6 +21,10 @@ engine::Color Hex(const char* text, float alpha = 1.0f);
 // The colour scaled towards black (factor < 1) or white (factor > 1), alpha kept.
 engine::Color Shade(engine::Color c, float factor);
 
+// A child object named `name` under `parent` at this local position, turned `rotation` degrees about z.
+engine::GameObject& Child(engine::Transform& parent, std::string name, engine::Vector3 local = {},
+                          float rotation = 0);
+
 struct ShapeSpec {
     engine::ShapeKind kind = engine::ShapeKind::Circle;
     engine::Vector2 size{1, 1};

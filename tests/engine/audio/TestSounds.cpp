@@ -1,7 +1,5 @@
 #include "TestSounds.h"
 
-#include <lame/lame.h>
-
 #include <cstdint>
 
 #include "support/SoundFiles.h"
@@ -9,20 +7,7 @@
 namespace audio_test {
 
 std::string ToneMp3(double seconds) {
-    std::vector<int16_t> samples = test_support::ToneSamples(seconds);
-    lame_t lame = lame_init();
-    lame_set_in_samplerate(lame, test_support::kToneRate);
-    lame_set_out_samplerate(lame, test_support::kToneRate);
-    lame_set_num_channels(lame, 1);
-    lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 32);
-    lame_init_params(lame);
-    std::vector<unsigned char> mp3(samples.size() + 16384);
-    int size = lame_encode_buffer(lame, samples.data(), nullptr, static_cast<int>(samples.size()), mp3.data(),
-                                  static_cast<int>(mp3.size()));
-    if (size >= 0) size += lame_encode_flush(lame, mp3.data() + size, static_cast<int>(mp3.size()) - size);
-    lame_close(lame);
-    return size > 0 ? std::string(mp3.begin(), mp3.begin() + size) : std::string();
+    return assetgen::EncodeMp3(test_support::ToneSamples(seconds), test_support::kToneRate, 32);
 }
 
 SoundAssets::SoundAssets() {

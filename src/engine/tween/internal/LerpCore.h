@@ -48,7 +48,6 @@ template <> inline constexpr int kLerpKind<int> = 1;
 template <> inline constexpr int kLerpKind<Vector2> = 2;
 template <> inline constexpr int kLerpKind<Vector3> = 3;
 template <> inline constexpr int kLerpKind<Color> = 4;
-inline constexpr int kSpareKinds = 5;
 
 template <typename T>
 class LerpCore final : public ValueCore {
