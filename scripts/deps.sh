@@ -14,7 +14,7 @@ packages=(
     libcli11-dev libcpp-httplib-dev
     libboost-dev libpqxx-dev postgresql-15
     fonts-wqy-microhei xvfb xauth
-    librsvg2-bin
+    librsvg2-bin lintian
     libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 

@@ -54,8 +54,11 @@ int main(int argc, char** argv) {
         "shared by several service processes");
     cli.add_option("--data-dir", dataDir,
                    "Folder of the SQLite file (default $XDG_DATA_HOME/Tetherorb/services)");
-    cli.add_option("--ad-rules", adRules, "The ad rule file served at /Config/8/1/ADRuleCfg_Android.json")
-        ->check(CLI::ExistingFile);
+    // Empty serves none, so that a configuration file can leave it unset.
+    cli.add_option("--ad-rules", adRules,
+                   "The ad rule file served at /Config/8/1/ADRuleCfg_Android.json (empty: none)")
+        ->check(CLI::Validator(
+            [](std::string& file) { return file.empty() ? std::string() : CLI::ExistingFile(file); }, "FILE"));
     cli.add_option("--threads", server.threads, "I/O threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();

@@ -1,5 +1,7 @@
 #include "app/GameOptions.h"
 
+#include "app/AssetsFolder.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
@@ -70,7 +72,8 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
     cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
         ->type_name("DIR")
         ->take_last();
-    cli.add_option("--assets", assetsDir, "Folder of the game's assets")
+    cli.add_option("--assets", assetsDir,
+                   "Folder of the game's assets (default: " + DefaultAssetsFolder().string() + ")")
         ->type_name("DIR")
         ->take_last()
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))

@@ -1,4 +1,5 @@
 add_executable(tetherorb ${CMAKE_CURRENT_LIST_DIR}/tetherorb_main.cpp ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AssetsFolder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GameOptions.cpp ${CMAKE_CURRENT_LIST_DIR}/FSMDemo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/UIDemo.cpp)
 target_link_libraries(tetherorb PRIVATE tetherorb_shell tetherorb_engine_prefs tetherorb_engine_input

@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
@@ -47,16 +48,6 @@
 #include "shell/StartupScene.h"
 
 namespace {
-
-std::filesystem::path DefaultAssets() {
-    std::error_code ec;
-    auto exe = std::filesystem::canonical("/proc/self/exe", ec);
-    if (!ec) {
-        auto installed = exe.parent_path().parent_path() / "share" / "tetherorb" / "assets";
-        if (std::filesystem::is_directory(installed / "Tetherorb")) return installed;
-    }
-    return TETHERORB_SOURCE_ASSETS;
-}
 
 bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     std::FILE* f = std::fopen(file.c_str(), "a");
@@ -163,7 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::Application::SetPersistentDataPath(*data);
-    engine::AssetDatabase::SetRoot(options.assetsDir.empty() ? DefaultAssets() : options.assetsDir);
+    engine::AssetDatabase::SetRoot(options.assetsDir.empty() ? app::DefaultAssetsFolder() : options.assetsDir);
 
     if (auto defaults = engine::Resources::LoadText("Settings"))
         engine::Settings::LoadDefaults(*defaults, "the built-in Settings");
