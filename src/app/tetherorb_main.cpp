@@ -16,6 +16,7 @@
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
+#include "app/ProgramScreenshot.h"
 #include "app/UIDemo.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
@@ -66,12 +67,6 @@ bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     }
     std::fclose(f);
     return true;
-}
-
-// Screenshots and frame stats need no screen: without a display server SDL's offscreen driver gives an EGL context.
-void PreferOffscreenWithoutDisplay() {
-    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 // llvmpipe's rasteriser threads: LP_NUM_THREADS when set, else one per processor up to its limit of 16.
@@ -126,13 +121,9 @@ int main(int argc, char** argv) {
     mode.width = options.windowWidth;
     mode.height = options.windowHeight;
     if (headless) {
-        // No window, but the UI still lays itself out against the chosen screen size.
-        auto null = std::make_unique<engine::NullDisplay>();
-        std::string unused;
-        null->Open(mode, unused);
-        display = std::move(null);
+        display = app::HeadlessDisplay(mode);
     } else {
-        if (!screenshot.empty() || options.frameStats) PreferOffscreenWithoutDisplay();
+        if (!screenshot.empty() || options.frameStats) app::PreferOffscreenWithoutDisplay();
         // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
         mode.vsync = screenshot.empty();
         std::string note;
@@ -238,18 +229,7 @@ int main(int argc, char** argv) {
         } else if (screenshot.empty()) {
             exitCode = engine.Run(frames);
         } else {
-            engine.Run(frames - 1);
-            render.RequestScreenshot(screenshot, [&](bool ok, const std::string& why) {
-                if (ok)
-                    std::printf("tetherorb: wrote frame %d to %s (%d x %d, %s)\n", frames, screenshot.c_str(),
-                                engine.display().width(), engine.display().height(),
-                                render.rendererName().c_str());
-                else
-                    std::fprintf(stderr, "tetherorb: no screenshot: %s\n", why.c_str());
-                if (!ok) engine.Quit(1);
-            });
-            if (!engine.quitRequested()) engine.Run(1);
-            exitCode = engine.exitCode();
+            exitCode = app::RunAndScreenshot(engine, render, frames, screenshot, "tetherorb");
         }
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "

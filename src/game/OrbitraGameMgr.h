@@ -92,9 +92,9 @@ public:
     int dieCount = 0;
 
     // --- map difficulty ---
-    // Pillars per difficulty, as the map data must hold them.
-    static constexpr std::array<int, 6> kLevelMapCount{116, 119, 80, 64, 211, 160};
-    std::array<int, 6> levelMapCount = kLevelMapCount;
+    // Pillars in one pass through each difficulty's groups: the map sets them from its data when it builds
+    // the row (the shipped data holds these).
+    std::array<int, 6> levelMapCount{116, 119, 80, 64, 211, 160};
     int lastDiff = 0;
 
     // --- skill bar ---

@@ -845,7 +845,7 @@ GameContent LoadGameContent(engine::AssetBundleLoader& assets) {
     GameContent content;
     NXBasic::Common::ConfigManager manager(GameTables::kConfigPath, &assets);
     content.tables.Load(manager, {.ballSkins = kBallSkins, .scoreSkins = kScoreSkins, .flags = -1});
-    if (auto map = MapData::Load(assets, MapData::kAssetPath, OrbitraGameMgr::kLevelMapCount))
+    if (auto map = MapData::Load(assets, MapData::kAssetPath))
         content.map = *map;
     return content;
 }
