@@ -12,6 +12,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/tween/RectTweens.h"
 #include "engine/ui/InputField.h"
 #include "game/MapControl.h"
 #include "game/maptool/MapDataFile.h"
@@ -117,7 +118,7 @@ void MapConfigEdit::TogglePanel() {
     isEdit = !isEdit;
     if (!editPanel) return;
     panelTween_.Kill();
-    editPanel->SetAnchoredPosition({isEdit ? 0.0f : HiddenX(), editPanel->anchoredPosition().y});
+    panelTween_ = engine::RectTweens::DOAnchorPosX(*editPanel, isEdit ? 0.0f : HiddenX(), 0.5f);
 }
 
 PillItem* MapConfigEdit::MakePillar(float x, float y, float upY, float downY) {

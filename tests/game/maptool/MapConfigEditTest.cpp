@@ -267,6 +267,10 @@ TEST(MapTool, TheArrowsMoveTheCameraWhileHeldAndBSlidesThePanel) {
     const float hidden = tool.editPanel->anchoredPosition().x;
     EXPECT_GT(hidden, 600.0f); // off screen to the right at start
     harness.Press(KeyCode::B);
+    // Half a second to slide in: on its way after a few frames (the fixed clock gives 1/60 s a frame).
+    const float moving = tool.editPanel->anchoredPosition().x;
+    EXPECT_GT(moving, 0.0f);
+    EXPECT_LT(moving, hidden);
     harness.Step(40);
     EXPECT_TRUE(tool.isEdit);
     EXPECT_FLOAT_EQ(tool.editPanel->anchoredPosition().x, 0.0f);
