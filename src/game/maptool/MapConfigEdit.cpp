@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Format.h"
@@ -12,6 +13,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/RectTweens.h"
 #include "engine/ui/InputField.h"
 #include "game/MapControl.h"
@@ -24,6 +26,9 @@ using engine::Input;
 using engine::KeyCode;
 
 namespace {
+
+// A block is 30 units tall about its height and 1 unit wide; the fully open heights are 21 and -21.
+constexpr float kBlockHeight = 30.0f, kBlockHalfWidth = 0.5f, kOpenHeight = 21.0f;
 
 std::string_view Trimmed(const std::string& text) {
     std::string_view s(text);
@@ -73,6 +78,7 @@ bool MapConfigEdit::FieldFocused() const {
 }
 
 void MapConfigEdit::Update() {
+    DragWithPointer();
     if (FieldFocused()) return;
     if (Input::GetKeyDown(KeyCode::B)) TogglePanel();
     if (Input::GetKeyDown(KeyCode::Q)) SaveGroup();
@@ -288,6 +294,47 @@ void MapConfigEdit::MoveCamera(float dx, float dy) {
     engine::Transform& camera = mainCamrea->transform();
     engine::Vector3 p = camera.localPosition();
     camera.SetLocalPosition({p.x + dx, p.y + dy, 0});
+}
+
+void MapConfigEdit::DragWithPointer() {
+    const engine::Camera* camera = mainCamrea ? mainCamrea->GetComponent<engine::Camera>() : nullptr;
+    if (!camera) return;
+    const engine::Vector3 pointer = camera->ScreenToWorldPoint(Input::mousePosition());
+    if (Input::GetMouseButtonDown(0)) BeginBlockDrag(pointer);
+    if (drag_ && Input::GetMouseButton(0)) DragBlockTo(pointer.y);
+    if (drag_ && Input::GetMouseButtonUp(0)) EndBlockDrag();
+}
+
+bool MapConfigEdit::BeginBlockDrag(engine::Vector3 world) {
+    drag_.reset();
+    for (const auto& p : pillItems) {
+        if (!p) continue;
+        const engine::Vector3 at = p->transform().position();
+        if (std::abs(world.x - at.x) > kBlockHalfWidth) continue;
+        const bool upper = world.y > at.y + p->GetCenter();
+        drag_ = BlockDrag{p, upper, upper ? p->GetUpY() : p->GetDownY(), world.y};
+        return true;
+    }
+    return false;
+}
+
+void MapConfigEdit::DragBlockTo(float worldY) {
+    PillItem* p = drag_ ? drag_->pill.Get() : nullptr;
+    if (!p) return;
+    float height = std::round((drag_->fromHeight + worldY - drag_->fromY) * 4) / 4;
+    // Within the fully open heights, and never into the other block.
+    if (drag_->upper)
+        p->SetData(std::clamp(height, p->GetDownY() + kBlockHeight, kOpenHeight), p->GetDownY());
+    else
+        p->SetData(p->GetUpY(), std::clamp(height, -kOpenHeight, p->GetUpY() - kBlockHeight));
+}
+
+void MapConfigEdit::EndBlockDrag() {
+    PillItem* p = drag_ ? drag_->pill.Get() : nullptr;
+    drag_.reset();
+    if (p)
+        Done(Format("pillar {0}: blocks at {1} and {2}, a gap of {3}", p->index, p->GetUpY(), p->GetDownY(),
+                    p->GetUpY() - p->GetDownY() - kBlockHeight));
 }
 
 void MapConfigEdit::GameVive() {

@@ -17,6 +17,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/tween/Tween.h"
 #include "game/config/MapData.h"
@@ -63,6 +64,11 @@ public:
     void PreviewGroup();                // P
     void DeletePillar();                // Z
     void MoveCamera(float dx, float dy); // arrows
+    // The block of the pillar at this world point: the upper one above the middle of the gap. False when
+    // no pillar is there.
+    bool BeginBlockDrag(engine::Vector3 world);
+    void DragBlockTo(float worldY);
+    void EndBlockDrag();
     void GameVive();
     void GamePreView();
     void SetGropAsIndex();
@@ -91,6 +97,14 @@ private:
     void Fail(const std::string& message);
     void Done(const std::string& message);
     float HiddenX() const;
+    void DragWithPointer();
+
+    struct BlockDrag {
+        engine::Ref<PillItem> pill;
+        bool upper = true;
+        float fromHeight = 0, fromY = 0;
+    };
+    std::optional<BlockDrag> drag_;
 
     engine::Tween panelTween_;
 };

@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/maptool/MapToolHarness.h"
 #include "support/LogCapture.h"
@@ -360,4 +361,46 @@ TEST(MapTool, ASaveTheGameWouldRefuseLeavesTheFileAndALaterCommandCanMakeTheData
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->FindGroup(0)->count, 3);
     EXPECT_EQ(saved->Totals()[0], 116 - ShippedMap().FindGroup(0)->count + 3);
+}
+
+TEST(MapTool, DraggingABlockSetsItsHeightToAQuarterUnitWithoutClosingTheGapAndQSavesIt) {
+    MapToolHarness harness;
+    MapConfigEdit& tool = harness.tool();
+    harness.Press(KeyCode::C);
+    harness.Press(KeyCode::C);
+    PillItem& pill = *tool.pillItems[1];
+    const float up = pill.GetUpY(), down = pill.GetDownY();
+    auto* camera = tool.mainCamrea->GetComponent<engine::Camera>();
+    auto screen = [&](float worldY) {
+        engine::Vector3 s = camera->WorldToScreenPoint({pill.transform().position().x, worldY, 6});
+        return engine::Vector2{s.x, s.y};
+    };
+    auto drag = [&](float fromY, float toY) {
+        engine::InputSystem::Get().QueuePointerDown(screen(fromY));
+        harness.Step();
+        engine::InputSystem::Get().QueuePointerMove(screen(toY));
+        harness.Step();
+        engine::InputSystem::Get().QueuePointerUp(screen(toY));
+        harness.Step();
+    };
+    // The upper block's lower edge (15 below its height) dragged 2.1 units down.
+    drag(up - 14, up - 16.1f);
+    EXPECT_FLOAT_EQ(pill.GetUpY(), up - 2.0f);
+    EXPECT_FLOAT_EQ(pill.GetDownY(), down);
+    EXPECT_FLOAT_EQ(pill.center->transform().localPosition().y, (up - 2.0f + down) / 2);
+    // The lower block pushed far up stops where the gap closes.
+    drag(down + 14, down + 40);
+    EXPECT_FLOAT_EQ(pill.GetDownY(), pill.GetUpY() - 30.0f);
+    // A press beside every pillar moves nothing.
+    const float before = tool.pillItems[0]->GetUpY();
+    engine::Vector3 beside = camera->WorldToScreenPoint({harness.toolX() + 0.75f, before - 14, 6});
+    engine::InputSystem::Get().QueuePointerDown({beside.x, beside.y});
+    harness.Step();
+    engine::InputSystem::Get().QueuePointerMove({beside.x, beside.y - 100});
+    harness.Step();
+    EXPECT_FLOAT_EQ(tool.pillItems[0]->GetUpY(), before);
+
+    harness.Set(tool.gropId, "90");
+    harness.Press(KeyCode::Q);
+    EXPECT_EQ(tool.mapData.mapGropData.back().upy[1], up - 2.0f);
 }
