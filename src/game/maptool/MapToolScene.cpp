@@ -34,7 +34,7 @@ namespace {
 constexpr float kViewWidth = 30.0f; // world units across: twenty pillars
 constexpr float kPanelHeight = 678.0f, kStatusHeight = 132.0f;
 // The camera's resting place: the middle of the gaps (y = 0) shows above the panel.
-constexpr float kViewDrop = 14.0f;
+constexpr float kViewDrop = 12.5f;
 
 // A rectangle along the bottom of its parent, as wide as it, `bottom` above its lower edge.
 RectTransform& AlongBottom(GameObject& o, Transform* parent, float bottom, float height) {
