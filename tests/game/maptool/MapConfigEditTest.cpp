@@ -404,3 +404,60 @@ TEST(MapTool, DraggingABlockSetsItsHeightToAQuarterUnitWithoutClosingTheGapAndQS
     harness.Press(KeyCode::Q);
     EXPECT_EQ(tool.mapData.mapGropData.back().upy[1], up - 2.0f);
 }
+
+TEST(MapTool, TheButtonsOnThePanelRunTheirCommandsOnceThePanelIsIn) {
+    MapToolHarness harness;
+    MapConfigEdit& tool = harness.tool();
+    auto click = [&](const char* name) {
+        engine::GameObject* button = engine::GameObject::Find(name);
+        ASSERT_TRUE(button) << name;
+        engine::Vector3 at = button->transform().position(); // the canvas's world is screen pixels
+        engine::InputSystem::Get().QueuePointerDown({at.x, at.y});
+        harness.Step();
+        engine::InputSystem::Get().QueuePointerUp({at.x, at.y});
+        harness.Step();
+    };
+    harness.Press(KeyCode::B);
+    harness.Step(40);
+    click("GameVive");
+    int total = 0;
+    for (int n : tool.mapData.Totals())
+        total += n;
+    ASSERT_EQ(static_cast<int>(tool.pillItems.size()), total);
+    // Group 0's pillars first, then group 1's: ids in order.
+    const MapStruct& second = *tool.mapData.FindGroup(1);
+    const int start = tool.mapData.FindGroup(0)->count;
+    EXPECT_FLOAT_EQ(harness.Pillars()[static_cast<size_t>(start)].up, second.upy[0]);
+    EXPECT_FLOAT_EQ(harness.Pillars().back().x, harness.toolX() + 1.5f * static_cast<float>(total - 1));
+    click("GamePreView");
+    EXPECT_EQ(static_cast<int>(tool.pillItems.size()), total);
+    test_support::LogCapture log;
+    click("ChangeDataOrder");
+    EXPECT_EQ(log.Errors().size(), 6u);
+}
+
+TEST(MapTool, ACommandRunFromInsideTheChangedEventLeavesTheRowWhole) {
+    MapToolHarness harness;
+    MapConfigEdit& tool = harness.tool();
+    for (int i = 0; i < 3; ++i)
+        harness.Press(KeyCode::C);
+    // While the fourth pillar's placement is being told, a listener deletes pillar 1 and clears nothing else.
+    bool once = false;
+    tool.changed.Add([&] {
+        if (once) return;
+        once = true;
+        tool.pilltemsIP->SetText("1");
+        tool.DeletePillar();
+        tool.changed.Add([&] { tool.MoveCamera(0, 0); });
+    });
+    harness.Press(KeyCode::C);
+    auto pillars = harness.Pillars();
+    ASSERT_EQ(pillars.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(pillars[k].index, k);
+        EXPECT_FLOAT_EQ(pillars[k].x, harness.toolX() + 1.5f * static_cast<float>(k));
+    }
+    EXPECT_EQ(tool.index, 3);
+    harness.Press(KeyCode::C);
+    EXPECT_EQ(harness.Pillars().back().index, 3);
+}
