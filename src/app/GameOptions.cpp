@@ -54,6 +54,19 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err, std::string_view program) {
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << program << ": " << e.what() << "\nRun with --help for more information.\n";
+        return kUsageError;
+    }
+    return std::nullopt;
+}
+
 std::optional<int> ParseFrames(const std::string& text, std::string_view program, std::ostream& err) {
     auto value = ParseWhole(text);
     if (!value || *value < 1) {
@@ -136,14 +149,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
             ->type_name("WxH")
             ->take_last();
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e, out, err);
-    } catch (const CLI::ParseError& e) {
-        err << "tetherorb: " << e.what() << "\nRun with --help for more information.\n";
-        return kUsageError;
-    }
+    if (auto stop = ParseCommandLine(cli, argc, argv, out, err, "tetherorb")) return *stop;
 
     if (framesOption->count() > 0) {
         auto value = ParseFrames(frames, "tetherorb", err);

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <variant>
 
+namespace CLI {
+class App;
+}
+
 namespace app {
 
 struct GameOptions {
@@ -42,6 +46,10 @@ std::optional<uint64_t> ParseWhole(const std::string& text);
 constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
+// Parses the command line: the exit status when it stops the program (0 after --help, 2 with a plain
+// message after "program: " for one it cannot use), none when the program goes on.
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err, std::string_view program);
 // The values of --frames (at least 1) and --seed; none, with a line after "program: " written to err, for
 // a value that cannot be used.
 std::optional<int> ParseFrames(const std::string& text, std::string_view program, std::ostream& err);

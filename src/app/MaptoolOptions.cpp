@@ -55,14 +55,7 @@ std::variant<MaptoolOptions, int> ParseMaptoolOptions(int argc, const char* cons
                                    "preview group 0)")
         ->type_name("LETTERS")
         ->take_last();
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e, out, err);
-    } catch (const CLI::ParseError& e) {
-        err << "tetherorb-maptool: " << e.what() << "\nRun with --help for more information.\n";
-        return kUsageError;
-    }
+    if (auto stop = ParseCommandLine(cli, argc, argv, out, err, "tetherorb-maptool")) return *stop;
     if (framesOption->count() > 0) {
         auto value = ParseFrames(frames, "tetherorb-maptool", err);
         if (!value) return kUsageError;
