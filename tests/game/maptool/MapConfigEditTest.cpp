@@ -461,3 +461,17 @@ TEST(MapTool, ACommandRunFromInsideTheChangedEventLeavesTheRowWhole) {
     harness.Press(KeyCode::C);
     EXPECT_EQ(harness.Pillars().back().index, 3);
 }
+
+TEST(MapTool, TheHelpTextSitsInTheTopLeftCornerInWhiteAtSize30) {
+    MapToolHarness harness;
+    auto* help = engine::GameObject::Find("Help");
+    ASSERT_TRUE(help);
+    const auto* text = help->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text(), " B 打开关闭调节面板\n Q 保存当前块为为低级组\n C 创建块\n R 清楚所有块\n L 移除第几个块的数据\n"
+                            " P 预览第几歌块\n Z 删除当前屏幕的某组\n ←↑↓→  移动摄像机");
+    EXPECT_EQ(text->fontSize(), 30);
+    EXPECT_EQ(text->color(), engine::Color::white());
+    const auto* rect = help->rectTransform();
+    EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{10, -10}));
+    EXPECT_EQ(rect->sizeDelta(), (engine::Vector2{200, 150}));
+}
