@@ -16,6 +16,7 @@
 #include "engine/ui/UIBuild.h"
 #include "game/maptool/MapConfigEdit.h"
 #include "game/maptool/PillItem.h"
+#include "game/maptool/PillarNumbers.h"
 #include "game/scene/SceneArt.h"
 
 using engine::Color;
@@ -166,6 +167,10 @@ void BuildMapTool(const MapToolContent& content) {
     helpText.SetOutline(Hex("#0F1430"), 2); // readable over the blocks without a background
     BuildPanel(tool, canvas);
     BuildStatus(tool, canvas);
+    auto& numbers = canvasObject.AddComponent<PillarNumbers>();
+    numbers.tool = engine::Ref<MapConfigEdit>(&tool);
+    numbers.camera = engine::Ref<engine::Camera>(&camera);
+    numbers.canvas = engine::Ref<engine::Canvas>(canvasObject.GetComponent<engine::Canvas>());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/maptool/MapToolHarness.h"
+#include "game/maptool/PillarNumbers.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -474,4 +475,32 @@ TEST(MapTool, TheHelpTextSitsInTheTopLeftCornerInWhiteAtSize30) {
     const auto* rect = help->rectTransform();
     EXPECT_EQ(rect->anchoredPosition(), (engine::Vector2{10, -10}));
     EXPECT_EQ(rect->sizeDelta(), (engine::Vector2{200, 150}));
+}
+
+TEST(MapTool, ThePillarsInViewAreNumberedUnderTheirGapsAndTheNumbersFollowZ) {
+    MapToolHarness harness;
+    MapConfigEdit& tool = harness.tool();
+    auto* numbers = engine::FindObjectOfType<PillarNumbers>();
+    ASSERT_TRUE(numbers);
+    for (int i = 0; i < 4; ++i)
+        harness.Press(KeyCode::C);
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const engine::Text* t : numbers->Shown())
+            out.push_back(t->text());
+        return out;
+    };
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0", "1", "2", "3"}));
+    const float x1 = numbers->Shown()[1]->transform().position().x;
+    const auto* camera = tool.mainCamrea->GetComponent<engine::Camera>();
+    EXPECT_NEAR(x1, camera->WorldToScreenPoint(tool.pillItems[1]->transform().position()).x, 1.0f);
+    harness.Set(tool.pilltemsIP, "1");
+    harness.Press(KeyCode::Z);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0", "1", "2"}));
+    // A whole data set laid out: only the pillars in view get a number.
+    tool.GameVive();
+    harness.Step();
+    const size_t inView = numbers->Shown().size();
+    EXPECT_GT(inView, 15u);
+    EXPECT_LT(inView, 30u);
 }
