@@ -38,7 +38,7 @@ fi
 
 # The decoders and what they stand on: the net byte layer, the pooled streams, the logging facade, the
 # engine core (the object model has a target of its own) and prefs, the HTTP transport and its records,
-# and the data service's request decoder.
+# the data service's request decoder, and the map data reader.
 mapfile -t core_sources < <(cd "$root" && ls src/engine/core/*.cpp)
 # The ad centre, its network adapter and the simulated network, with the assets and platform stand-ins and
 # the UI the ad views are drawn with.
@@ -62,6 +62,7 @@ lib_sources=(
     src/engine/platform/Settings.cpp src/engine/platform/SystemInfo.cpp
     src/engine/platform/internal/DesktopAndroidClasses.cpp src/engine/platform/DeviceIdentifier.cpp
     src/base/CommonTool.cpp src/base/NXSDK.cpp src/base/Texture2D.cpp
+    src/game/config/MapData.cpp src/game/config/ConfigTool.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")

@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+} // namespace
+
 // Digits only: no sign, no spaces, no fraction, no exponent. Too many digits give the largest value, so that
 // the caller reports the upper bound rather than the form.
 std::optional<uint64_t> ParseWhole(const std::string& text) {
@@ -25,6 +27,8 @@ std::optional<uint64_t> ParseWhole(const std::string& text) {
     if (ec != std::errc()) return std::nullopt;
     return value;
 }
+
+namespace {
 
 // The assets root holds the game's folder and the built-in resources; a user who points --assets at one of
 // them, or at the build folder, would otherwise get a game that starts with nothing to load.
@@ -37,8 +41,8 @@ std::string CheckAssetsFolder(const std::string& text) {
     return text + " is not an assets folder (it must hold Tetherorb/ and Resources/)";
 }
 
-// "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
-constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
+} // namespace
+
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -52,7 +56,41 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
-} // namespace
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err, std::string_view program) {
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        err << program << ": " << e.what() << "\nRun with --help for more information.\n";
+        return kUsageError;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseFrames(const std::string& text, std::string_view program, std::ostream& err) {
+    auto value = ParseWhole(text);
+    if (!value || *value < 1) {
+        err << program << ": --frames must be a whole number of at least 1\n";
+        return std::nullopt;
+    }
+    if (*value > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+        err << program << ": --frames must be at most " << std::numeric_limits<int>::max() << "\n";
+        return std::nullopt;
+    }
+    return static_cast<int>(*value);
+}
+
+std::optional<uint32_t> ParseSeed(const std::string& text, std::string_view program, std::ostream& err) {
+    auto value = ParseWhole(text);
+    if (!value || *value > std::numeric_limits<uint32_t>::max()) {
+        err << program << ": --seed must be a whole number from 0 to " << std::numeric_limits<uint32_t>::max()
+            << "\n";
+        return std::nullopt;
+    }
+    return static_cast<uint32_t>(*value);
+}
 
 std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* argv, std::ostream& out,
                                                 std::ostream& err) {
@@ -114,35 +152,17 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
             ->type_name("WxH")
             ->take_last();
 
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        return cli.exit(e, out, err);
-    } catch (const CLI::ParseError& e) {
-        err << "tetherorb: " << e.what() << "\nRun with --help for more information.\n";
-        return kUsageError;
-    }
+    if (auto stop = ParseCommandLine(cli, argc, argv, out, err, "tetherorb")) return *stop;
 
     if (framesOption->count() > 0) {
-        auto value = ParseWhole(frames);
-        if (!value || *value < 1) {
-            err << "tetherorb: --frames must be a whole number of at least 1\n";
-            return kUsageError;
-        }
-        if (*value > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
-            err << "tetherorb: --frames must be at most " << std::numeric_limits<int>::max() << "\n";
-            return kUsageError;
-        }
-        options.frames = static_cast<int>(*value);
+        auto value = ParseFrames(frames, "tetherorb", err);
+        if (!value) return kUsageError;
+        options.frames = *value;
     }
     if (seedOption->count() > 0) {
-        auto value = ParseWhole(seed);
-        if (!value || *value > std::numeric_limits<uint32_t>::max()) {
-            err << "tetherorb: --seed must be a whole number from 0 to "
-                << std::numeric_limits<uint32_t>::max() << "\n";
-            return kUsageError;
-        }
-        options.seed = static_cast<uint32_t>(*value);
+        auto value = ParseSeed(seed, "tetherorb", err);
+        if (!value) return kUsageError;
+        options.seed = *value;
     }
     if (windowOption->count() > 0 && !ParseWindowSize(window, options.windowWidth, options.windowHeight)) {
         err << "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels from "

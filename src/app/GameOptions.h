@@ -9,8 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+
+namespace CLI {
+class App;
+}
 
 namespace app {
 
@@ -32,6 +38,22 @@ struct GameOptions {
     int windowHeight = 1280;
     bool frameStats = false; // time `frames` (default 1000) window frames and print their spread
 };
+
+// Digits only: no sign, no spaces, no fraction, no exponent. Too many digits give the largest value, so that
+// the caller reports the upper bound rather than the form.
+std::optional<uint64_t> ParseWhole(const std::string& text);
+// "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
+constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
+bool ParseWindowSize(const std::string& text, int& width, int& height);
+
+// Parses the command line: the exit status when it stops the program (0 after --help, 2 with a plain
+// message after "program: " for one it cannot use), none when the program goes on.
+std::optional<int> ParseCommandLine(CLI::App& cli, int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err, std::string_view program);
+// The values of --frames (at least 1) and --seed; none, with a line after "program: " written to err, for
+// a value that cannot be used.
+std::optional<int> ParseFrames(const std::string& text, std::string_view program, std::ostream& err);
+std::optional<uint32_t> ParseSeed(const std::string& text, std::string_view program, std::ostream& err);
 
 // The options, or the exit status when the program must stop here; help goes to out, errors to err.
 std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* argv, std::ostream& out,

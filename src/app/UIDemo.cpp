@@ -31,10 +31,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIBuild.h"
 
 namespace app {
 
 using namespace engine;
+using namespace engine::ui_build;
 
 namespace {
 
@@ -50,59 +52,6 @@ const Color kPrimary = Hex("#FF7A3C");
 const Color kSecondary = Hex("#3A4180");
 const Color kGold = Hex("#FFD34D");
 const Color kSecondaryText = Hex("#B8C0FF");
-
-// A rectangle placed by its top left corner, (x, y) down from its parent's top left.
-RectTransform& Place(GameObject& o, Transform* parent, float x, float y, float w, float h) {
-    RectTransform& rt = *o.rectTransform();
-    rt.SetParent(parent, false);
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
-
-RectTransform& Stretch(GameObject& o, Transform* parent) {
-    RectTransform& rt = *o.rectTransform();
-    rt.SetParent(parent, false);
-    rt.SetAnchors({0, 0}, {1, 1});
-    rt.SetSizeDelta({0, 0});
-    rt.SetAnchoredPosition({0, 0});
-    return rt;
-}
-
-Image& Box(Transform* parent, const char* name, float x, float y, float w, float h, Color c,
-           float radius = 0) {
-    GameObject& o = GameObject::CreateUI(name);
-    Place(o, parent, x, y, w, h);
-    Image& image = o.AddComponent<Image>();
-    image.SetColor(c);
-    image.SetCornerRadius(radius);
-    return image;
-}
-
-Text& Label(Transform* parent, const char* name, std::string_view text, int size, TextAnchor align,
-            Color c = Color::white()) {
-    GameObject& o = GameObject::CreateUI(name);
-    Stretch(o, parent);
-    Text& t = o.AddComponent<Text>();
-    t.SetText(text);
-    t.SetFontSize(size);
-    t.SetAlignment(align);
-    t.SetColor(c);
-    return t;
-}
-
-Button& MakeButton(Transform* parent, const char* name, std::string_view caption, float x, float y, float w,
-                   float h, Color c) {
-    Image& face = Box(parent, name, x, y, w, h, c, 24);
-    Button& b = face.gameObject().AddComponent<Button>();
-    b.pressScale = 0.94f;
-    face.rectTransform().SetPivot({0.5f, 0.5f});
-    face.rectTransform().SetAnchoredPosition({x + w / 2, -y - h / 2});
-    Label(&face.transform(), "Caption", caption, 40, TextAnchor::MiddleCenter);
-    return b;
-}
 
 // A coin: a gold disc with a darker rim and a light spot, drawn into a texture of its own.
 std::shared_ptr<Sprite> CoinSprite() {

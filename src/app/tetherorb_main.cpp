@@ -17,6 +17,7 @@
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
 #include "app/GameOptions.h"
+#include "app/ProgramScreenshot.h"
 #include "app/UIDemo.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
@@ -45,6 +46,8 @@
 #include "game/scene/GameScene.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
+#include "screens/ScreenBot.h"
+#include "screens/Screens.h"
 #include "shell/StartupScene.h"
 
 namespace {
@@ -57,12 +60,6 @@ bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     }
     std::fclose(f);
     return true;
-}
-
-// Screenshots and frame stats need no screen: without a display server SDL's offscreen driver gives an EGL context.
-void PreferOffscreenWithoutDisplay() {
-    if (std::getenv("SDL_VIDEODRIVER") || std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return;
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 // llvmpipe's rasteriser threads: LP_NUM_THREADS when set, else one per processor up to its limit of 16.
@@ -117,13 +114,9 @@ int main(int argc, char** argv) {
     mode.width = options.windowWidth;
     mode.height = options.windowHeight;
     if (headless) {
-        // No window, but the UI still lays itself out against the chosen screen size.
-        auto null = std::make_unique<engine::NullDisplay>();
-        std::string unused;
-        null->Open(mode, unused);
-        display = std::move(null);
+        display = app::HeadlessDisplay(mode);
     } else {
-        if (!screenshot.empty() || options.frameStats) PreferOffscreenWithoutDisplay();
+        if (!screenshot.empty() || options.frameStats) app::PreferOffscreenWithoutDisplay();
         // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
         mode.vsync = screenshot.empty();
         std::string note;
@@ -214,13 +207,18 @@ int main(int argc, char** argv) {
             GameContent content = LoadGameContent(*gameAssets);
             content.assets = gameAssets.get();
             RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
-            // Until the screens exist, the run loop takes the steps their buttons will take.
+            // The screens' buttons start the runs; the run loop reports each run.
             const bool autoplay = options.autoplay;
             engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
                 if (scene.name() != kGameScene) return;
+                AttachScreens();
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
+                loop.waitForPlay = true;
                 loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
-                if (autoplay) engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+                if (autoplay) {
+                    engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+                    engine::GameObject::Create("ScreenBot").AddComponent<ScreenBot>();
+                }
             });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }
@@ -229,18 +227,7 @@ int main(int argc, char** argv) {
         } else if (screenshot.empty()) {
             exitCode = engine.Run(frames);
         } else {
-            engine.Run(frames - 1);
-            render.RequestScreenshot(screenshot, [&](bool ok, const std::string& why) {
-                if (ok)
-                    std::printf("tetherorb: wrote frame %d to %s (%d x %d, %s)\n", frames, screenshot.c_str(),
-                                engine.display().width(), engine.display().height(),
-                                render.rendererName().c_str());
-                else
-                    std::fprintf(stderr, "tetherorb: no screenshot: %s\n", why.c_str());
-                if (!ok) engine.Quit(1);
-            });
-            if (!engine.quitRequested()) engine.Run(1);
-            exitCode = engine.exitCode();
+            exitCode = app::RunAndScreenshot(engine, render, frames, screenshot, "tetherorb");
         }
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "

@@ -45,6 +45,7 @@ engine::ScratchStack<PillarItem*>::Lease MapControl::Row() const {
 void MapControl::CreateMap() {
     OrbitraGameMgr* mgr = orbitraGameMgr.Get();
     if (!mgr) return;
+    if (mapData && !mapData->mapGropData.empty()) mgr->levelMapCount = mapData->Totals();
     mgr->lastDiff = 0;
     for (int d = 0; d < 4; ++d)
         mgr->lastDiff += mgr->levelMapCount[static_cast<size_t>(d)] * showDiffMap[static_cast<size_t>(d)];

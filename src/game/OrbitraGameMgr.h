@@ -58,7 +58,7 @@ public:
     std::vector<std::string> sphereGo;       // ball skin prefabs, by skin id
     std::vector<std::string> scorSkin;       // pickup skin prefabs, by score-effect skin id
     std::vector<std::string> eatScoreEffect; // pickup burst prefabs, by score-effect skin id
-    std::vector<std::string> flags;          // flag pictures, by country id
+    std::vector<std::shared_ptr<engine::Sprite>> flags; // flag pictures, by country id (none: not loaded)
     engine::Ref<engine::Text> txt_curScore, txt_addScore, txt_playerGold, _sjAdTime;
     engine::Ref<engine::Animator> addScoreAnimator; // the "+N" label's animator
     engine::Ref<engine::GameObject> uiBeginView, uiDie, uiRestGame;
@@ -92,9 +92,9 @@ public:
     int dieCount = 0;
 
     // --- map difficulty ---
-    // Pillars per difficulty, as the map data must hold them.
-    static constexpr std::array<int, 6> kLevelMapCount{116, 119, 80, 64, 211, 160};
-    std::array<int, 6> levelMapCount = kLevelMapCount;
+    // Pillars in one pass through each difficulty's groups: the map sets them from its data when it builds
+    // the row (the shipped data holds these).
+    std::array<int, 6> levelMapCount{116, 119, 80, 64, 211, 160};
     int lastDiff = 0;
 
     // --- skill bar ---

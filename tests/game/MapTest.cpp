@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
@@ -76,6 +78,36 @@ TEST(Map, TheSequenceWrapsToTheStartOfDifficultyFiveAsItWasBuilt) {
     map.SetPillPos(pillar);
     EXPECT_EQ(map.indexpill, 380);
     EXPECT_FLOAT_EQ(pillar.placedUpy, map.upyLists[379]);
+}
+
+TEST(Map, AMapWithOtherTotalsSetsTheDifficultyReachedAndTheWrapPointByItsOwnCounts) {
+    GameContent content = test_support::ShippedContent();
+    // Difficulty 1 grows by four pillars and difficulty 3 loses two.
+    auto group = [&](int id) -> MapStruct& {
+        return *std::find_if(content.map.mapGropData.begin(), content.map.mapGropData.end(),
+                             [id](const MapStruct& g) { return g.groupID == id; });
+    };
+    MapStruct& grown = group(3);
+    grown.count += 4;
+    grown.upy.insert(grown.upy.end(), 4, 18.0f);
+    grown.downy.insert(grown.downy.end(), 4, -18.0f);
+    MapStruct& shrunk = group(25);
+    ASSERT_GE(shrunk.count, 4);
+    shrunk.count -= 2;
+    GameHarness game({}, content);
+    EXPECT_EQ(game.mgr().levelMapCount, (std::array<int, 6>{120, 119, 78, 64, 211, 160}));
+    EXPECT_EQ(game.mgr().lastDiff, 120 + 119 + 78 + 64);
+    MapControl& map = game.map();
+    EXPECT_EQ(map.allPillCount, 120 + 119 + 78 + 64 + 211 + 160);
+    EXPECT_EQ(map.wrapIndex(), 381);
+    for (auto [index, diff] : std::vector<std::pair<int, int>>{
+             {119, 0}, {120, 0}, {238, 0}, {239, 1}, {316, 1}, {317, 2}, {380, 2}, {381, 3}, {591, 3}, {592, 4}}) {
+        map.index = index;
+        EXPECT_EQ(map.GetCurMapDiff(), diff) << index;
+    }
+    game.mgr().ChangeMapDif(0);
+    game.mgr().ChangeMapDif(0);
+    EXPECT_EQ(game.mgr().lastDiff, 381 + 2 * 120); // the passes of difficulty 1 count its new size
 }
 
 TEST(Map, RecyclesOnlyWhenTheBallMovesForwardAfterPlay) {

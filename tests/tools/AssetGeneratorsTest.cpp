@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "assetgen/Generated.h"
+#include "game/config/MapData.h"
+#include "support/TempFolder.h"
 #include "engine/audio/SdlMixerAudio.h"
 
 namespace {
@@ -25,9 +27,26 @@ std::string Read(const std::filesystem::path& file) {
 
 TEST(AssetGenerators, MakeExactlyTheCommittedFiles) {
     std::vector<assetgen::GeneratedFile> files = assetgen::All();
-    EXPECT_EQ(files.size(), 13u);
+    EXPECT_EQ(files.size(), 12u);
     for (const auto& f : files)
         EXPECT_TRUE(Read(Shipped(f.path)) == f.bytes) << f.path << " differs: run tetherorb-assetgen";
+}
+
+TEST(AssetGenerators, WriteTheMapDataOnlyWhenAskedSoThatAuthoredGroupsStay) {
+    test_support::TempFolder folder("assetgen");
+    const std::string authored = R"({"authored": true})";
+    {
+        std::ofstream(folder.Path() / "MapData.asset") << authored;
+    }
+    std::string error;
+    ASSERT_TRUE(assetgen::WriteAll(assetgen::All(), folder.Path(), error)) << error;
+    EXPECT_EQ(Read(folder.Path() / "MapData.asset"), authored);
+    EXPECT_FALSE(Read(folder.Path() / "Config/SkinConfig.json").empty());
+
+    ASSERT_TRUE(assetgen::WriteAll(assetgen::All(true), folder.Path(), error)) << error;
+    auto map = MapData::FromJson(Read(folder.Path() / "MapData.asset"), &error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->Totals(), (MapData::PillarCounts{116, 119, 80, 64, 211, 160}));
 }
 
 TEST(AssetGenerators, TheSoundsAreShortFilesOfTheFormatTheirNamesSay) {

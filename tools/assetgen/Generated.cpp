@@ -4,11 +4,13 @@
 
 namespace assetgen {
 
-std::vector<GeneratedFile> All() {
+std::vector<GeneratedFile> All(bool withMapData) {
     std::vector<GeneratedFile> files = Tables();
-    for (auto* part : {&MapDataAsset, &Sounds})
+    for (auto* part : {&MapDataAsset, &Sounds}) {
+        if (part == &MapDataAsset && !withMapData) continue;
         for (GeneratedFile& f : part())
             files.push_back(std::move(f));
+    }
     return files;
 }
 

@@ -20,7 +20,9 @@ std::vector<GeneratedFile> MapDataAsset();
 // The sounds under Res/Music.
 std::vector<GeneratedFile> Sounds();
 
-std::vector<GeneratedFile> All();
+// The tables and the sounds, and the map data only when asked: the committed map data is authored with
+// tetherorb-maptool, and regenerating the other assets must not overwrite it.
+std::vector<GeneratedFile> All(bool withMapData = false);
 // Writes the files under folder, making folders as needed; false with the reason when one cannot be written.
 bool WriteAll(const std::vector<GeneratedFile>& files, const std::filesystem::path& folder,
               std::string& error);

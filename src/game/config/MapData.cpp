@@ -72,7 +72,14 @@ int MapData::PillarCount(int difficulty) const {
     return total;
 }
 
-std::string MapData::Check(const PillarCounts& levelMapCount) const {
+MapData::PillarCounts MapData::Totals() const {
+    PillarCounts totals{};
+    for (int d = 1; d <= kDifficulties; ++d)
+        totals[static_cast<size_t>(d - 1)] = PillarCount(d);
+    return totals;
+}
+
+std::string MapData::Check() const {
     if (mapGropData.empty()) return "the map data has no groups";
     for (const MapStruct& g : mapGropData) {
         if (g.count < 1)
@@ -95,21 +102,16 @@ std::string MapData::Check(const PillarCounts& levelMapCount) const {
             if (!FindGroup(id))
                 return engine::Format("difficulty {0} uses group ids {1} .. {2}, but no group has id {3}", d,
                                       first, end - 1, id);
-        int pillars = PillarCount(d);
-        if (pillars != levelMapCount[d - 1])
-            return engine::Format("difficulty {0}'s groups {1} .. {2} hold {3} pillars; the game counts {4}",
-                                  d, first, end - 1, pillars, levelMapCount[d - 1]);
     }
     return {};
 }
 
-std::optional<MapData> MapData::FromJson(std::string_view text, const PillarCounts& levelMapCount,
-                                         std::string* error) {
+std::optional<MapData> MapData::FromJson(std::string_view text, std::string* error) {
     std::string problem;
     std::optional<MapData> data;
     try {
         data = Parse(text);
-        problem = data->Check(levelMapCount);
+        problem = data->Check();
     } catch (const ConfigError& e) {
         problem = e.what();
     }
@@ -120,7 +122,7 @@ std::optional<MapData> MapData::FromJson(std::string_view text, const PillarCoun
 }
 
 std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                     const PillarCounts& levelMapCount, std::string* error) {
+                                     std::string* error) {
     engine::AssetHandle asset = assets.LoadAsset(path);
     if (!asset) {
         std::string problem = "no asset at " + std::string(path);
@@ -130,7 +132,7 @@ std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::str
     }
     std::string text(asset.Text());
     assets.Release(asset);
-    return FromJson(text, levelMapCount, error);
+    return FromJson(text, error);
 }
 
 std::string MapData::ToJson() const {

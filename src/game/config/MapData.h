@@ -31,23 +31,23 @@ public:
     std::vector<MapStruct> mapGropData;
     std::array<int, kDifficulties + 1> diffIndex{0, 10, 20, 30, 45, 55, 65};
 
-    // Reads and checks the text against the pillars the game counts per difficulty; none, with the reason
-    // logged as an error (and put in *error when asked), when it is refused.
-    static std::optional<MapData> FromJson(std::string_view text, const PillarCounts& levelMapCount,
-                                           std::string* error = nullptr);
+    // Reads and checks the text; none, with the reason logged as an error (and put in *error when asked),
+    // when it is refused.
+    static std::optional<MapData> FromJson(std::string_view text, std::string* error = nullptr);
     // The same for an asset; the asset is released again.
     static std::optional<MapData> Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                       const PillarCounts& levelMapCount, std::string* error = nullptr);
+                                       std::string* error = nullptr);
 
     // The first rule the data breaks, "" when it breaks none: at least one group; diffIndex rising, so that
     // every difficulty has ids; every id of a difficulty belongs to a group; every group has count >= 1 and
-    // at least count heights in upy and in downy; each difficulty's groups hold exactly levelMapCount[d-1]
-    // pillars.
-    std::string Check(const PillarCounts& levelMapCount) const;
+    // at least count heights in upy and in downy.
+    std::string Check() const;
     std::string ToJson() const;
 
     // The first group with that id, or none.
     const MapStruct* FindGroup(int groupID) const;
     // Pillars in one pass through difficulty d's groups (d = 1..6), counting each id's first group.
     int PillarCount(int difficulty) const;
+    // PillarCount of each difficulty: the game's levelMapCount for this data.
+    PillarCounts Totals() const;
 };

@@ -32,9 +32,9 @@ struct GameContent {
     engine::AssetBundleLoader* assets = nullptr;
 };
 
-// Loads the seven tables and the map data through this loader, checked against the scene's skins and
-// pillar counts. What does not load is logged and stays empty: its look-ups answer as for an empty table,
-// and a map without groups places no pillar heights.
+// Loads the seven tables and the map data through this loader, the tables checked against the scene's
+// skins. What does not load is logged and stays empty: its look-ups answer as for an empty table, and a
+// map without groups places no pillar heights.
 GameContent LoadGameContent(engine::AssetBundleLoader& assets);
 
 // Registers the game's prefabs (pillar, ball skins, pickup skins, bursts) with the running engine.

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr MapData::PillarCounts kShipped{116, 119, 80, 64, 211, 160};
 
 // Six difficulties of one group each, ids 0..5, two pillars a group.
 MapData Small() {
@@ -21,7 +20,6 @@ MapData Small() {
         data.mapGropData.push_back({id, 2, {18, 19}, {-18, -19}});
     return data;
 }
-constexpr MapData::PillarCounts kSmall{2, 2, 2, 2, 2, 2};
 
 std::string ShippedText() {
     std::ifstream in(std::string(TETHERORB_ASSETS_DIR) + "/Tetherorb/MapData.asset");
@@ -34,9 +32,10 @@ std::string ShippedText() {
 
 TEST(MapData, TheShippedDataHoldsTheGamesPillarCountsAndStaysPassable) {
     std::string error;
-    auto data = MapData::FromJson(ShippedText(), kShipped, &error);
+    auto data = MapData::FromJson(ShippedText(), &error);
     ASSERT_TRUE(data) << error;
     EXPECT_EQ(data->mapGropData.size(), 65u);
+    EXPECT_EQ(data->Totals(), (MapData::PillarCounts{116, 119, 80, 64, 211, 160}));
     double previousOpening = 1e9;
     for (int d = 1; d <= 6; ++d) {
         double sum = 0, narrowest = 1e9;
@@ -75,11 +74,6 @@ TEST(MapData, DataTheMapCannotUseIsRefusedNamingTheGroupOrDifficulty) {
         {"falling diffIndex", [](MapData& m) { m.diffIndex[3] = 2; }, "difficulty 3 has no group ids"},
         {"missing id", [](MapData& m) { m.mapGropData[5].groupID = 9; },
          "difficulty 6 uses group ids 5 .. 5, but no group has id 5"},
-        {"wrong total",
-         [](MapData& m) {
-             m.mapGropData[2] = {2, 3, {1, 2, 3}, {-1, -2, -3}};
-         },
-         "difficulty 3's groups 2 .. 2 hold 3 pillars; the game counts 2"},
         {"negative start", [](MapData& m) { m.diffIndex[0] = -1; }, "diffIndex starts at -1"},
     };
     NXBasic::Common::LogHelper::Init();
@@ -89,11 +83,11 @@ TEST(MapData, DataTheMapCannotUseIsRefusedNamingTheGroupOrDifficulty) {
         c.spoil(data);
         test_support::LogCapture log;
         std::string error;
-        EXPECT_FALSE(MapData::FromJson(data.ToJson(), kSmall, &error));
+        EXPECT_FALSE(MapData::FromJson(data.ToJson(), &error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
         EXPECT_TRUE(log.Has("[pxx]MapData refused: " + error));
     }
-    EXPECT_TRUE(MapData::FromJson(Small().ToJson(), kSmall));
+    EXPECT_TRUE(MapData::FromJson(Small().ToJson()));
     NXBasic::Common::XDebug::Reset();
 }
 
@@ -102,13 +96,25 @@ TEST(MapData, TextThatIsNotMapDataIsRefusedAndGoodDataReadsBackAsWritten) {
                              R"({"diffIndex": [0, 1], "mapGropData": []})",
                              R"({"mapGropData": [{"groupID": 0, "count": 1.5}]})"}) {
         std::string error;
-        EXPECT_FALSE(MapData::FromJson(text, kSmall, &error)) << text;
+        EXPECT_FALSE(MapData::FromJson(text, &error)) << text;
         EXPECT_FALSE(error.empty());
     }
     MapData data = Small();
     data.mapGropData[2].upy = {20.625f, 17.125f};
-    auto back = MapData::FromJson(data.ToJson(), kSmall);
+    auto back = MapData::FromJson(data.ToJson());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->mapGropData[2].upy, data.mapGropData[2].upy);
     EXPECT_EQ(back->diffIndex, data.diffIndex);
+}
+
+TEST(MapData, TotalsCountEachDifficultysIdsOnceWhateverTheirListPositionsAndSizes) {
+    MapData data = Small();
+    data.mapGropData[2] = {2, 3, {1, 2, 3}, {-1, -2, -3}};
+    std::swap(data.mapGropData[0], data.mapGropData[5]);
+    data.mapGropData.push_back({1, 9, std::vector<float>(9, 18), std::vector<float>(9, -18)}); // a second id 1
+    data.mapGropData.push_back({7, 4, std::vector<float>(4, 18), std::vector<float>(4, -18)}); // no difficulty's
+    std::string error;
+    auto back = MapData::FromJson(data.ToJson(), &error);
+    ASSERT_TRUE(back) << error; // a group of another size no longer makes the data unloadable
+    EXPECT_EQ(back->Totals(), (MapData::PillarCounts{2, 2, 3, 2, 2, 2}));
 }

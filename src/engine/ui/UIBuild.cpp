@@ -1,0 +1,60 @@
+#include "engine/ui/UIBuild.h"
+
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui_build {
+
+RectTransform& Place(GameObject& o, Transform* parent, float x, float y, float w, float h) {
+    RectTransform& rt = *o.rectTransform();
+    rt.SetParent(parent, false);
+    rt.SetAnchors({0, 1}, {0, 1});
+    rt.SetPivot({0, 1});
+    rt.SetSizeDelta({w, h});
+    rt.SetAnchoredPosition({x, -y});
+    return rt;
+}
+
+RectTransform& Stretch(GameObject& o, Transform* parent) {
+    RectTransform& rt = *o.rectTransform();
+    rt.SetParent(parent, false);
+    rt.SetAnchors({0, 0}, {1, 1});
+    rt.SetSizeDelta({0, 0});
+    rt.SetAnchoredPosition({0, 0});
+    return rt;
+}
+
+Image& Box(Transform* parent, const char* name, float x, float y, float w, float h, Color c, float radius) {
+    GameObject& o = GameObject::CreateUI(name);
+    Place(o, parent, x, y, w, h);
+    Image& image = o.AddComponent<Image>();
+    image.SetColor(c);
+    image.SetCornerRadius(radius);
+    return image;
+}
+
+Text& Label(Transform* parent, const char* name, std::string_view text, int size, TextAnchor align, Color c) {
+    GameObject& o = GameObject::CreateUI(name);
+    Stretch(o, parent);
+    Text& t = o.AddComponent<Text>();
+    t.SetText(text);
+    t.SetFontSize(size);
+    t.SetAlignment(align);
+    t.SetColor(c);
+    return t;
+}
+
+Button& MakeButton(Transform* parent, const char* name, std::string_view caption, float x, float y, float w,
+                   float h, Color c, int captionSize) {
+    Image& face = Box(parent, name, x, y, w, h, c, 24);
+    Button& b = face.gameObject().AddComponent<Button>();
+    b.pressScale = 0.94f;
+    face.rectTransform().SetPivot({0.5f, 0.5f});
+    face.rectTransform().SetAnchoredPosition({x + w / 2, -y - h / 2});
+    Label(&face.transform(), "Caption", caption, captionSize, TextAnchor::MiddleCenter);
+    return b;
+}
+
+} // namespace engine::ui_build
