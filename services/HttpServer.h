@@ -1,11 +1,16 @@
 // The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
-// (one by default), one request at a time per connection, keep-alive, a body size limit and an idle
+// (one per processor by default on the command line), one request at a time per connection, keep-alive, a body size limit and an idle
 // time-out. Requests are answered by the ServiceHandler on a pool of storage threads, and the answer is
 // written back by the I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
 // read to its end is still answered (its write committed before the answer goes out), so no acknowledged
-// write is lost. Run() returns once the last connection has gone.
+// write is lost and no committed one goes unanswered. Run() returns once the last connection has gone.
+//
+// Bytes that are not HTTP get 400, a header over 8 KB 431, a body over the limit 413, each with one
+// (rate-limited) log line. Out of file descriptors, the server spends a descriptor it holds in reserve to
+// answer the waiting connection 503, and otherwise waits a moment before accepting again, instead of
+// spinning on the failing accept.
 #pragma once
 
 #include <chrono>
@@ -50,6 +55,8 @@ public:
     void Stop();
     // SIGINT and SIGTERM call Stop().
     void StopOnSignals();
+    // Accepts that failed (out of file descriptors...), for the operator and tests.
+    uint64_t FailedAccepts() const;
 
 private:
     struct Impl;
