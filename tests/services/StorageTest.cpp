@@ -144,7 +144,7 @@ TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
 void ManyProcessesTakeScoresOfTheSamePlayers(int processes) {
     TestStorage first(Backend::Postgres);
     SERVICES_REQUIRE_STORAGE(first);
-    constexpr int kPlayers = 300, kThreads = 6, kPerThread = 150;
+    constexpr int kPlayers = 60, kThreads = 8, kPerThread = 150;
     for (int round = 0; round < 2; ++round) { // the second round starts again over the tables it made
         std::vector<std::unique_ptr<Storage>> storages(static_cast<size_t>(processes));
         std::vector<std::string> failures(storages.size());
@@ -171,8 +171,9 @@ void ManyProcessesTakeScoresOfTheSamePlayers(int processes) {
                     std::mt19937 random(static_cast<unsigned>(round * 1000 + p * 10 + t));
                     for (int i = 0; i < kPerThread; ++i) {
                         int player = static_cast<int>(random() % kPlayers);
-                        // Scores wander over many buckets, so groups move players up and down the counters.
-                        int64_t cents = static_cast<int64_t>(random() % 3000000);
+                        // Every player climbs through the same buckets at about the same time, so the groups
+                        // of both processes keep changing the same counter rows.
+                        int64_t cents = (round * kPerThread + i) * 700 + static_cast<int64_t>(random() % 3000);
                         storages[static_cast<size_t>(p)]->SubmitScore(Machine(player), cents);
                     }
                 });
@@ -188,7 +189,7 @@ void ManyProcessesTakeScoresOfTheSamePlayers(int processes) {
     std::vector<int64_t> bests;
     for (int p = 0; p < kPlayers; ++p)
         if (auto best = first.get()->Player(Machine(p)).bestCents) bests.push_back(*best);
-    ASSERT_GT(bests.size(), kPlayers / 2u);
+    ASSERT_EQ(bests.size(), static_cast<size_t>(kPlayers));
     EXPECT_EQ(first.get()->CountRows("players"), static_cast<int64_t>(bests.size()));
     for (int64_t best : bests) {
         auto above = std::count_if(bests.begin(), bests.end(), [&](int64_t b) { return b > best; });
