@@ -194,7 +194,7 @@ TEST_P(ServiceHttpTest, StoppingAnswersWhatWasReadAndLosesNoAnsweredWrite) {
 TEST_P(ServiceHttpTest, AStopAnswersEveryRequestInFlightAndStoresNoneItDidNotAnswer) {
     server_.reset();
     constexpr int kClients = 16;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 12; ++round) {
         ServerOptions options;
         options.port = 0;
         options.threads = 4;
