@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stops tetherorb-services under 64 clients 50 times with SIGTERM and 50 times with SIGKILL, and checks that
 # no answered score was lost and (for SIGTERM) that no stored score went unanswered.
-#   scripts/stop-trials.sh            the full run (about a minute)
+#   scripts/stop-trials.sh            the full run (about ten seconds here)
 #   scripts/stop-trials.sh --short    4 trials of each, for the test command
 # The build folder is $TETHERORB_BUILD_DIR or build/.
 set -euo pipefail
