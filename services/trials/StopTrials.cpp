@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
         bool held = lost == 0 && unanswered == 0 && cleanExit;
         failedTrials += held ? 0 : 1;
         answeredTotal += answered;
-        inFlightCommitted += plus;
+        if (kill) inFlightCommitted += plus;
         std::printf("trial %d %s: %d answered, lost %d, committed unanswered %d%s%s\n", trial,
                     kill ? "SIGKILL" : "SIGTERM", answered.load(), lost, kill ? 0 : unanswered,
                     kill ? (", in flight and stored " + std::to_string(plus)).c_str() : "",
