@@ -47,6 +47,17 @@ int main(int argc, char** argv) {
         db = ((options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir)) /
               "services.db")
                  .string();
+    std::optional<int64_t> since;
+    if (!options.eventsSince.empty()) {
+        since = ParseIsoTime(options.eventsSince);
+        if (!since) {
+            std::fprintf(stderr,
+                         "tetherorb-services: --events-since: \"%s\" is not an ISO time such as "
+                         "2024-05-01T12:00:00\n",
+                         options.eventsSince.c_str());
+            return kUsageError;
+        }
+    }
     try {
         bool postgresUri = db.starts_with("postgresql://") || db.starts_with("postgres://");
         server.storageThreads = options.storageThreads >= 0 ? options.storageThreads : postgresUri ? 32 : 0;
@@ -54,15 +65,7 @@ int main(int argc, char** argv) {
         // SQLite reads on the thread that makes the call: a reading connection for each.
         int connections = postgresUri ? server.storageThreads : std::max(server.threads, server.storageThreads);
         auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(connections, 1, 8)));
-        if (!options.eventsSince.empty()) {
-            std::optional<int64_t> since = ParseIsoTime(options.eventsSince);
-            if (!since) {
-                std::fprintf(stderr,
-                             "tetherorb-services: --events-since: \"%s\" is not an ISO time such as "
-                             "2024-05-01T12:00:00\n",
-                             options.eventsSince.c_str());
-                return kUsageError;
-            }
+        if (since) {
             // In pages, so a large table never sits in memory at once.
             for (int64_t afterId = 0;;) {
                 std::vector<AnalyticsRecord> page = storage->AnalyticsSince(*since, afterId, 1000);
