@@ -244,9 +244,13 @@ struct HttpServer::Impl {
         if (refused) {
             static constexpr std::string_view kAnswer =
                 "HTTP/1.1 503 Service Unavailable\r\nServer: tetherorb-services\r\nContent-Type: "
-                "text/plain\r\nContent-Length: 23\r\nConnection: close\r\n\r\nthe service is too busy\n";
+                "text/plain\r\nContent-Length: 24\r\nConnection: close\r\n\r\nthe service is too busy\n";
             beast::error_code ignored;
             socket.non_blocking(true, ignored);
+            // What of the request has arrived is read first: closing with unread bytes would reset the
+            // connection, and the client could lose the answer.
+            char sink[8192];
+            socket.read_some(asio::buffer(sink), ignored);
             socket.write_some(asio::buffer(kAnswer.data(), kAnswer.size()), ignored);
             socket.shutdown(tcp::socket::shutdown_send, ignored);
             socket.close(ignored);

@@ -304,6 +304,8 @@ TEST_P(ServiceHttpTest, OutOfFileDescriptorsAConnectionIsRefusedWithAStatusAndTh
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &old);
     EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+    EXPECT_TRUE(refused.ends_with("\r\n\r\nthe service is too busy\n")) << refused;
+    EXPECT_NE(refused.find("Content-Length: 24\r\n"), std::string::npos) << refused;
     EXPECT_LE(failed, 2u) << "the accept kept failing on the same connection";
     auto rules = client_->Get("/Config/8/1/ADRuleCfg_Android.json");
     ASSERT_TRUE(rules);
