@@ -369,14 +369,14 @@ void BM_SubmitProcesses(benchmark::State& state) {
         for (int p = 0; p < processes; ++p)
             loads.emplace_back([&, p] {
                 uint16_t port = served[static_cast<size_t>(p)]->server->port();
-                each[static_cast<size_t>(p)] =
-                    Load(port, clientsPerProcess, perClient,
-                         [&](int c, int i, std::mt19937&) {
-                             return std::pair<std::string, std::string>(
-                                 "/gamestatic.asmx/GameStaticData20005",
-                                 SubmitBody(Machine(kPlayers + 1000 + (c * 31 + i) % players), next++));
-                         },
-                         seconds[static_cast<size_t>(p)], failed);
+                each[static_cast<size_t>(p)] = Load(
+                    port, clientsPerProcess, perClient,
+                    [&](int c, int i, std::mt19937&) {
+                        return std::pair<std::string, std::string>(
+                            "/gamestatic.asmx/GameStaticData20005",
+                            SubmitBody(Machine(kPlayers + 1000 + (c * 31 + i) % players), next++));
+                    },
+                    seconds[static_cast<size_t>(p)], failed);
             });
         for (auto& t : loads)
             t.join();
@@ -400,7 +400,8 @@ void BM_SubmitProcesses(benchmark::State& state) {
 // The I/O threads of the service: as tetherorb-services chooses by default (one per processor, at most 8),
 // or $TETHERORB_BENCH_IO_THREADS.
 int IoThreads() {
-    if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS")) return std::max(1, std::atoi(threads));
+    if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS"))
+        return std::max(1, std::atoi(threads));
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 }
 
@@ -411,10 +412,10 @@ void BM_RankListBesideWrites(benchmark::State& state) {
     const int perClient = std::max(200, 4000 / clients);
     static int64_t base = 70000000;
     auto rankList = [](int, int, std::mt19937& r) {
-        return std::pair<std::string, std::string>(
-            "/gamestatic.asmx/GameStaticData20006",
-            Scrambled(R"({"KindID":8,"Machine":")" + Machine(static_cast<int>(r() % kPlayers)) +
-                      R"(","rankType":1})"));
+        return std::pair<std::string, std::string>("/gamestatic.asmx/GameStaticData20006",
+                                                   Scrambled(R"({"KindID":8,"Machine":")" +
+                                                             Machine(static_cast<int>(r() % kPlayers)) +
+                                                             R"(","rankType":1})"));
     };
     for (auto _ : state) {
         Served served(*board.storage, IoThreads());

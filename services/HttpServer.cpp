@@ -80,14 +80,15 @@ private:
 
     void OnRead(beast::error_code ec) {
         if (ec == http::error::body_limit)
-            return Refuse(http::status::payload_too_large, "its body is over " +
-                                                               std::to_string(options_.bodyLimit) + " bytes");
+            return Refuse(http::status::payload_too_large,
+                          "its body is over " + std::to_string(options_.bodyLimit) + " bytes");
         if (ec == http::error::header_limit)
             return Refuse(http::status::request_header_fields_too_large, "its header is over 8192 bytes");
         // The parser's own errors, but for a peer that closed or went quiet: bytes that are not HTTP.
         if (ec && ec.category() == beast::error_code(http::error::bad_method).category() &&
             ec != http::error::end_of_stream && ec != http::error::partial_message)
-            return Refuse(http::status::bad_request, "it is not HTTP that can be read (" + ec.message() + ")");
+            return Refuse(http::status::bad_request,
+                          "it is not HTTP that can be read (" + ec.message() + ")");
         if (ec) return Close(); // end of stream, time-out, stop
         // The storage call blocks (a database round trip, a commit), so it runs on the storage threads; the
         // I/O thread goes on with other connections. The work guard keeps the I/O loop alive until the answer
@@ -123,7 +124,8 @@ private:
     // A request that never reached the handler: one (rate-limited) log line, the status, and the connection
     // closes, as the parser cannot go on after it.
     void Refuse(http::status status, const std::string& why) {
-        handler_.LogRefusal("refused a request: " + std::to_string(static_cast<unsigned>(status)) + " " + why);
+        handler_.LogRefusal("refused a request: " + std::to_string(static_cast<unsigned>(status)) + " " +
+                            why);
         auto answer = std::make_shared<http::response<http::string_body>>(status, 11);
         answer->set(http::field::server, "tetherorb-services");
         answer->set(http::field::content_type, "text/plain; charset=utf-8");
@@ -195,7 +197,8 @@ struct HttpServer::Impl {
             tcp::socket socket(asio::make_strand(io));
             acceptor.accept(socket, ec);
             if (!ec) {
-                std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)->Begin();
+                std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)
+                    ->Begin();
                 continue;
             }
             if (ec == asio::error::would_block || ec == asio::error::try_again) return Accept();

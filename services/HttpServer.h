@@ -1,7 +1,7 @@
 // The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
-// (one per processor by default on the command line), one request at a time per connection, keep-alive, a body size limit and an idle
-// time-out. Requests are answered by the ServiceHandler on a pool of storage threads, and the answer is
-// written back by the I/O thread.
+// (one per processor by default on the command line), one request at a time per connection, keep-alive, a
+// body size limit and an idle time-out. Requests are answered by the ServiceHandler on a pool of storage
+// threads, and the answer is written back by the I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
 // read to its end is still answered (its write committed before the answer goes out), so no acknowledged

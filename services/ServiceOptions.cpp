@@ -57,8 +57,7 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
     cli.add_option("--body-limit", bodyLimit, "Largest request body in bytes (1 to 1073741824)")
         ->check(CLI::Range(int64_t{1}, int64_t{1} << 30))
         ->capture_default_str();
-    cli.add_option("--max-score", maxScore,
-                   "Refuse (422) scores above this many points (default: no limit)")
+    cli.add_option("--max-score", maxScore, "Refuse (422) scores above this many points (default: no limit)")
         ->check(CLI::Range(0.0, 1e9));
     cli.add_option("--events-since", options.eventsSince,
                    "Print the analytics records stored since ISO-TIME (UTC, e.g. 2024-05-01T12:00:00), one "

@@ -15,8 +15,8 @@ namespace tetherorb::services {
 struct ServiceOptions {
     ServerOptions server;
     HandlerOptions handler;
-    std::string db;      // empty: DATA-DIR/services.db
-    std::string dataDir; // empty: the per-user data folder
+    std::string db;          // empty: DATA-DIR/services.db
+    std::string dataDir;     // empty: the per-user data folder
     int storageThreads = -1; // -1: 0 for SQLite, 32 for PostgreSQL
     std::string eventsSince;
 };

@@ -4,9 +4,9 @@
 // made readable by its owner alone (0600).
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <condition_variable>
 #include <mutex>
 #include <vector>
 

@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         server.storageThreads = options.storageThreads >= 0 ? options.storageThreads : postgresUri ? 32 : 0;
         // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
         // SQLite reads on the thread that makes the call: a reading connection for each.
-        int connections = postgresUri ? server.storageThreads : std::max(server.threads, server.storageThreads);
+        int connections =
+            postgresUri ? server.storageThreads : std::max(server.threads, server.storageThreads);
         auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(connections, 1, 8)));
         if (since) {
             // In pages, so a large table never sits in memory at once.

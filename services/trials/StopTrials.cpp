@@ -70,7 +70,8 @@ bool Start(const std::string& program, const std::filesystem::path& db, Service&
     if (pid == 0) {
         ::dup2(pipeFds[1], 2);
         std::string dbArg = db.string();
-        const char* args[] = {program.c_str(), "--port", "0", "--db", dbArg.c_str(), "--threads", "4", nullptr};
+        const char* args[] = {program.c_str(), "--port",    "0", "--db",
+                              dbArg.c_str(),   "--threads", "4", nullptr};
         ::execv(program.c_str(), const_cast<char* const*>(args));
         std::fprintf(stderr, "cannot run %s\n", program.c_str());
         ::_exit(127);
@@ -120,8 +121,9 @@ int RaiseUntilUnanswered(uint16_t port, const std::string& machine, std::atomic<
                                                      11);
             request.set(http::field::host, "127.0.0.1");
             request.keep_alive(true);
-            request.body() = Scrambled(R"({"KindID":8,"Machine":")" + machine +
-                                       R"(","NickName":"","RankType":1,"Num":)" + std::to_string(points) + "}");
+            request.body() =
+                Scrambled(R"({"KindID":8,"Machine":")" + machine + R"(","NickName":"","RankType":1,"Num":)" +
+                          std::to_string(points) + "}");
             request.prepare_payload();
             http::write(socket, request);
             http::response<http::string_body> answer;
@@ -150,7 +152,9 @@ int main(int argc, char** argv) {
     std::string folder;
     cli.add_option("--service", service, "The tetherorb-services program")->capture_default_str();
     cli.add_option("--trials", trials, "Trials")->check(CLI::Range(1, 100000))->capture_default_str();
-    cli.add_option("--clients", clients, "Client connections")->check(CLI::Range(1, 1000))->capture_default_str();
+    cli.add_option("--clients", clients, "Client connections")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
     cli.add_option("--signal", signalName, "TERM, KILL, or BOTH (in turns)")
         ->check(CLI::IsMember({"TERM", "KILL", "BOTH"}))
         ->capture_default_str();
@@ -167,7 +171,8 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = folder;
     bool temporary = folder.empty();
     if (temporary) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tetherorb-stop-trials-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tetherorb-stop-trials-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
             std::fprintf(stderr, "tetherorb-stop-trials: no temporary folder\n");
             return 1;
@@ -192,7 +197,9 @@ int main(int argc, char** argv) {
         std::vector<int> last(static_cast<size_t>(clients), 0);
         std::vector<std::thread> threads;
         for (int c = 0; c < clients; ++c)
-            threads.emplace_back([&, c] { last[static_cast<size_t>(c)] = RaiseUntilUnanswered(s.port, Machine(trial, c), answered); });
+            threads.emplace_back([&, c] {
+                last[static_cast<size_t>(c)] = RaiseUntilUnanswered(s.port, Machine(trial, c), answered);
+            });
         // The stop comes after a random number of answers, not after a time.
         int stopAfter = clients + static_cast<int>(random() % static_cast<unsigned>(clients * 30));
         while (answered < stopAfter)

@@ -245,7 +245,8 @@ TEST_P(ServiceHttpTest, StartsAndStopsOnManyThreadsWhileConnectionsArrive) {
         std::vector<std::string> answers(3);
         std::thread knocking([port, &answers] {
             for (auto& answer : answers)
-                answer = RawExchange(port, "GET /Config/8/1/ADRuleCfg_Android.json HTTP/1.1\r\nHost: x\r\n\r\n");
+                answer =
+                    RawExchange(port, "GET /Config/8/1/ADRuleCfg_Android.json HTTP/1.1\r\nHost: x\r\n\r\n");
         });
         server->Stop();
         server.reset();

@@ -57,8 +57,8 @@ TEST(ServiceOptions, HelpExitsZeroAndValuesThatFitAreTaken) {
     EXPECT_EQ(*help.status, 0);
     EXPECT_NE(help.out.find("--max-score"), std::string::npos);
 
-    Parsed p = Parse({"--body-limit", "100", "--cpu", "0", "--port", "0", "--max-score", "123.45", "--threads",
-                      "3", "--threads", "2", "--db", "x.db"});
+    Parsed p = Parse({"--body-limit", "100", "--cpu", "0", "--port", "0", "--max-score", "123.45",
+                      "--threads", "3", "--threads", "2", "--db", "x.db"});
     ASSERT_FALSE(p.status) << p.err;
     EXPECT_EQ(p.options.server.bodyLimit, 100u);
     EXPECT_EQ(p.options.server.cpu, 0);

@@ -173,7 +173,8 @@ void ManyProcessesTakeScoresOfTheSamePlayers(int processes) {
                         int player = static_cast<int>(random() % kPlayers);
                         // Every player climbs through the same buckets at about the same time, so the groups
                         // of both processes keep changing the same counter rows.
-                        int64_t cents = (round * kPerThread + i) * 700 + static_cast<int64_t>(random() % 3000);
+                        int64_t cents =
+                            (round * kPerThread + i) * 700 + static_cast<int64_t>(random() % 3000);
                         storages[static_cast<size_t>(p)]->SubmitScore(Machine(player), cents);
                     }
                 });
