@@ -251,6 +251,8 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
                     raised.push_back(row[0].as<bool>());
             });
             if (raised.size() != group.size()) throw StorageError("postgresql: a score group lost rows");
+            // Under the lock: the waiting callers read these when they wake, spuriously or not.
+            std::lock_guard lock(groupMutex_);
             for (size_t i = 0; i < group.size(); ++i) {
                 group[i]->raised = raised[i];
                 group[i]->done = true;
@@ -264,6 +266,7 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
             ++retriedGroups_;
         }
     }
+    std::lock_guard lock(groupMutex_);
     for (auto& p : group) {
         p->error = error;
         p->done = true;
