@@ -28,11 +28,12 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     uint16_t port = 8750; // 0: any free port
     size_t bodyLimit = 16 * 1024;
-    int threads = 1;
-    int cpu = -1; // pin the I/O threads to this processor (-1: any)
+    int threads = 1; // tetherorb-services gives one per processor, at most 8 (DefaultIoThreads)
+    int cpu = -1;    // pin the I/O threads to this processor (-1: any)
     // Threads that make the blocking storage calls, so that several transactions (and PostgreSQL's group
     // commit) can be under way while the I/O thread serves other connections. 0: the I/O thread makes them
-    // itself, the fastest way for SQLite, whose one connection serialises every call anyway.
+    // itself, the fastest way for SQLite, whose writes one connection serialises anyway and whose reads
+    // take connections of their own.
     int storageThreads = 0;
     std::chrono::seconds idleTimeout{30};
 };
