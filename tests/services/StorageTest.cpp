@@ -1,4 +1,7 @@
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <thread>
 
@@ -136,6 +139,39 @@ TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
         EXPECT_EQ(s.get()->RankOf(best), 10 - p) << "every player is counted once, in the right bucket";
     }
     EXPECT_EQ(s.get()->RankOf(-1), 11);
+}
+
+// A write waiting for the file's write lock (here held by another connection) does not hold up the rank
+// lists: they read the last commit on connections of their own.
+TEST(SqliteStorage, RankListsDoNotWaitBehindAWriteInProgress) {
+    TestStorage s(Backend::Sqlite);
+    SERVICES_REQUIRE_STORAGE(s);
+    s.get()->SubmitScore(Machine(1), 500);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(s.db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> started{false}, done{false};
+    std::thread writer([&] {
+        started = true;
+        // Waits for the lock (up to the storage's busy time-out) inside the storage's writer.
+        try {
+            s.get()->SubmitScore(Machine(2), 700);
+        } catch (const StorageError&) { // gave up waiting
+        }
+        done = true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000 && !done; ++i) {
+        RankBoard board = s.get()->Board(Machine(1), 10);
+        ASSERT_EQ(board.top.size(), 1u);
+        EXPECT_EQ(board.own.rank, 1);
+    }
+    EXPECT_FALSE(done) << "the rank lists waited for the write to give up or finish";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    writer.join();
+    EXPECT_EQ(s.get()->RankOf(500), 2) << "the write went through once the lock was free";
 }
 
 // Processes that start together on one database, each with a pool of connections and group commits from
