@@ -3,8 +3,14 @@
 //
 //   BM_RankList/<backend>/<clients>    rank-list requests (20006): p50 and p99 latency, requests/s
 //   BM_Submit/<backend>/<clients>      score submissions (20005), each one checked stored afterwards
-// Each has a raw twin in the same run: the same storage call made directly, without HTTP, and the ratio
-// is printed. PostgreSQL runs in the cluster of $TETHERORB_BENCH_POSTGRES, or in a throwaway cluster.
+//   BM_SubmitProcesses/<processes>     new bests on PostgreSQL through 1, 2 or 4 service instances, each
+//                                      with its own storage (connections, group commit) as a process has;
+//                                      beside it the database's flush time (one-row commits in a row)
+//   BM_RankListBesideWrites/<clients>  SQLite rank lists while 1,000 submissions a second flow, the
+//                                      service on its default I/O threads
+// Each has a raw twin in the same run: the same storage calls made directly, without HTTP (for the rank
+// lists beside writes: the same rank lists with no writes flowing), and the ratio is printed. PostgreSQL
+// runs in the cluster of $TETHERORB_BENCH_POSTGRES, or in a throwaway cluster.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/connect.hpp>
@@ -191,10 +197,13 @@ int Cpu() {
 }
 
 struct Served {
-    explicit Served(Storage& storage) : handler(storage, HandlerOptions{}, [](const std::string&) {}) {
+    // `threads` 0: one I/O thread pinned to Cpu(); otherwise that many, unpinned.
+    explicit Served(Storage& storage, int threads = 0)
+        : handler(storage, HandlerOptions{}, [](const std::string&) {}) {
         ServerOptions options;
         options.port = 0;
-        options.cpu = Cpu();
+        options.cpu = threads == 0 ? Cpu() : -1;
+        options.threads = std::max(threads, 1);
         // As tetherorb-services chooses: SQLite on the I/O thread, PostgreSQL on 32 storage threads.
         options.storageThreads = storage.name() == "postgresql" ? 32 : 0;
         server = std::make_unique<HttpServer>(handler, options);
@@ -296,8 +305,174 @@ void BM_Submit(benchmark::State& state) {
     }
 }
 
+std::string SubmitBody(const std::string& machine, int64_t cents) {
+    char json[200];
+    std::snprintf(json, sizeof json, R"({"KindID":8,"Machine":"%s","NickName":"","RankType":1,"Num":%.2f})",
+                  machine.c_str(), static_cast<double>(cents) / 100.0);
+    return Scrambled(json);
+}
+
+// The database's flush time: the median of one-row commits made one after another on one connection, each
+// waiting for its WAL flush.
+double FlushMicros(const std::string& uri) {
+    pqxx::connection c(uri);
+    pqxx::nontransaction n(c);
+    n.exec("CREATE TABLE IF NOT EXISTS bench_flush (v BIGINT)");
+    std::vector<double> each;
+    for (int i = 0; i < 300; ++i) {
+        auto t0 = Clock::now();
+        n.exec("INSERT INTO bench_flush VALUES (" + std::to_string(i) + ")");
+        each.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    n.exec("DROP TABLE bench_flush");
+    return Percentile(each, 0.5);
+}
+
+void BM_SubmitProcesses(benchmark::State& state) {
+    Board& board = BoardOf(true);
+    if (!board.storage) return state.SkipWithError(board.skip.c_str());
+    const int processes = static_cast<int>(state.range(0));
+    const int clientsPerProcess = 16, perClient = 600, players = 400;
+    static int64_t base = 900000000;
+    for (auto _ : state) {
+        // Each "process": its own storage (pool, group commit) and its own server, as tetherorb-services runs
+        // on PostgreSQL. All of them raise the bests of one shared set of players, so their groups meet on
+        // the same player and counter rows.
+        std::vector<std::unique_ptr<Storage>> storages;
+        std::vector<std::unique_ptr<Served>> served;
+        for (int p = 0; p < processes; ++p) {
+            storages.push_back(OpenStorage(board.db, 8));
+            served.push_back(std::make_unique<Served>(*storages.back()));
+        }
+        // Raw twin: the same new bests straight on the storages from as many threads, without HTTP.
+        std::atomic<int64_t> next{base};
+        auto t0 = Clock::now();
+        {
+            std::vector<std::thread> threads;
+            for (int p = 0; p < processes; ++p)
+                for (int c = 0; c < clientsPerProcess; ++c)
+                    threads.emplace_back([&, p, c] {
+                        for (int i = 0; i < perClient / 4; ++i)
+                            storages[static_cast<size_t>(p)]->SubmitScore(
+                                Machine(kPlayers + 1000 + (c * 31 + i) % players), next++);
+                    });
+            for (auto& t : threads)
+                t.join();
+        }
+        double rawRate = static_cast<double>(processes * clientsPerProcess * (perClient / 4)) /
+                         std::chrono::duration<double>(Clock::now() - t0).count();
+
+        std::atomic<int> failed{0};
+        std::vector<std::vector<double>> each(static_cast<size_t>(processes));
+        std::vector<double> seconds(static_cast<size_t>(processes));
+        std::vector<std::thread> loads;
+        for (int p = 0; p < processes; ++p)
+            loads.emplace_back([&, p] {
+                uint16_t port = served[static_cast<size_t>(p)]->server->port();
+                each[static_cast<size_t>(p)] = Load(
+                    port, clientsPerProcess, perClient,
+                    [&](int c, int i, std::mt19937&) {
+                        return std::pair<std::string, std::string>(
+                            "/gamestatic.asmx/GameStaticData20005",
+                            SubmitBody(Machine(kPlayers + 1000 + (c * 31 + i) % players), next++));
+                    },
+                    seconds[static_cast<size_t>(p)], failed);
+            });
+        for (auto& t : loads)
+            t.join();
+        served.clear();
+        base = next + 1000;
+        std::vector<double> all;
+        for (auto& e : each)
+            all.insert(all.end(), e.begin(), e.end());
+        double longest = *std::max_element(seconds.begin(), seconds.end());
+        double rate = static_cast<double>(all.size()) / longest;
+        state.counters["submits_per_s"] = rate;
+        state.counters["p50_us"] = Percentile(all, 0.5);
+        state.counters["p99_us"] = Percentile(all, 0.99);
+        state.counters["raw_submits_per_s"] = rawRate;
+        state.counters["ratio_rate"] = rate / rawRate;
+        state.counters["failed"] = failed.load();
+        state.counters["flush_us"] = FlushMicros(board.db);
+    }
+}
+
+// The I/O threads of the service: as tetherorb-services chooses by default (one per processor, at most 8),
+// or $TETHERORB_BENCH_IO_THREADS.
+int IoThreads() {
+    if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS"))
+        return std::max(1, std::atoi(threads));
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+void BM_RankListBesideWrites(benchmark::State& state) {
+    Board& board = BoardOf(false);
+    if (!board.storage) return state.SkipWithError(board.skip.c_str());
+    const int clients = static_cast<int>(state.range(0));
+    const int perClient = std::max(200, 4000 / clients);
+    static int64_t base = 70000000;
+    auto rankList = [](int, int, std::mt19937& r) {
+        return std::pair<std::string, std::string>("/gamestatic.asmx/GameStaticData20006",
+                                                   Scrambled(R"({"KindID":8,"Machine":")" +
+                                                             Machine(static_cast<int>(r() % kPlayers)) +
+                                                             R"(","rankType":1})"));
+    };
+    for (auto _ : state) {
+        Served served(*board.storage, IoThreads());
+        uint16_t port = served.server->port();
+        std::atomic<int> failed{0};
+        // Raw twin: the same rank lists with no writes flowing.
+        double quietSeconds = 0;
+        auto quiet = Load(port, clients, perClient, rankList, quietSeconds, failed);
+
+        // Writes at 1,000 a second on their own connection, paced by the clock, while the rank lists run.
+        std::atomic<bool> reading{true};
+        std::atomic<int> written{0};
+        std::thread writer([&] {
+            Client client(port);
+            auto next = Clock::now();
+            for (int i = 0; reading; ++i) {
+                if (client.Post("/gamestatic.asmx/GameStaticData20005",
+                                SubmitBody(Machine(kPlayers + 5000 + i % 1000), base + i)) != 200)
+                    ++failed;
+                ++written;
+                next += std::chrono::microseconds(1000);
+                std::this_thread::sleep_until(next);
+            }
+        });
+        auto began = Clock::now();
+        double seconds = 0;
+        auto beside = Load(port, clients, perClient, rankList, seconds, failed);
+        reading = false;
+        writer.join();
+        double writeRate = written / std::chrono::duration<double>(Clock::now() - began).count();
+        base += 10000000;
+        double p99 = Percentile(beside, 0.99), quietP99 = Percentile(quiet, 0.99);
+        state.counters["p50_us"] = Percentile(beside, 0.5);
+        state.counters["p99_us"] = p99;
+        state.counters["writes_per_s"] = writeRate;
+        state.counters["raw_p50_us"] = Percentile(quiet, 0.5);
+        state.counters["raw_p99_us"] = quietP99;
+        state.counters["ratio_p99"] = p99 / quietP99;
+        state.counters["io_threads"] = IoThreads();
+        state.counters["failed"] = failed.load();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_SubmitProcesses)
+    ->ArgsProduct({{1, 2, 4}})
+    ->ArgNames({"processes"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RankListBesideWrites)
+    ->ArgsProduct({{1, 4, 16, 64}})
+    ->ArgNames({"clients"})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RankList)
     ->ArgsProduct({{0, 1}, {1, 4}})
     ->ArgNames({"pg", "clients"})

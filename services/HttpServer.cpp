@@ -3,13 +3,18 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <mutex>
@@ -53,11 +58,13 @@ public:
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
     }
 
-    // From Stop: no further request is read; a request being answered still is.
+    // From Stop: no further request is read; a request being answered still is. A read under way is
+    // cancelled, not closed under it: when its request had already arrived whole, the read completes with it
+    // and it is answered like any other.
     void StopReading() {
         asio::post(stream_.get_executor(), [self = shared_from_this()] {
             self->stopping_ = true;
-            if (!self->writing_) self->Close();
+            if (!self->writing_) self->stream_.cancel();
         });
     }
 
@@ -72,17 +79,17 @@ private:
     }
 
     void OnRead(beast::error_code ec) {
-        if (ec == http::error::body_limit) {
-            handler_.LogRefusal("refused a request: 413 its body is over " +
-                                std::to_string(options_.bodyLimit) + " bytes");
-            auto answer =
-                std::make_shared<http::response<http::string_body>>(http::status::payload_too_large, 11);
-            answer->set(http::field::content_type, "text/plain");
-            answer->body() = "the body is too large\n";
-            answer->keep_alive(false);
-            return Write(answer);
-        }
-        if (ec) return Close(); // end of stream, time-out, stop, or a request that is not HTTP
+        if (ec == http::error::body_limit)
+            return Refuse(http::status::payload_too_large,
+                          "its body is over " + std::to_string(options_.bodyLimit) + " bytes");
+        if (ec == http::error::header_limit)
+            return Refuse(http::status::request_header_fields_too_large, "its header is over 8192 bytes");
+        // The parser's own errors, but for a peer that closed or went quiet: bytes that are not HTTP.
+        if (ec && ec.category() == beast::error_code(http::error::bad_method).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return Refuse(http::status::bad_request,
+                          "it is not HTTP that can be read (" + ec.message() + ")");
+        if (ec) return Close(); // end of stream, time-out, stop
         // The storage call blocks (a database round trip, a commit), so it runs on the storage threads; the
         // I/O thread goes on with other connections. The work guard keeps the I/O loop alive until the answer
         // is back on this connection's strand.
@@ -111,6 +118,19 @@ private:
         answer->set(http::field::content_type, r.contentType);
         answer->body() = std::move(r.body);
         answer->keep_alive(request.keep_alive() && !stopping_);
+        Write(answer);
+    }
+
+    // A request that never reached the handler: one (rate-limited) log line, the status, and the connection
+    // closes, as the parser cannot go on after it.
+    void Refuse(http::status status, const std::string& why) {
+        handler_.LogRefusal("refused a request: " + std::to_string(static_cast<unsigned>(status)) + " " +
+                            why);
+        auto answer = std::make_shared<http::response<http::string_body>>(status, 11);
+        answer->set(http::field::server, "tetherorb-services");
+        answer->set(http::field::content_type, "text/plain; charset=utf-8");
+        answer->body() = why + "\n";
+        answer->keep_alive(false);
         Write(answer);
     }
 
@@ -147,30 +167,116 @@ private:
 
 struct HttpServer::Impl {
     Impl(ServiceHandler& h, ServerOptions o)
-        : handler(h), options(std::move(o)), acceptor(io), signals(io),
-          storage(static_cast<size_t>(std::max(options.storageThreads, 1))) {}
+        : handler(h), options(std::move(o)), strand(asio::make_strand(io)), acceptor(strand), signals(strand),
+          retry(strand), storage(static_cast<size_t>(std::max(options.storageThreads, 1))) {
+        OpenReserve();
+    }
+    ~Impl() {
+        if (reserve >= 0) ::close(reserve);
+    }
 
+    // A descriptor held back for the moment the process has none left: closed to accept one connection
+    // that is then refused with a status, so that the pending connection does not keep the accept failing.
+    void OpenReserve() { reserve = ::open("/dev/null", O_RDONLY | O_CLOEXEC); }
+
+    // On the strand, as is everything that touches the acceptor (Stop included). The accept waits for a
+    // connection first and then takes what is waiting without blocking: an accept started with no descriptor
+    // free fails at once (the kernel takes the descriptor before it looks at the queue), so starting one
+    // blindly would spin.
     void Accept() {
-        acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-            if (ec) {
-                if (acceptor.is_open())
-                    Accept(); // a failed accept (out of descriptors...) does not stop the rest
-                return;
-            }
-            std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)->Begin();
-            Accept();
+        acceptor.async_wait(tcp::acceptor::wait_read, [this](beast::error_code ec) {
+            if (!acceptor.is_open()) return;
+            if (ec) return Later();
+            TakeWaiting();
         });
+    }
+
+    void TakeWaiting() {
+        for (int taken = 0; taken < 64; ++taken) { // then let the other handlers of the strand run
+            beast::error_code ec;
+            tcp::socket socket(asio::make_strand(io));
+            acceptor.accept(socket, ec);
+            if (!ec) {
+                std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)
+                    ->Begin();
+                continue;
+            }
+            if (ec == asio::error::would_block || ec == asio::error::try_again) return Accept();
+            if (ec == asio::error::connection_aborted || ec == asio::error::interrupted) continue;
+            bool outOfDescriptors = ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+                                    ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+            if (outOfDescriptors) {
+                switch (RefuseOneWithTheReserve()) {
+                    case Reserve::Refused:
+                        ++failedAccepts;
+                        continue;
+                    case Reserve::NoneWaiting: // the queue is empty: wait for the next connection
+                        return Accept();
+                    case Reserve::Gone:
+                        break;
+                }
+            }
+            ++failedAccepts;
+            // No reserve left, or a failure that would come straight back: wait a moment, do not spin.
+            return Later();
+        }
+        asio::post(strand, [this] {
+            if (acceptor.is_open()) TakeWaiting();
+        });
+    }
+
+    void Later() {
+        retry.expires_after(std::chrono::milliseconds(100));
+        retry.async_wait([this](beast::error_code waited) {
+            if (!waited && acceptor.is_open()) Accept();
+        });
+    }
+
+    enum class Reserve { Refused, NoneWaiting, Gone };
+
+    // Spends the reserve descriptor on the waiting connection, answers it 503 and closes it. Gone: the
+    // reserve could not be had again (or was not there).
+    Reserve RefuseOneWithTheReserve() {
+        if (reserve < 0) return Reserve::Gone;
+        ::close(reserve);
+        reserve = -1;
+        beast::error_code ec;
+        tcp::socket socket(io);
+        acceptor.accept(socket, ec);
+        bool refused = socket.is_open();
+        if (refused) {
+            static constexpr std::string_view kAnswer =
+                "HTTP/1.1 503 Service Unavailable\r\nServer: tetherorb-services\r\nContent-Type: "
+                "text/plain\r\nContent-Length: 24\r\nConnection: close\r\n\r\nthe service is too busy\n";
+            beast::error_code ignored;
+            socket.non_blocking(true, ignored);
+            // What of the request has arrived is read first: closing with unread bytes would reset the
+            // connection, and the client could lose the answer.
+            char sink[8192];
+            socket.read_some(asio::buffer(sink), ignored);
+            socket.write_some(asio::buffer(kAnswer.data(), kAnswer.size()), ignored);
+            socket.shutdown(tcp::socket::shutdown_send, ignored);
+            socket.close(ignored);
+            handler.LogRefusal("refused a connection: 503 the process is out of file descriptors");
+        }
+        OpenReserve();
+        if (reserve < 0) return Reserve::Gone;
+        return refused ? Reserve::Refused : Reserve::NoneWaiting;
     }
 
     ServiceHandler& handler;
     ServerOptions options;
     Registry registry; // before the context: sessions it still holds leave the registry as it goes
     asio::io_context io;
+    asio::strand<asio::io_context::executor_type> strand;
     tcp::acceptor acceptor;
     asio::signal_set signals;
+    asio::steady_timer retry;
     asio::thread_pool storage;
     std::vector<std::thread> threads;
     std::atomic<bool> stopped{false};
+    std::atomic<uint64_t> failedAccepts{0};
+    int reserve = -1;
 };
 
 HttpServer::HttpServer(ServiceHandler& handler, ServerOptions options)
@@ -187,7 +293,8 @@ HttpServer::HttpServer(ServiceHandler& handler, ServerOptions options)
     if (ec)
         throw std::runtime_error("cannot listen on " + impl_->options.address + ":" +
                                  std::to_string(impl_->options.port) + ": " + ec.message());
-    impl_->Accept();
+    a.non_blocking(true, ec);
+    asio::post(impl_->strand, [impl = impl_.get()] { impl->Accept(); });
 }
 
 HttpServer::~HttpServer() {
@@ -236,12 +343,17 @@ void HttpServer::Start() {
         });
 }
 
+uint64_t HttpServer::FailedAccepts() const {
+    return impl_->failedAccepts.load();
+}
+
 void HttpServer::Stop() {
     if (impl_->stopped.exchange(true)) return;
-    asio::post(impl_->io, [this] {
+    asio::post(impl_->strand, [this] {
         beast::error_code ignored;
         impl_->acceptor.close(ignored);
         impl_->signals.cancel(ignored);
+        impl_->retry.cancel();
         std::vector<std::shared_ptr<Session>> live;
         {
             std::lock_guard lock(impl_->registry.mutex);

@@ -1,11 +1,16 @@
 // The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
-// (one by default), one request at a time per connection, keep-alive, a body size limit and an idle
-// time-out. Requests are answered by the ServiceHandler on a pool of storage threads, and the answer is
-// written back by the I/O thread.
+// (one per processor by default on the command line), one request at a time per connection, keep-alive, a
+// body size limit and an idle time-out. Requests are answered by the ServiceHandler on a pool of storage
+// threads, and the answer is written back by the I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
 // read to its end is still answered (its write committed before the answer goes out), so no acknowledged
-// write is lost. Run() returns once the last connection has gone.
+// write is lost and no committed one goes unanswered. Run() returns once the last connection has gone.
+//
+// Bytes that are not HTTP get 400, a header over 8 KB 431, a body over the limit 413, each with one
+// (rate-limited) log line. Out of file descriptors, the server spends a descriptor it holds in reserve to
+// answer the waiting connection 503, and otherwise waits a moment before accepting again, instead of
+// spinning on the failing accept.
 #pragma once
 
 #include <chrono>
@@ -23,11 +28,12 @@ struct ServerOptions {
     std::string address = "127.0.0.1";
     uint16_t port = 8750; // 0: any free port
     size_t bodyLimit = 16 * 1024;
-    int threads = 1;
-    int cpu = -1; // pin the I/O threads to this processor (-1: any)
+    int threads = 1; // tetherorb-services gives one per processor, at most 8 (DefaultIoThreads)
+    int cpu = -1;    // pin the I/O threads to this processor (-1: any)
     // Threads that make the blocking storage calls, so that several transactions (and PostgreSQL's group
     // commit) can be under way while the I/O thread serves other connections. 0: the I/O thread makes them
-    // itself, the fastest way for SQLite, whose one connection serialises every call anyway.
+    // itself, the fastest way for SQLite, whose writes one connection serialises anyway and whose reads
+    // take connections of their own.
     int storageThreads = 0;
     std::chrono::seconds idleTimeout{30};
 };
@@ -50,6 +56,8 @@ public:
     void Stop();
     // SIGINT and SIGTERM call Stop().
     void StopOnSignals();
+    // Accepts that failed (out of file descriptors...), for the operator and tests.
+    uint64_t FailedAccepts() const;
 
 private:
     struct Impl;

@@ -1,5 +1,7 @@
 #include "OpenStorage.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "PgStorage.h"
@@ -7,13 +9,25 @@
 
 namespace tetherorb::services {
 
+namespace {
+
+// The missing folders of the path, each made for the owner alone (0700); folders already there are left
+// as they are.
+void MakeFolders(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::exists(folder, ec)) return;
+    MakeFolders(folder.parent_path());
+    ::mkdir(folder.c_str(), 0700);
+}
+
+} // namespace
+
 std::unique_ptr<Storage> OpenStorage(const std::string& db, size_t connections) {
     if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
         return std::make_unique<PgStorage>(db, connections);
     std::filesystem::path file(db);
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return std::make_unique<SqliteStorage>(file);
+    if (file.has_parent_path()) MakeFolders(file.parent_path());
+    return std::make_unique<SqliteStorage>(file, connections);
 }
 
 } // namespace tetherorb::services

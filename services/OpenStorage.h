@@ -1,5 +1,5 @@
 // The storage that --db names: a "postgresql://" (or "postgres://") URI opens PostgreSQL, anything else is
-// the path of an SQLite file (made with its folder when missing).
+// the path of an SQLite file (made 0600 with its missing folders 0700 when missing).
 #pragma once
 
 #include <memory>
@@ -9,7 +9,8 @@
 
 namespace tetherorb::services {
 
-// `connections`: the most PostgreSQL connections open at once (SQLite has one).
+// `connections`: the most PostgreSQL connections open at once (for SQLite: reading connections beside its
+// one writer).
 std::unique_ptr<Storage> OpenStorage(const std::string& db, size_t connections = 8);
 
 } // namespace tetherorb::services

@@ -18,6 +18,9 @@ int64_t NowMicros() {
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The advisory lock that the schema step holds ("tetherorb" in ASCII).
+constexpr int64_t kSchemaLock = 0x7465746865726f72;
+
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS players (machine TEXT PRIMARY KEY, nickname TEXT, "
     "country INTEGER NOT NULL DEFAULT 0, best_cents BIGINT, best_seq BIGINT)",
@@ -29,32 +32,49 @@ const char* const kSchema[] = {
     "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS analytics (id BIGSERIAL PRIMARY KEY, machine TEXT, main_key TEXT, "
     "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
-    // A new best in one round trip: the same steps as SqliteStorage::SubmitScore, with the bucket widths of
-    // internal/RankBuckets.h (100 and 10000 hundredths) and the counter rows changed in (level, bucket)
-    // order.
-    "CREATE OR REPLACE FUNCTION tetherorb_submit(m TEXT, c BIGINT, seq BIGINT) RETURNS BOOLEAN AS $$\n"
-    "DECLARE old BIGINT;\n"
+    // A group of scores in one round trip: the same steps as SqliteStorage::SubmitScore, with the bucket
+    // widths of internal/RankBuckets.h (100 and 10000 hundredths). Every lock is taken in one global order,
+    // so that groups of several processes cannot deadlock each other: first the group's player rows, made
+    // or locked in machine order, then the counter rows, the whole group's changes summed and applied in
+    // (level, bucket) order. Answers whether each score (in the order given) raised its player's best.
+    "CREATE OR REPLACE FUNCTION tetherorb_submit_group(ms TEXT[], cs BIGINT[], seq BIGINT)\n"
+    "RETURNS SETOF BOOLEAN AS $$\n"
+    "DECLARE lm TEXT[]; lb BIGINT[]; vm TEXT[]; vo BIGINT[]; vn BIGINT[];\n"
     "BEGIN\n"
-    "  INSERT INTO players(machine) VALUES (m) ON CONFLICT (machine) DO NOTHING;\n"
-    "  SELECT best_cents INTO old FROM players WHERE machine = m FOR UPDATE;\n"
-    "  IF old IS NOT NULL AND old >= c THEN RETURN FALSE; END IF;\n"
-    "  UPDATE players SET best_cents = c, best_seq = seq WHERE machine = m;\n"
-    "  INSERT INTO score_buckets AS b (level, bucket, players)\n"
-    "    SELECT level, bucket, SUM(delta) FROM (\n"
-    "      SELECT 0 AS level, floor(c::numeric / 100)::BIGINT AS bucket, 1 AS delta\n"
-    "      UNION ALL SELECT 1, floor(c::numeric / 10000)::BIGINT, 1\n"
-    "      UNION ALL SELECT 0, floor(old::numeric / 100)::BIGINT, -1 WHERE old IS NOT NULL\n"
-    "      UNION ALL SELECT 1, floor(old::numeric / 10000)::BIGINT, -1 WHERE old IS NOT NULL) d\n"
-    "    GROUP BY level, bucket HAVING SUM(delta) <> 0 ORDER BY level, bucket\n"
-    "  ON CONFLICT (level, bucket) DO UPDATE SET players = b.players + excluded.players;\n"
-    "  RETURN TRUE;\n"
+    "  WITH locked AS (\n"
+    "    INSERT INTO players AS p (machine) SELECT DISTINCT m FROM unnest(ms) AS m ORDER BY 1\n"
+    "    ON CONFLICT (machine) DO UPDATE SET machine = excluded.machine RETURNING p.machine, p.best_cents)\n"
+    "  SELECT array_agg(machine), array_agg(best_cents) INTO lm, lb FROM locked;\n"
+    "  SELECT array_agg(o.m), array_agg(o.b), array_agg(g.best) INTO vm, vo, vn\n"
+    "    FROM unnest(lm, lb) AS o(m, b)\n"
+    "    JOIN (SELECT m, max(c) AS best FROM unnest(ms, cs) AS u(m, c) GROUP BY m) g ON g.m = o.m\n"
+    "    WHERE o.b IS NULL OR g.best > o.b;\n"
+    "  IF vm IS NOT NULL THEN\n"
+    "    UPDATE players SET best_cents = v.n, best_seq = seq FROM unnest(vm, vn) AS v(m, n)\n"
+    "      WHERE players.machine = v.m;\n"
+    "    INSERT INTO score_buckets AS b (level, bucket, players)\n"
+    "      SELECT level, bucket, SUM(delta) FROM (\n"
+    "        SELECT 0 AS level, floor(n::numeric / 100)::BIGINT AS bucket, 1 AS delta FROM unnest(vn) AS n\n"
+    "        UNION ALL SELECT 1, floor(n::numeric / 10000)::BIGINT, 1 FROM unnest(vn) AS n\n"
+    "        UNION ALL SELECT 0, floor(o::numeric / 100)::BIGINT, -1 FROM unnest(vo) AS o\n"
+    "          WHERE o IS NOT NULL\n"
+    "        UNION ALL SELECT 1, floor(o::numeric / 10000)::BIGINT, -1 FROM unnest(vo) AS o\n"
+    "          WHERE o IS NOT NULL) d\n"
+    "      GROUP BY level, bucket HAVING SUM(delta) <> 0 ORDER BY level, bucket\n"
+    "    ON CONFLICT (level, bucket) DO UPDATE SET players = b.players + excluded.players;\n"
+    "  END IF;\n"
+    "  RETURN QUERY\n"
+    "    SELECT before IS NULL OR u.c > before FROM (\n"
+    "      SELECT u.c, u.i, GREATEST(o.b, max(u.c) OVER (PARTITION BY u.m ORDER BY u.i\n"
+    "        ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) AS before\n"
+    "      FROM unnest(ms, cs) WITH ORDINALITY AS u(m, c, i) JOIN unnest(lm, lb) AS o(m, b) ON o.m = u.m) u\n"
+    "    ORDER BY u.i;\n"
     "END $$ LANGUAGE plpgsql",
 };
 
 const std::pair<const char*, const char*> kStatements[] = {
     {"ensure", "INSERT INTO players(machine) VALUES($1) ON CONFLICT(machine) DO NOTHING"},
-    {"submitGroup", "SELECT tetherorb_submit(u.m, u.c, $3) FROM unnest($1::TEXT[], $2::BIGINT[]) "
-                    "WITH ORDINALITY AS u(m, c, i) ORDER BY u.i"},
+    {"submitGroup", "SELECT tetherorb_submit_group($1::TEXT[], $2::BIGINT[], $3)"},
     {"rankAbove",
      "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > $1)"
      " + (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 0 AND bucket > $2 AND bucket < "
@@ -103,6 +123,9 @@ PgStorage::PgStorage(std::string uri, size_t connections)
     try {
         pqxx::connection schema(uri_);
         pqxx::work w(schema);
+        // Processes that start together take turns: concurrent CREATE OR REPLACE of one function fails
+        // ("tuple concurrently updated") even when everything exists already.
+        w.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")");
         for (const char* sql : kSchema)
             w.exec(sql);
         w.commit();
@@ -207,9 +230,8 @@ bool PgStorage::SubmitScore(const std::string& machine, int64_t cents) {
 }
 
 void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) {
-    // Players in one order, so that groups of two processes lock their rows alike; a deadlock that the
-    // counter rows still cause is broken by the server, and the group is tried again.
-    std::stable_sort(group.begin(), group.end(), [](auto& a, auto& b) { return a->machine < b->machine; });
+    // The statement takes its locks in one global order (see tetherorb_submit_group); a deadlock or a
+    // serialisation failure that still comes (from another program on the same tables) is tried again.
     std::string error;
     for (int attempt = 0; attempt < 4; ++attempt) {
         try {
@@ -229,6 +251,8 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
                     raised.push_back(row[0].as<bool>());
             });
             if (raised.size() != group.size()) throw StorageError("postgresql: a score group lost rows");
+            // Under the lock: the waiting callers read these when they wake, spuriously or not.
+            std::lock_guard lock(groupMutex_);
             for (size_t i = 0; i < group.size(); ++i) {
                 group[i]->raised = raised[i];
                 group[i]->done = true;
@@ -239,8 +263,10 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
             bool retry = error.find("deadlock detected") != std::string::npos ||
                          error.find("could not serialize") != std::string::npos;
             if (!retry) break;
+            ++retriedGroups_;
         }
     }
+    std::lock_guard lock(groupMutex_);
     for (auto& p : group) {
         p->error = error;
         p->done = true;

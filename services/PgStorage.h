@@ -1,6 +1,8 @@
 // The data service's storage in PostgreSQL (libpqxx), for a deployment of several service processes behind a
 // load balancer sharing one database. A new best locks the player's row, so two processes that take scores
-// of the same player at once keep the counts right; bucket counts change by atomic upserts. Each call takes a
+// of the same player at once keep the counts right; bucket counts change by atomic upserts, and every lock
+// is taken in one global order, so processes never deadlock. Processes may start together: the schema step
+// takes turns under an advisory lock. Each call takes a
 // connection of a small pool (opened as needed), so calls from several threads run at once and their
 // commits share the server's WAL flushes. A lost connection is dropped and another opened on demand.
 //
@@ -9,6 +11,7 @@
 // hot counter rows) per group, not per score. Every caller returns only after its own group has committed.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -38,6 +41,10 @@ public:
     std::vector<AnalyticsRecord> AnalyticsSince(int64_t sinceMicros, int64_t afterId, size_t limit) override;
     int64_t CountRows(std::string_view table) override;
 
+    // Score groups that met a deadlock or a serialisation failure and were tried again: none while this
+    // service's processes are the only writers.
+    uint64_t RetriedGroups() const { return retriedGroups_.load(); }
+
 private:
     struct Connection; // the libpqxx connection, kept out of this header
     template <typename F> auto WithConnection(F&& f);
@@ -56,6 +63,7 @@ private:
     std::condition_variable groupDone_;
     std::vector<std::shared_ptr<PendingScore>> waiting_;
     bool committing_ = false;
+    std::atomic<uint64_t> retriedGroups_{0};
 };
 
 } // namespace tetherorb::services

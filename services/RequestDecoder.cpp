@@ -27,8 +27,19 @@ bool IsMachine(const std::string& s) {
     return true;
 }
 
-// UTF-16 units of valid UTF-8 text without control characters; -1 when it is not that.
-int Utf16Units(std::string_view s) {
+// Code points that draw nothing: spaces of every width, zero-width characters and joiners, direction
+// marks, embeddings, overrides and isolates, fillers. A name of these alone shows as a blank.
+bool Invisible(char32_t cp) {
+    return cp == 0x20 || cp == 0xA0 || cp == 0xAD || cp == 0x34F || cp == 0x61C || cp == 0x115F ||
+           cp == 0x1160 || cp == 0x17B4 || cp == 0x17B5 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200F) ||
+           (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) || cp == 0x3000 || cp == 0x3164 ||
+           cp == 0xFEFF || cp == 0xFFA0 || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0000 && cp <= 0xE0FFF);
+}
+
+// UTF-16 units of valid UTF-8 text without control characters; -1 when it is not that. `visible` tells
+// whether any code point draws something.
+int Utf16Units(std::string_view s, bool& visible) {
+    visible = false;
     int units = 0;
     for (size_t i = 0; i < s.size();) {
         auto c = static_cast<unsigned char>(s[i]);
@@ -47,6 +58,7 @@ int Utf16Units(std::string_view s) {
         static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
         if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
         if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) return -1;
+        visible = visible || !Invisible(cp);
         units += cp >= 0x10000 ? 2 : 1;
         i += static_cast<size_t>(extra) + 1;
     }
@@ -171,8 +183,11 @@ DecodedRequest DecodeRequest(std::string_view method, std::string_view target, s
             const json* num = Member(o, "Num", json::value_t::number_float, why);
             if (!num) return Refuse(400, why);
             double value = num->get<double>();
-            if (!std::isfinite(value) || std::fabs(value) > 1e9) return Refuse(400, "Num is out of range");
+            // The game's score is never negative; 1e9 points keeps hundredths far inside 64 bits.
+            if (!std::isfinite(value) || value < 0 || value > 1e9) return Refuse(422, "Num is out of range");
             r.cents = std::llround(value * 100.0);
+            if (limits.maxCents && r.cents > *limits.maxCents)
+                return Refuse(422, "Num is above the highest score taken here");
             break;
         }
         case 20006: {
@@ -190,11 +205,13 @@ DecodedRequest DecodeRequest(std::string_view method, std::string_view target, s
             const json* name = Member(o, "NickName", json::value_t::string, why);
             if (!name) return Refuse(400, why);
             r.nickName = name->get<std::string>();
-            int units = Utf16Units(r.nickName);
+            bool visible = false;
+            int units = Utf16Units(r.nickName, visible);
             if (units < 0) return Refuse(422, "NickName holds control characters or is not UTF-8");
             if (units == 0 || units > limits.maxNickNameUnits)
                 return Refuse(422, "NickName must be 1 to " + std::to_string(limits.maxNickNameUnits) +
                                        " characters");
+            if (!visible) return Refuse(422, "NickName has no visible character");
             break;
         }
     }

@@ -6,8 +6,10 @@
 //   GET  /Config/8/1/ADRuleCfg_Android.json     the ad rule file
 //
 // Bodies arrive scrambled with the client's send table; they must unscramble to a JSON object of the
-// record's shape (KindID 8, a machine id of 32 lower-case hex digits, fields of the right kinds). A
-// refusal carries the HTTP status and one line saying why. Pure: no storage, no sockets (fuzzed as is).
+// record's shape (KindID 8, a machine id of 32 lower-case hex digits, fields of the right kinds). Values
+// of the right kind that the game can never send (a negative or non-finite score, a score above the
+// operator's limit, a nickname with nothing visible in it) get 422. A refusal carries the HTTP status and
+// one line saying why. Pure: no storage, no sockets (fuzzed as is).
 #pragma once
 
 #include <cstdint>
@@ -40,7 +42,8 @@ struct DecodedRequest {
 
 struct DecodeLimits {
     int32_t maxCountry = 999;
-    int maxNickNameUnits = 6; // UTF-16 units
+    int maxNickNameUnits = 6;        // UTF-16 units
+    std::optional<int64_t> maxCents; // the highest score taken, in hundredths; none: no limit
 };
 
 DecodedRequest DecodeRequest(std::string_view method, std::string_view target, std::string_view body,

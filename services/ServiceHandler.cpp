@@ -24,7 +24,8 @@ ServiceResponse Text(unsigned status, const std::string& text) {
 } // namespace
 
 ServiceHandler::ServiceHandler(Storage& storage, HandlerOptions options, LogLine log)
-    : storage_(storage), options_(std::move(options)), log_(std::move(log)) {}
+    : storage_(storage), options_(std::move(options)), log_(std::move(log)),
+      refusals_(log_, options_.refusalLinesPerSecond) {}
 
 std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
     std::string out;
@@ -41,8 +42,8 @@ ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view
                                        std::string_view body) {
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
     if (!r.ok) {
-        log_("refused " + std::string(method) + " " + std::string(target) + ": " + std::to_string(r.status) +
-             " " + r.refusal);
+        refusals_.Refused("refused " + RefusalLog::Printable(method) + " " + RefusalLog::Printable(target) +
+                          ": " + std::to_string(r.status) + " " + RefusalLog::Printable(r.refusal));
         return Text(r.status, r.refusal);
     }
     try {
@@ -59,7 +60,7 @@ ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view
                 return {200, "application/octet-stream", ""};
         }
     } catch (const StorageError& e) {
-        log_("failed " + std::string(target) + ": 503 " + e.what());
+        log_("failed " + RefusalLog::Printable(target) + ": 503 " + e.what());
         return Text(503, "the service's storage failed");
     }
     return Text(500, "unhandled endpoint");

@@ -1,12 +1,14 @@
 // Answers decoded requests from the storage: the leaderboard's answers (key first, scrambled with the
 // service's send table), the statistics and analytics records stored, the ad rule file from its file.
-// Refusals and storage failures become a status with one log line each. Thread-safe as its storage is.
+// Refusals and storage failures become a status with one log line each (refusals rate-limited, their
+// targets cut: see RefusalLog). Thread-safe as its storage is.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include "RefusalLog.h"
 #include "RequestDecoder.h"
 #include "Storage.h"
 
@@ -22,6 +24,7 @@ struct HandlerOptions {
     size_t listSize = 50;              // entries of a rank list
     std::filesystem::path adRulesFile; // empty: the rule file is not served
     DecodeLimits limits;
+    int refusalLinesPerSecond = 20; // refusals beyond this are counted, not logged one by one
 };
 
 class ServiceHandler {
@@ -31,8 +34,9 @@ public:
     ServiceHandler(Storage& storage, HandlerOptions options, LogLine log);
 
     ServiceResponse Handle(std::string_view method, std::string_view target, std::string_view body);
-    // One line for a request refused before it reached Handle (too large).
-    void LogRefusal(const std::string& line) { log_(line); }
+    // One line (rate-limited with the other refusals) for a request refused before it reached Handle: too
+    // large, or not HTTP that can be read.
+    void LogRefusal(const std::string& line) { refusals_.Refused(line); }
 
     // The answer's wire form: the key (little-endian), then the payload, scrambled.
     static std::string Answer(uint32_t key, const std::string& payload);
@@ -44,6 +48,7 @@ private:
     Storage& storage_;
     HandlerOptions options_;
     LogLine log_;
+    RefusalLog refusals_;
 };
 
 } // namespace tetherorb::services

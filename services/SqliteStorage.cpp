@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "internal/RankBuckets.h"
@@ -77,28 +80,46 @@ struct Using {
 
 } // namespace
 
-struct SqliteStorage::Statements {
-    explicit Statements(sqlite3* db)
-        : begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
-          ensure(db, "INSERT INTO players(machine) VALUES(?) ON CONFLICT(machine) DO NOTHING"),
+// The statements that only read, prepared on every connection (the writer's and each reader's).
+struct SqliteStorage::ReadStatements {
+    explicit ReadStatements(sqlite3* db)
+        : begin(db, "BEGIN"), commit(db, "COMMIT"),
           player(db, "SELECT nickname, country, best_cents FROM players WHERE machine = ?"),
-          setBest(db, "UPDATE players SET best_cents = ?, best_seq = ? WHERE machine = ?"),
-          setName(db, "UPDATE players SET nickname = ? WHERE machine = ?"),
-          setCountry(db, "UPDATE players SET country = ? WHERE machine = ?"),
-          bucketAdd(db, "INSERT INTO score_buckets(level, bucket, players) VALUES(?, ?, ?) "
-                        "ON CONFLICT(level, bucket) DO UPDATE SET players = players + excluded.players"),
           coarseAbove(db,
                       "SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > ?"),
           fineAbove(db, "SELECT COALESCE(SUM(players), 0) FROM score_buckets "
                         "WHERE level = 0 AND bucket > ? AND bucket < ?"),
           bestAbove(db, "SELECT COUNT(*) FROM players WHERE best_cents > ? AND best_cents < ?"),
           top(db, "SELECT machine, nickname, country, best_cents FROM players WHERE best_cents IS NOT NULL "
-                  "ORDER BY best_cents DESC, best_seq ASC LIMIT ?"),
+                  "ORDER BY best_cents DESC, best_seq ASC LIMIT ?") {}
+
+    Stmt begin, commit, player, coarseAbove, fineAbove, bestAbove, top;
+};
+
+struct SqliteStorage::Statements {
+    explicit Statements(sqlite3* db)
+        : read(db), begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
+          ensure(db, "INSERT INTO players(machine) VALUES(?) ON CONFLICT(machine) DO NOTHING"),
+          setBest(db, "UPDATE players SET best_cents = ?, best_seq = ? WHERE machine = ?"),
+          setName(db, "UPDATE players SET nickname = ? WHERE machine = ?"),
+          setCountry(db, "UPDATE players SET country = ? WHERE machine = ?"),
+          bucketAdd(db, "INSERT INTO score_buckets(level, bucket, players) VALUES(?, ?, ?) "
+                        "ON CONFLICT(level, bucket) DO UPDATE SET players = players + excluded.players"),
           statistic(db, "INSERT INTO statistics(key, machine, body, received_at) VALUES(?, ?, ?, ?)"),
           analytics(db, "INSERT INTO analytics(machine, main_key, body, received_at) VALUES(?, ?, ?, ?)") {}
 
-    Stmt begin, commit, rollback, ensure, player, setBest, setName, setCountry, bucketAdd, coarseAbove,
-        fineAbove, bestAbove, top, statistic, analytics;
+    ReadStatements read;
+    Stmt begin, commit, rollback, ensure, setBest, setName, setCountry, bucketAdd, statistic, analytics;
+};
+
+// A read-only connection of the pool, with its statements.
+struct SqliteStorage::Reader {
+    sqlite3* db = nullptr;
+    std::unique_ptr<ReadStatements> st;
+    ~Reader() {
+        st.reset();
+        sqlite3_close(db);
+    }
 };
 
 namespace {
@@ -126,7 +147,10 @@ template <typename S, typename F> auto InTransaction(S& st, F&& f) {
 
 } // namespace
 
-SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
+SqliteStorage::SqliteStorage(const std::filesystem::path& file, size_t readers)
+    : file_(file), maxReaders_(std::max<size_t>(readers, 1)) {
+    // Made for the owner alone; SQLite gives its -wal and -shm files the same mode.
+    if (int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -152,8 +176,62 @@ SqliteStorage::SqliteStorage(const std::filesystem::path& file) {
 }
 
 SqliteStorage::~SqliteStorage() {
+    idleReaders_.clear();
     st_.reset();
     sqlite3_close(db_);
+}
+
+std::unique_ptr<SqliteStorage::Reader> SqliteStorage::OpenReader() {
+    auto reader = std::make_unique<Reader>();
+    if (sqlite3_open_v2(file_.c_str(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        std::string message = reader->db ? sqlite3_errmsg(reader->db) : "out of memory";
+        throw StorageError("sqlite: cannot open a reader of " + file_.string() + ": " + message);
+    }
+    sqlite3_busy_timeout(reader->db, 5000);
+    reader->st = std::make_unique<ReadStatements>(reader->db);
+    return reader;
+}
+
+// A reader of the pool for the length of `f`, in one read transaction: WAL lets it read the last commit
+// while the writer goes on, so reads never wait behind writes.
+template <typename F> auto SqliteStorage::Read(F&& f) {
+    std::unique_ptr<Reader> reader;
+    {
+        std::unique_lock lock(readersMutex_);
+        readerFree_.wait(lock, [&] { return !idleReaders_.empty() || openReaders_ < maxReaders_; });
+        if (!idleReaders_.empty()) {
+            reader = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+        } else {
+            ++openReaders_;
+        }
+    }
+    struct Return {
+        SqliteStorage& self;
+        std::unique_ptr<Reader>& r;
+        ~Return() {
+            std::lock_guard lock(self.readersMutex_);
+            if (r)
+                self.idleReaders_.push_back(std::move(r));
+            else
+                --self.openReaders_;
+            self.readerFree_.notify_one();
+        }
+    } back{*this, reader};
+    if (!reader) reader = OpenReader();
+    ReadStatements& st = *reader->st;
+    st.begin.Run();
+    struct End {
+        ReadStatements& st;
+        ~End() {
+            try {
+                st.commit.Run();
+            } catch (...) {
+            }
+        }
+    } end{st};
+    return f(st);
 }
 
 void SqliteStorage::Exec(const char* sql) {
@@ -165,24 +243,40 @@ void SqliteStorage::Exec(const char* sql) {
     }
 }
 
-PlayerRecord SqliteStorage::PlayerLocked(const std::string& machine) {
+namespace {
+
+PlayerRecord ReadPlayer(SqliteStorage::ReadStatements& st, const std::string& machine) {
     PlayerRecord p;
     p.machine = machine;
-    Using u{st_->player};
-    st_->player.Bind(1, machine);
-    if (st_->player.Step()) {
-        if (!st_->player.Null(0)) p.nickName = st_->player.Text(0);
-        p.country = static_cast<int32_t>(st_->player.Int(1));
-        if (!st_->player.Null(2)) p.bestCents = st_->player.Int(2);
+    Using u{st.player};
+    st.player.Bind(1, machine);
+    if (st.player.Step()) {
+        if (!st.player.Null(0)) p.nickName = st.player.Text(0);
+        p.country = static_cast<int32_t>(st.player.Int(1));
+        if (!st.player.Null(2)) p.bestCents = st.player.Int(2);
     }
     return p;
 }
+
+int32_t ReadRank(SqliteStorage::ReadStatements& st, int64_t cents) {
+    int64_t fine = FineBucket(cents), coarse = CoarseBucket(cents);
+    auto scalar = [](Stmt& s) {
+        Using u{s};
+        return s.Step() ? s.Int(0) : 0;
+    };
+    int64_t above = scalar(st.coarseAbove.Bind(1, coarse));
+    above += scalar(st.fineAbove.Bind(1, fine).Bind(2, FirstFineOf(coarse + 1)));
+    above += scalar(st.bestAbove.Bind(1, cents).Bind(2, (fine + 1) * kFineWidth));
+    return static_cast<int32_t>(above + 1);
+}
+
+} // namespace
 
 bool SqliteStorage::SubmitScore(const std::string& machine, int64_t cents) {
     std::lock_guard lock(mutex_);
     return InTransaction(*st_, [&] {
         st_->ensure.Bind(1, machine).Run();
-        PlayerRecord p = PlayerLocked(machine);
+        PlayerRecord p = ReadPlayer(st_->read, machine);
         if (p.bestCents && *p.bestCents >= cents) return false;
         st_->setBest.Bind(1, cents).Bind(2, NowMicros()).Bind(3, machine).Run();
         const int64_t* old = p.bestCents ? &*p.bestCents : nullptr;
@@ -197,7 +291,7 @@ PlayerRecord SqliteStorage::SetNickName(const std::string& machine, const std::s
     return InTransaction(*st_, [&] {
         st_->ensure.Bind(1, machine).Run();
         st_->setName.Bind(1, nickName).Bind(2, machine).Run();
-        return PlayerLocked(machine);
+        return ReadPlayer(st_->read, machine);
     });
 }
 
@@ -206,53 +300,40 @@ PlayerRecord SqliteStorage::SetCountry(const std::string& machine, int32_t count
     return InTransaction(*st_, [&] {
         st_->ensure.Bind(1, machine).Run();
         st_->setCountry.Bind(1, country).Bind(2, machine).Run();
-        return PlayerLocked(machine);
+        return ReadPlayer(st_->read, machine);
     });
 }
 
 PlayerRecord SqliteStorage::Player(const std::string& machine) {
-    std::lock_guard lock(mutex_);
-    return PlayerLocked(machine);
-}
-
-int32_t SqliteStorage::RankOfLocked(int64_t cents) {
-    int64_t fine = FineBucket(cents), coarse = CoarseBucket(cents);
-    auto scalar = [](Stmt& s) {
-        Using u{s};
-        return s.Step() ? s.Int(0) : 0;
-    };
-    int64_t above = scalar(st_->coarseAbove.Bind(1, coarse));
-    above += scalar(st_->fineAbove.Bind(1, fine).Bind(2, FirstFineOf(coarse + 1)));
-    above += scalar(st_->bestAbove.Bind(1, cents).Bind(2, (fine + 1) * kFineWidth));
-    return static_cast<int32_t>(above + 1);
+    return Read([&](ReadStatements& st) { return ReadPlayer(st, machine); });
 }
 
 int32_t SqliteStorage::RankOf(int64_t cents) {
-    std::lock_guard lock(mutex_);
-    return RankOfLocked(cents);
+    return Read([&](ReadStatements& st) { return ReadRank(st, cents); });
 }
 
 RankBoard SqliteStorage::Board(const std::string& machine, size_t limit) {
-    std::lock_guard lock(mutex_);
-    RankBoard board;
-    {
-        Using u{st_->top};
-        st_->top.Bind(1, static_cast<int64_t>(limit));
-        while (st_->top.Step()) {
-            RankRow row;
-            row.player.machine = st_->top.Text(0);
-            if (!st_->top.Null(1)) row.player.nickName = st_->top.Text(1);
-            row.player.country = static_cast<int32_t>(st_->top.Int(2));
-            row.player.bestCents = st_->top.Int(3);
-            // Equal scores share the place of the first of them.
-            bool tie = !board.top.empty() && board.top.back().player.bestCents == row.player.bestCents;
-            row.rank = tie ? board.top.back().rank : static_cast<int32_t>(board.top.size() + 1);
-            board.top.push_back(std::move(row));
+    return Read([&](ReadStatements& st) {
+        RankBoard board;
+        {
+            Using u{st.top};
+            st.top.Bind(1, static_cast<int64_t>(limit));
+            while (st.top.Step()) {
+                RankRow row;
+                row.player.machine = st.top.Text(0);
+                if (!st.top.Null(1)) row.player.nickName = st.top.Text(1);
+                row.player.country = static_cast<int32_t>(st.top.Int(2));
+                row.player.bestCents = st.top.Int(3);
+                // Equal scores share the place of the first of them.
+                bool tie = !board.top.empty() && board.top.back().player.bestCents == row.player.bestCents;
+                row.rank = tie ? board.top.back().rank : static_cast<int32_t>(board.top.size() + 1);
+                board.top.push_back(std::move(row));
+            }
         }
-    }
-    board.own.player = PlayerLocked(machine);
-    if (board.own.player.bestCents) board.own.rank = RankOfLocked(*board.own.player.bestCents);
-    return board;
+        board.own.player = ReadPlayer(st, machine);
+        if (board.own.player.bestCents) board.own.rank = ReadRank(st, *board.own.player.bestCents);
+        return board;
+    });
 }
 
 void SqliteStorage::StoreStatistic(uint32_t key, const std::string& machine, const std::string& json) {

@@ -1,10 +1,14 @@
 // The data service's storage in one SQLite file (WAL, synchronous NORMAL: a committed transaction survives
-// the process being killed). One process at a time; calls from several threads are serialised.
+// the process being killed). One process at a time. Writes go through one connection and are serialised;
+// reads take read-only connections of a small pool, so a rank list never waits behind a write. The file is
+// made readable by its owner alone (0600).
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Storage.h"
 
@@ -15,7 +19,8 @@ namespace tetherorb::services {
 class SqliteStorage final : public Storage {
 public:
     // Opens (and creates) the file; StorageError when it cannot.
-    explicit SqliteStorage(const std::filesystem::path& file);
+    // `readers`: the most read-only connections open at once.
+    explicit SqliteStorage(const std::filesystem::path& file, size_t readers = 8);
     ~SqliteStorage() override;
 
     std::string_view name() const override { return "sqlite"; }
@@ -31,15 +36,25 @@ public:
     std::vector<AnalyticsRecord> AnalyticsSince(int64_t sinceMicros, int64_t afterId, size_t limit) override;
     int64_t CountRows(std::string_view table) override;
 
+    struct ReadStatements;
+
 private:
     struct Statements;
-    int32_t RankOfLocked(int64_t cents);
-    PlayerRecord PlayerLocked(const std::string& machine);
+    struct Reader;
     void Exec(const char* sql);
+    std::unique_ptr<Reader> OpenReader();
+    template <typename F> auto Read(F&& f);
 
-    std::mutex mutex_;
+    std::filesystem::path file_;
+    std::mutex mutex_; // the writer
     sqlite3* db_ = nullptr;
     std::unique_ptr<Statements> st_;
+
+    size_t maxReaders_;
+    std::mutex readersMutex_;
+    std::condition_variable readerFree_;
+    std::vector<std::unique_ptr<Reader>> idleReaders_;
+    size_t openReaders_ = 0;
 };
 
 } // namespace tetherorb::services

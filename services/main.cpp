@@ -1,7 +1,5 @@
 // tetherorb-services: the local reference implementation of the maker's data service (leaderboard,
 // statistics, analytics records, the ad rule file) over HTTP on 127.0.0.1.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include "HttpServer.h"
 #include "OpenStorage.h"
 #include "ServiceHandler.h"
+#include "ServiceOptions.h"
 
 namespace {
 
@@ -40,61 +39,34 @@ void LogLine(const std::string& line) {
 
 int main(int argc, char** argv) {
     using namespace tetherorb::services;
-    CLI::App cli{
-        "tetherorb-services: the leaderboard, statistics, analytics and ad-rule service of Tetherorb."};
-    ServerOptions server;
-    HandlerOptions handler;
-    std::string db, dataDir, adRules;
-    cli.add_option("--port", server.port, "TCP port to listen on (0: any free port, printed at start)")
-        ->capture_default_str();
-    cli.add_option("--address", server.address, "Address to listen on")->capture_default_str();
-    cli.add_option(
-        "--db", db,
-        "Storage: an SQLite file (default DATA-DIR/services.db) or a postgresql://user@host:port/db URI "
-        "shared by several service processes");
-    cli.add_option("--data-dir", dataDir,
-                   "Folder of the SQLite file (default $XDG_DATA_HOME/Tetherorb/services)");
-    // Empty serves none, so that a configuration file can leave it unset.
-    cli.add_option("--ad-rules", adRules,
-                   "The ad rule file served at /Config/8/1/ADRuleCfg_Android.json (empty: none)")
-        ->check(CLI::Validator(
-            [](std::string& file) { return file.empty() ? std::string() : CLI::ExistingFile(file); }, "FILE"));
-    cli.add_option("--threads", server.threads, "I/O threads")
-        ->check(CLI::Range(1, 64))
-        ->capture_default_str();
-    int storageThreads = -1;
-    cli.add_option("--storage-threads", storageThreads,
-                   "Threads (and PostgreSQL connections) for storage calls; 0: on the I/O thread "
-                   "(default: 0 for SQLite, 32 for PostgreSQL)")
-        ->check(CLI::Range(0, 64));
-    cli.add_option("--cpu", server.cpu, "Pin the I/O threads to this processor (-1: any)")
-        ->capture_default_str();
-    cli.add_option("--list-size", handler.listSize, "Entries of a rank list")
-        ->check(CLI::Range(1, 1000))
-        ->capture_default_str();
-    cli.add_option("--body-limit", server.bodyLimit, "Largest request body in bytes")->capture_default_str();
-    std::string eventsSince;
-    cli.add_option("--events-since", eventsSince,
-                   "Print the analytics records stored since ISO-TIME (UTC, e.g. 2024-05-01T12:00:00), one "
-                   "JSON object a line, and exit");
-    CLI11_PARSE(cli, argc, argv);
-
+    ServiceOptions options;
+    if (auto status = ParseServiceOptions(argc, argv, options, std::cout, std::cerr)) return *status;
+    ServerOptions& server = options.server;
+    std::string db = options.db;
     if (db.empty())
-        db = ((dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "services.db").string();
-    handler.adRulesFile = adRules;
+        db = ((options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir)) /
+              "services.db")
+                 .string();
+    std::optional<int64_t> since;
+    if (!options.eventsSince.empty()) {
+        since = ParseIsoTime(options.eventsSince);
+        if (!since) {
+            std::fprintf(stderr,
+                         "tetherorb-services: --events-since: \"%s\" is not an ISO time such as "
+                         "2024-05-01T12:00:00\n",
+                         options.eventsSince.c_str());
+            return kUsageError;
+        }
+    }
     try {
         bool postgresUri = db.starts_with("postgresql://") || db.starts_with("postgres://");
-        server.storageThreads = storageThreads >= 0 ? storageThreads : postgresUri ? 32 : 0;
+        server.storageThreads = options.storageThreads >= 0 ? options.storageThreads : postgresUri ? 32 : 0;
         // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
-        auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(server.storageThreads, 1, 8)));
-        if (!eventsSince.empty()) {
-            std::optional<int64_t> since = ParseIsoTime(eventsSince);
-            if (!since) {
-                std::fprintf(stderr,
-                             "--events-since: \"%s\" is not an ISO time such as 2024-05-01T12:00:00\n",
-                             eventsSince.c_str());
-                return 2;
-            }
+        // SQLite reads on the thread that makes the call: a reading connection for each.
+        int connections =
+            postgresUri ? server.storageThreads : std::max(server.threads, server.storageThreads);
+        auto storage = OpenStorage(db, static_cast<size_t>(std::clamp(connections, 1, 8)));
+        if (since) {
             // In pages, so a large table never sits in memory at once.
             for (int64_t afterId = 0;;) {
                 std::vector<AnalyticsRecord> page = storage->AnalyticsSince(*since, afterId, 1000);
@@ -105,7 +77,7 @@ int main(int argc, char** argv) {
             }
             return 0;
         }
-        ServiceHandler service(*storage, handler, LogLine);
+        ServiceHandler service(*storage, options.handler, LogLine);
         HttpServer http(service, server);
         http.StopOnSignals();
         bool postgres = storage->name() == "postgresql";

@@ -77,13 +77,23 @@ TEST(RequestDecoder, RefusesWhatItCannotTrustWithAStatusAndAReason) {
          Scrambled(R"({"KindID":7,"Machine":")" + kMachine + R"(","rankType":1})"), 400, "KindID 7"},
         {"POST", "/gamestatic.asmx/GameStaticData20006", Rank(R"(,"rankType":"1")"), 400,
          "rankType is not of"},
-        {"POST", "/gamestatic.asmx/GameStaticData20005", Rank(R"(,"RankType":1,"Num":1e300)"), 400,
+        {"POST", "/gamestatic.asmx/GameStaticData20005", Rank(R"(,"RankType":1,"Num":1e300)"), 422,
+         "Num is out"},
+        {"POST", "/gamestatic.asmx/GameStaticData20005", Rank(R"(,"RankType":1,"Num":-0.01)"), 422,
+         "Num is out"},
+        {"POST", "/gamestatic.asmx/GameStaticData20005", Rank(R"(,"RankType":1,"Num":-5)"), 422,
          "Num is out"},
         {"POST", "/gamestatic.asmx/GameStaticData20007", Rank(R"(,"CountryID":-1)"), 422, "is not a country"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"")"), 422, "1 to 6 characters"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"ABCDEFG")"), 422, "1 to 6"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"ABCD😀😀")"), 422, "1 to 6"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"a\u0007")"), 422, "control"},
+        {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"\u200b\u200b")"), 422,
+         "no visible character"},
+        {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"\u202e\u2066 \ufeff")"), 422,
+         "no visible character"},
+        {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":"\u3000\u3164")"), 422,
+         "no visible character"},
         {"POST", "/gamestatic.asmx/GameStaticData20008", Rank(R"(,"NickName":null)"), 400,
          "NickName is not of"},
         {"POST", "/IcWgr/Record", Event(R"("MainKey":"Play","Dic":{}})"), 400, "SubKey"},
@@ -101,6 +111,26 @@ TEST(RequestDecoder, RefusesWhatItCannotTrustWithAStatusAndAReason) {
         EXPECT_FALSE(r.ok) << c.target << " " << c.reason;
         EXPECT_EQ(r.status, c.status) << c.target << " " << r.refusal;
         EXPECT_NE(r.refusal.find(c.reason), std::string::npos) << r.refusal;
+    }
+}
+
+TEST(RequestDecoder, TakesScoresFromZeroToTheOperatorsLimitAndNamesWithSomethingVisible) {
+    auto score = [](const std::string& num, const DecodeLimits& limits = {}) {
+        return DecodeRequest("POST", "/gamestatic.asmx/GameStaticData20005",
+                             Rank(R"(,"NickName":"","RankType":1,"Num":)" + num), limits);
+    };
+    EXPECT_TRUE(score("0").ok);
+    EXPECT_TRUE(score("999999.99").ok) << "no limit unless the operator sets one";
+    DecodeLimits limited;
+    limited.maxCents = 500000;
+    EXPECT_TRUE(score("5000", limited).ok);
+    auto over = score("5000.01", limited);
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.status, 422u);
+    for (const char* name : {R"(" A")", R"("\u200bA")", R"("A\u202e")", R"("中")"}) {
+        auto r = DecodeRequest("POST", "/gamestatic.asmx/GameStaticData20008",
+                               Rank(std::string(R"(,"NickName":)") + name));
+        EXPECT_TRUE(r.ok) << name << ": " << r.refusal;
     }
 }
 

@@ -1,7 +1,16 @@
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <mutex>
 #include <thread>
+
+#include "OpenStorage.h"
 
 #include "HttpServer.h"
 #include "ServiceHandler.h"
@@ -27,6 +36,40 @@ std::string Unscrambled(const std::string& answer) {
     for (char& c : out)
         c = static_cast<char>(Halvard::DataNet::g_RecvByteMap[static_cast<uint8_t>(c)]);
     return out;
+}
+
+// Sends raw bytes on the socket, connected to 127.0.0.1:port, and reads until the service closes it; the
+// receive time-out only keeps a broken service from hanging the test. Closes the socket.
+std::string ExchangeOn(int fd, uint16_t port, const std::string& bytes) {
+    if (fd < 0) return "no socket";
+    timeval patience{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        for (size_t sent = 0; sent < bytes.size();) {
+            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) break;
+            sent += static_cast<size_t>(n);
+        }
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+std::string RawExchange(uint16_t port, const std::string& bytes) {
+    return ExchangeOn(::socket(AF_INET, SOCK_STREAM, 0), port, bytes);
+}
+
+std::string Submission(const std::string& machine, int points) {
+    return Scrambled(R"({"KindID":8,"Machine":")" + machine + R"(","NickName":"","RankType":1,"Num":)" +
+                     std::to_string(points) + "}");
 }
 
 // The service on an ephemeral port of 127.0.0.1, over a storage of the backend.
@@ -143,6 +186,149 @@ TEST_P(ServiceHttpTest, StoppingAnswersWhatWasReadAndLosesNoAnsweredWrite) {
     server_.reset(); // joins the I/O threads
     EXPECT_GT(answered, 0);
     EXPECT_GE(storage_->get()->CountRows("players"), answered.load());
+}
+
+// Each client raises its own player's score by one point a request until the service stops: the stored
+// best must be the last score answered, neither less (an answered write lost) nor more (a write committed
+// and never answered).
+TEST_P(ServiceHttpTest, AStopAnswersEveryRequestInFlightAndStoresNoneItDidNotAnswer) {
+    server_.reset();
+    constexpr int kClients = 16;
+    for (int round = 0; round < 12; ++round) {
+        ServerOptions options;
+        options.port = 0;
+        options.threads = 4;
+        options.storageThreads = GetParam() == Backend::Postgres ? 8 : 0;
+        HttpServer server(*handler_, options);
+        server.Start();
+        std::atomic<int> answered{0};
+        std::vector<int> lastAnswered(kClients, 0);
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kClients; ++c)
+            clients.emplace_back([&, c] {
+                httplib::Client client("127.0.0.1", server.port());
+                client.set_keep_alive(c % 2 == 0); // half reuse their connection, half open one a request
+                std::string machine(32, '0');
+                std::snprintf(machine.data(), 33, "%02x%02x%028d", round, c, 0);
+                for (int points = 1;; ++points) {
+                    auto r = client.Post("/gamestatic.asmx/GameStaticData20005", Submission(machine, points),
+                                         "application/octet-stream");
+                    if (!r || r->status != 200) break;
+                    lastAnswered[static_cast<size_t>(c)] = points;
+                    ++answered;
+                }
+            });
+        while (answered < kClients * 8)
+            std::this_thread::yield();
+        server.Stop();
+        for (auto& t : clients)
+            t.join();
+        for (int c = 0; c < kClients; ++c) {
+            std::string machine(32, '0');
+            std::snprintf(machine.data(), 33, "%02x%02x%028d", round, c, 0);
+            auto best = storage_->get()->Player(machine).bestCents;
+            int last = lastAnswered[static_cast<size_t>(c)];
+            EXPECT_EQ(best.value_or(0), last * 100) << "round " << round << ", client " << c;
+        }
+    }
+}
+
+TEST_P(ServiceHttpTest, StartsAndStopsOnManyThreadsWhileConnectionsArrive) {
+    server_.reset();
+    for (int cycle = 0; cycle < 150; ++cycle) {
+        ServerOptions options;
+        options.port = 0;
+        options.threads = 8;
+        auto server = std::make_unique<HttpServer>(*handler_, options);
+        server->Start();
+        uint16_t port = server->port();
+        std::vector<std::string> answers(3);
+        std::thread knocking([port, &answers] {
+            for (auto& answer : answers)
+                answer =
+                    RawExchange(port, "GET /Config/8/1/ADRuleCfg_Android.json HTTP/1.1\r\nHost: x\r\n\r\n");
+        });
+        server->Stop();
+        server.reset();
+        knocking.join();
+        // Each knock was answered, or refused whole (before it was read): never half an answer.
+        for (const std::string& answer : answers)
+            if (!answer.empty()) {
+                EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200") << answer;
+            }
+    }
+}
+
+TEST_P(ServiceHttpTest, BytesThatAreNotHttpGetAStatusAndOneLogLine) {
+    std::string garbage = RawExchange(server_->port(), "HELLO THERE\r\n\r\n");
+    EXPECT_EQ(garbage.substr(0, 12), "HTTP/1.1 400") << garbage;
+    std::string hugeHeader = RawExchange(
+        server_->port(), "GET / HTTP/1.1\r\nHost: x\r\nX-Filler: " + std::string(9000, 'a') + "\r\n\r\n");
+    EXPECT_EQ(hugeHeader.substr(0, 12), "HTTP/1.1 431") << hugeHeader;
+    std::string badLength =
+        RawExchange(server_->port(), "POST /IcWgr/Record HTTP/1.1\r\nContent-Length: 12x\r\n\r\n");
+    EXPECT_EQ(badLength.substr(0, 12), "HTTP/1.1 400") << badLength;
+    // A path of 7.9 KB is refused with a line of its first bytes only.
+    auto longPath = client_->Get(("/" + std::string(7900, 'p')).c_str());
+    ASSERT_TRUE(longPath);
+    EXPECT_EQ(longPath->status, 404);
+
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("400"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("431"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("400"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("404"), std::string::npos) << lines[3];
+    EXPECT_LT(lines[3].size(), 300u) << "the target is cut in the log";
+    auto rules = client_->Get("/Config/8/1/ADRuleCfg_Android.json");
+    ASSERT_TRUE(rules) << "the service answers after every refusal";
+    EXPECT_EQ(rules->status, 200);
+}
+
+// Out of file descriptors, a waiting connection gets 503 from the reserve instead of leaving the accept
+// failing over and over; once descriptors are free again the service answers as before.
+TEST_P(ServiceHttpTest, OutOfFileDescriptorsAConnectionIsRefusedWithAStatusAndTheAcceptDoesNotSpin) {
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    int client = ::socket(AF_INET, SOCK_STREAM, 0); // made first: connecting it takes no descriptor
+    std::vector<int> filler;
+    for (int fd; (fd = ::dup(0)) >= 0;)
+        filler.push_back(fd);
+    ASSERT_FALSE(filler.empty());
+    std::string refused =
+        ExchangeOn(client, server_->port(), "GET /Config/8/1/ADRuleCfg_Android.json HTTP/1.1\r\n\r\n");
+    uint64_t failed = server_->FailedAccepts();
+    for (int fd : filler)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    EXPECT_EQ(refused.substr(0, 12), "HTTP/1.1 503") << refused;
+    EXPECT_TRUE(refused.ends_with("\r\n\r\nthe service is too busy\n")) << refused;
+    EXPECT_NE(refused.find("Content-Length: 24\r\n"), std::string::npos) << refused;
+    EXPECT_LE(failed, 2u) << "the accept kept failing on the same connection";
+    auto rules = client_->Get("/Config/8/1/ADRuleCfg_Android.json");
+    ASSERT_TRUE(rules);
+    EXPECT_EQ(rules->status, 200);
+    auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("503"), std::string::npos) << lines[0];
+}
+
+TEST(ServiceStorageFile, TheSqliteFileIsTheOwnersAloneAndSoAreTheFoldersMadeForIt) {
+    test_support::TempFolder folder("services-mode");
+    auto file = folder.Path() / "a" / "b" / "services.db";
+    auto storage = OpenStorage(file.string());
+    storage->SubmitScore(kMachine, 100); // the WAL file exists from the first write
+    auto mode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1;
+    };
+    EXPECT_EQ(mode(file), 0600);
+    EXPECT_EQ(mode(file.string() + "-wal"), 0600);
+    EXPECT_EQ(mode(folder.Path() / "a"), 0700);
+    EXPECT_EQ(mode(folder.Path() / "a" / "b"), 0700);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServiceHttpTest, testing::Values(Backend::Sqlite, Backend::Postgres),

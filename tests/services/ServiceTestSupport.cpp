@@ -26,7 +26,7 @@ std::optional<std::string> PostgresServer(std::string& whyNot) {
     return cluster.uri();
 }
 
-TestStorage::TestStorage(Backend backend) {
+TestStorage::TestStorage(Backend backend, bool open) {
     if (backend == Backend::Sqlite) {
         db_ = (folder_.Path() / "services.db").string();
         storage_ = tetherorb::services::OpenStorage(db_);
@@ -49,7 +49,7 @@ TestStorage::TestStorage(Backend backend) {
     }
     auto slash = server_.rfind('/');
     db_ = server_.substr(0, slash + 1) + database_;
-    storage_ = tetherorb::services::OpenStorage(db_);
+    if (open) storage_ = tetherorb::services::OpenStorage(db_);
 }
 
 TestStorage::~TestStorage() {

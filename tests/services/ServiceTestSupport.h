@@ -25,9 +25,12 @@ inline std::string BackendName(const testing::TestParamInfo<Backend>& info) {
 std::optional<std::string> PostgresServer(std::string& whyNot);
 
 // A storage of the backend on an empty database; null (and the reason) when PostgreSQL is not there.
+// With `open` false the database is made but no storage opened on it (get() is then null on success too:
+// check skipReason()).
 class TestStorage {
 public:
-    explicit TestStorage(Backend backend);
+    explicit TestStorage(Backend backend, bool open = true);
+    bool ready() const { return skip_.empty(); }
     ~TestStorage();
     tetherorb::services::Storage* get() { return storage_.get(); }
     // The database's address (a file path or a URI), for a second process or connection.
@@ -44,7 +47,7 @@ private:
 // GTEST_SKIP from the test body when the storage could not be made.
 #define SERVICES_REQUIRE_STORAGE(s)                                                                          \
     do {                                                                                                     \
-        if (!(s).get()) GTEST_SKIP() << (s).skipReason();                                                    \
+        if (!(s).ready()) GTEST_SKIP() << (s).skipReason();                                                  \
     } while (0)
 
 } // namespace services_test

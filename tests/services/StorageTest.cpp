@@ -1,7 +1,11 @@
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <thread>
 
+#include "PgStorage.h"
 #include "ServiceTestSupport.h"
 
 using namespace tetherorb::services;
@@ -135,6 +139,130 @@ TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
         EXPECT_EQ(s.get()->RankOf(best), 10 - p) << "every player is counted once, in the right bucket";
     }
     EXPECT_EQ(s.get()->RankOf(-1), 11);
+}
+
+// A write waiting for the file's write lock (here held by another connection) does not hold up the rank
+// lists: they read the last commit on connections of their own.
+TEST(SqliteStorage, RankListsDoNotWaitBehindAWriteInProgress) {
+    TestStorage s(Backend::Sqlite);
+    SERVICES_REQUIRE_STORAGE(s);
+    s.get()->SubmitScore(Machine(1), 500);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(s.db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<bool> started{false}, done{false};
+    std::thread writer([&] {
+        started = true;
+        // Waits for the lock (up to the storage's busy time-out) inside the storage's writer.
+        try {
+            s.get()->SubmitScore(Machine(2), 700);
+        } catch (const StorageError&) { // gave up waiting
+        }
+        done = true;
+    });
+    while (!started)
+        std::this_thread::yield();
+    for (int i = 0; i < 2000 && !done; ++i) {
+        RankBoard board = s.get()->Board(Machine(1), 10);
+        ASSERT_EQ(board.top.size(), 1u);
+        EXPECT_EQ(board.own.rank, 1);
+    }
+    EXPECT_FALSE(done) << "the rank lists waited for the write to give up or finish";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    writer.join();
+    EXPECT_EQ(s.get()->RankOf(500), 2) << "the write went through once the lock was free";
+}
+
+// Processes that start together on one database, each with a pool of connections and group commits from
+// many threads, raising the bests of a shared set of players: no start fails, no group meets a deadlock, and
+// every player ends with the highest score sent for it, counted once in the buckets.
+void ManyProcessesTakeScoresOfTheSamePlayers(int processes) {
+    TestStorage first(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(first);
+    constexpr int kPlayers = 60, kThreads = 8, kPerThread = 150;
+    for (int round = 0; round < 2; ++round) { // the second round starts again over the tables it made
+        std::vector<std::unique_ptr<Storage>> storages(static_cast<size_t>(processes));
+        std::vector<std::string> failures(storages.size());
+        {
+            std::vector<std::thread> starts;
+            for (size_t p = 0; p < storages.size(); ++p)
+                starts.emplace_back([&, p] {
+                    try {
+                        storages[p] = first.OpenAnother();
+                    } catch (const std::exception& e) {
+                        failures[p] = e.what();
+                    }
+                });
+            for (auto& t : starts)
+                t.join();
+        }
+        for (size_t p = 0; p < storages.size(); ++p)
+            ASSERT_TRUE(storages[p]) << "round " << round << ", process " << p << ": " << failures[p];
+
+        std::vector<std::thread> submitters;
+        for (int p = 0; p < processes; ++p)
+            for (int t = 0; t < kThreads; ++t)
+                submitters.emplace_back([&, p, t] {
+                    std::mt19937 random(static_cast<unsigned>(round * 1000 + p * 10 + t));
+                    for (int i = 0; i < kPerThread; ++i) {
+                        int player = static_cast<int>(random() % kPlayers);
+                        // Every player climbs through the same buckets at about the same time, so the groups
+                        // of both processes keep changing the same counter rows.
+                        int64_t cents =
+                            (round * kPerThread + i) * 700 + static_cast<int64_t>(random() % 3000);
+                        storages[static_cast<size_t>(p)]->SubmitScore(Machine(player), cents);
+                    }
+                });
+        for (auto& t : submitters)
+            t.join();
+        uint64_t retried = 0;
+        for (auto& storage : storages)
+            retried += dynamic_cast<PgStorage&>(*storage).RetriedGroups();
+        EXPECT_EQ(retried, 0u) << "round " << round << ": score groups of two processes deadlocked";
+    }
+
+    // The bucket ranks agree with a plain count over the stored bests.
+    std::vector<int64_t> bests;
+    for (int p = 0; p < kPlayers; ++p)
+        if (auto best = first.get()->Player(Machine(p)).bestCents) bests.push_back(*best);
+    ASSERT_EQ(bests.size(), static_cast<size_t>(kPlayers));
+    EXPECT_EQ(first.get()->CountRows("players"), static_cast<int64_t>(bests.size()));
+    for (int64_t best : bests) {
+        auto above = std::count_if(bests.begin(), bests.end(), [&](int64_t b) { return b > best; });
+        ASSERT_EQ(first.get()->RankOf(best), above + 1) << best;
+    }
+    EXPECT_EQ(first.get()->RankOf(-1), static_cast<int32_t>(bests.size()) + 1);
+}
+
+TEST(PostgresStorage, TwoProcessesStartTogetherAndTakeScoresWithoutDeadlocks) {
+    ManyProcessesTakeScoresOfTheSamePlayers(2);
+}
+
+TEST(PostgresStorage, FourProcessesStartTogetherAndTakeScoresWithoutDeadlocks) {
+    ManyProcessesTakeScoresOfTheSamePlayers(4);
+}
+
+TEST(PostgresStorage, ProcessesStartingTogetherOnAnEmptyDatabaseAllStart) {
+    for (int round = 0; round < 4; ++round) {
+        TestStorage empty(Backend::Postgres, /*open=*/false);
+        SERVICES_REQUIRE_STORAGE(empty);
+        std::vector<std::thread> starts;
+        std::atomic<int> started{0};
+        std::vector<std::string> failures(4);
+        for (size_t p = 0; p < 4; ++p)
+            starts.emplace_back([&, p] {
+                try {
+                    auto storage = empty.OpenAnother();
+                    ++started;
+                } catch (const std::exception& e) {
+                    failures[p] = e.what();
+                }
+            });
+        for (auto& t : starts)
+            t.join();
+        EXPECT_EQ(started, 4) << failures[0] << failures[1] << failures[2] << failures[3];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageTest, testing::Values(Backend::Sqlite, Backend::Postgres),
