@@ -157,7 +157,7 @@ void OrbitraGameMgr::RestartGame() {
 void OrbitraGameMgr::ArmRun() {
     if (mapCon) mapCon->OK();
     setOver = true;
-    if (skillPointsPro) skillPointsPro->gameObject().SetActive(true);
+    if (skillPointsPro) skillPointsPro->gameObject().SetActive(HasBoost());
 }
 
 void OrbitraGameMgr::BeginCount(float ttime, bool begin) {

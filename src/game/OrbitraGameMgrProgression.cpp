@@ -82,6 +82,9 @@ void OrbitraGameMgr::InitSillData() {
     if (auto* row = GetSkillSubCofigByGrade(GetSkillGrade(1))) subPoints = static_cast<float>(row->subPoints);
     if (auto* row = GetSkillMaxConfigByGrade(GetSkillGrade(2)))
         maxSkillPoints = static_cast<float>(row->maxSkillPoints);
+    if (!HasBoost())
+        engine::Debug::LogWarning("the skill tables give no usable capacity or drain: the game runs without "
+                                  "the boost");
 }
 
 // The grade is a count, not a row: past the table's rows it goes on counting, and only the look-ups use

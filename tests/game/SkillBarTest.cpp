@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -80,6 +81,39 @@ TEST(SkillBar, TheBoostOpensPillarsFromTheNearestOnAlongTheRow) {
             continue; // recycled meanwhile: opens from its new gap
         float y = row[k]->upPillarItem->transform().localPosition().y;
         EXPECT_NEAR(y, before[k] + (from ? 2.0f : 0.0f), 1e-3) << k;
+    }
+}
+
+
+// A refused capacity table would leave a capacity of 0 (a boost at almost every pickup), a refused drain
+// table a drain of 0 (a boost that never ends): without either there is no boost at all.
+TEST(SkillBar, WithoutACapacityOrDrainTableThereIsNoBoostAndTheGameSaysSoOnce) {
+    for (const char* missing : {"SkillMaxValueConfig", "SkillSubPointsConfig"}) {
+        SCOPED_TRACE(missing);
+        GameContent content = test_support::ShippedContent();
+        if (std::string(missing) == "SkillMaxValueConfig")
+            content.tables.skillMax = nullptr;
+        else
+            content.tables.skillSub = nullptr;
+        test_support::LogCapture log;
+        GameHarness game({}, content);
+        OrbitraGameMgr& mgr = game.mgr();
+        game.Arm();
+        EXPECT_FALSE(mgr.skillPointsPro->gameObject().activeSelf());
+        mgr.cameraFoll = true;
+        for (int i = 0; i < 20; ++i) {
+            mgr.GetSkillPoints();
+            game.Step();
+            EXPECT_FALSE(mgr.isCanUseSkill) << "pickup " << i;
+        }
+        EXPECT_EQ(mgr.useSkillCount, 0);
+        EXPECT_FLOAT_EQ(mgr.curSkillPoints, 0);
+        EXPECT_FALSE(mgr.skillPointsPro->gameObject().activeSelf());
+        EXPECT_EQ(mgr.skillPointsPro->value(), 0);
+        int said = 0;
+        for (const std::string& t : log.Texts())
+            said += t.find("without the boost") != std::string::npos;
+        EXPECT_EQ(said, 1);
     }
 }
 
