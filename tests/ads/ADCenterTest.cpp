@@ -88,6 +88,20 @@ TEST_F(AdsTest, AUnitListedInTwoRulesAnswersBoth) {
     EXPECT_EQ(results, (std::vector<Answer>{{0, ""}, {1, ADRule::kNoLoad}}));
 }
 
+TEST_F(AdsTest, ASecondEntryForAUnitGivesItTheEntrysIdAndRulesNamingEitherIdUseIt) {
+    Make(Rules(R"({"Id": 0, "Ads": [2]}, {"Id": 1, "Ads": [1]})", R"(
+        {"Id": 1, "ADMgrType": 3, "ADId": "945000001"}, {"Id": 2, "ADMgrType": 3, "ADId": "945000001"})"));
+    EXPECT_FALSE(log.HasPart("AD be used:"));
+    ASSERT_NE(center->GetRule(0), nullptr);
+    ASSERT_NE(center->GetRule(1), nullptr);
+    EXPECT_EQ(center->GetRule(0)->Ads.front(), center->GetRule(1)->Ads.front()) << "one unit, two ids";
+    center->Load(0);
+    center->Load(1);
+    RunFor(2);
+    EXPECT_EQ(loads, (std::vector<Answer>{{0, ""}, {1, ""}}));
+    EXPECT_EQ(center->GetRule(0)->cur->ADId(), "945000001");
+}
+
 TEST_F(AdsTest, AConfigurationArrivingDuringAPlayWaitsAndTheRulesThatWereLoadedAnswerAgain) {
     Make(Rules(R"({"Id": 0, "Ads": [1]}, {"Id": 1, "Ads": [2]})"));
     center->Load(0);
