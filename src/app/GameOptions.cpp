@@ -36,7 +36,9 @@ std::string CheckAssetsFolder(const std::string& text) {
 }
 
 // "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
-constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
+// Below 240 pixels a side the screens do not fit, and a view narrower than about 116 pixels leaves the
+// map without a pillar ahead of the ball, so that no run ever ends.
+constexpr uint64_t kSmallestSide = 240, kLargestSide = 8192;
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');
     if (x == std::string::npos) return false;
@@ -67,7 +69,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         cli.add_option("--seed", seed, "Seed of the random generator, so that runs repeat")
             ->type_name("S")
             ->take_last();
-    cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
+    CLI::Option* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
         ->type_name("DIR")
         ->take_last();
     cli.add_option("--assets", assetsDir, "Folder of the game's assets")
@@ -96,7 +98,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
                  "with the GL renderer")
         ->excludes("--headless");
     std::string screenshot;
-    cli.add_option(
+    CLI::Option* screenshotOption = cli.add_option(
            "--screenshot", screenshot,
            "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
         ->type_name("FILE")
@@ -146,10 +148,19 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
             << kSmallestSide << " to " << kLargestSide << " (such as 1080x1920)\n";
         return kUsageError;
     }
+    // An empty folder name would silently fall back to the per-user folder the user meant to avoid.
+    if (dataDirOption->count() > 0 && dataDir.empty()) {
+        err << "tetherorb: --data-dir must name a folder\n";
+        return kUsageError;
+    }
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;
     options.settingsFile = settingsFile;
     options.logFile = logFile;
+    if (screenshotOption->count() > 0 && screenshot.empty()) {
+        err << "tetherorb: --screenshot must name a file\n";
+        return kUsageError;
+    }
     options.screenshot = screenshot;
     return options;
 }
