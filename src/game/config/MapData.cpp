@@ -72,7 +72,7 @@ int MapData::PillarCount(int difficulty) const {
     return total;
 }
 
-std::string MapData::Check(const PillarCounts& levelMapCount) const {
+std::string MapData::Check(const PillarCounts& levelMapCount, int pillarsOnScreen) const {
     if (mapGropData.empty()) return "the map data has no groups";
     for (const MapStruct& g : mapGropData) {
         if (g.count < 1)
@@ -100,16 +100,24 @@ std::string MapData::Check(const PillarCounts& levelMapCount) const {
             return engine::Format("difficulty {0}'s groups {1} .. {2} hold {3} pillars; the game counts {4}",
                                   d, first, end - 1, pillars, levelMapCount[d - 1]);
     }
+    // One pass holds more pillars than difficulties 1 to 4 already: difficulties 5 and 6 have pillars of
+    // their own, and the pass is what the game counts.
+    int all = 0;
+    for (int d = 1; d <= kDifficulties; ++d)
+        all += PillarCount(d);
+    if (all < pillarsOnScreen)
+        return engine::Format("groups {0} .. {1} hold {2} pillars, fewer than the {3} the map places on screen",
+                              diffIndex[0], diffIndex[kDifficulties] - 1, all, pillarsOnScreen);
     return {};
 }
 
 std::optional<MapData> MapData::FromJson(std::string_view text, const PillarCounts& levelMapCount,
-                                         std::string* error) {
+                                         std::string* error, int pillarsOnScreen) {
     std::string problem;
     std::optional<MapData> data;
     try {
         data = Parse(text);
-        problem = data->Check(levelMapCount);
+        problem = data->Check(levelMapCount, pillarsOnScreen);
     } catch (const ConfigError& e) {
         problem = e.what();
     }
@@ -120,7 +128,8 @@ std::optional<MapData> MapData::FromJson(std::string_view text, const PillarCoun
 }
 
 std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                     const PillarCounts& levelMapCount, std::string* error) {
+                                     const PillarCounts& levelMapCount, std::string* error,
+                                     int pillarsOnScreen) {
     engine::AssetHandle asset = assets.LoadAsset(path);
     if (!asset) {
         std::string problem = "no asset at " + std::string(path);
@@ -130,7 +139,7 @@ std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::str
     }
     std::string text(asset.Text());
     assets.Release(asset);
-    return FromJson(text, levelMapCount, error);
+    return FromJson(text, levelMapCount, error, pillarsOnScreen);
 }
 
 std::string MapData::ToJson() const {

@@ -33,17 +33,20 @@ public:
 
     // Reads and checks the text against the pillars the game counts per difficulty; none, with the reason
     // logged as an error (and put in *error when asked), when it is refused.
+    // `pillarsOnScreen` is how many pillar objects the map makes (0: not known yet).
     static std::optional<MapData> FromJson(std::string_view text, const PillarCounts& levelMapCount,
-                                           std::string* error = nullptr);
+                                           std::string* error = nullptr, int pillarsOnScreen = 0);
     // The same for an asset; the asset is released again.
     static std::optional<MapData> Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                       const PillarCounts& levelMapCount, std::string* error = nullptr);
+                                       const PillarCounts& levelMapCount, std::string* error = nullptr,
+                                       int pillarsOnScreen = 0);
 
     // The first rule the data breaks, "" when it breaks none: at least one group; diffIndex rising, so that
     // every difficulty has ids; every id of a difficulty belongs to a group; every group has count >= 1 and
     // at least count heights in upy and in downy; each difficulty's groups hold exactly levelMapCount[d-1]
-    // pillars.
-    std::string Check(const PillarCounts& levelMapCount) const;
+    // pillars (so one pass holds more than difficulties 1 to 4, and the sequence has a place to wrap to);
+    // one pass holds at least the pillars on screen, so that the row is placed without repeating itself.
+    std::string Check(const PillarCounts& levelMapCount, int pillarsOnScreen = 0) const;
     std::string ToJson() const;
 
     // The first group with that id, or none.

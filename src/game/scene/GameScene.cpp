@@ -845,7 +845,8 @@ GameContent LoadGameContent(engine::AssetBundleLoader& assets) {
     GameContent content;
     NXBasic::Common::ConfigManager manager(GameTables::kConfigPath, &assets);
     content.tables.Load(manager, {.ballSkins = kBallSkins, .scoreSkins = kScoreSkins, .flags = -1});
-    if (auto map = MapData::Load(assets, MapData::kAssetPath, OrbitraGameMgr::kLevelMapCount))
+    if (auto map = MapData::Load(assets, MapData::kAssetPath, OrbitraGameMgr::kLevelMapCount, nullptr,
+                                 MapControl::SpawnCountFor(engine::Screen::width())))
         content.map = *map;
     return content;
 }
