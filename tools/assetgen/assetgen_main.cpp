@@ -5,9 +5,17 @@
 
 #include "assetgen/Generated.h"
 
+namespace {
+constexpr const char* kUsage = "usage: tetherorb-assetgen --out DIR   (DIR is normally assets/Tetherorb)\n";
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {
-        std::cerr << "usage: tetherorb-assetgen --out DIR   (DIR is normally assets/Tetherorb)\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::vector<assetgen::GeneratedFile> files = assetgen::All();
