@@ -36,8 +36,8 @@ std::string CheckAssetsFolder(const std::string& text) {
 }
 
 // "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
-// Below 240 pixels a side the screens do not fit, and a view narrower than about 116 pixels leaves the
-// map without a pillar ahead of the ball, so that no run ever ends.
+// A view narrower than about 116 pixels leaves the map without a pillar ahead of the ball, so that no run
+// ever ends; from 240 pixels a side the runs end and the HUD still fits on the screen.
 constexpr uint64_t kSmallestSide = 240, kLargestSide = 8192;
 bool ParseWindowSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find('x');

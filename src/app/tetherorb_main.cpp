@@ -7,13 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <SDL.h>
-#include <unistd.h>
 #include <filesystem>
 #include <iostream>
 #include <thread>
 #include <variant>
 #include <vector>
+
+#include <SDL.h>
+#include <unistd.h>
 
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
