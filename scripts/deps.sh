@@ -18,6 +18,13 @@ packages=(
     libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
 )
 
+# The picture and flag generators (tools/pictures, tools/flags) run on Node.js with npm. A machine that has
+# both already (from Debian or from NodeSource, whose nodejs carries its own npm and conflicts with Debian's
+# npm package) keeps them.
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

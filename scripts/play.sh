@@ -3,9 +3,9 @@
 # the game pointed at it, and stops the service when the game ends. On a machine without a display it says
 # so and runs a headless session instead, printing its summary.
 #   scripts/play.sh [tetherorb options...]
-# The service keeps its data in $XDG_DATA_HOME/Tetherorb/services (TETHERORB_SERVICES_DB names another
-# SQLite file or a postgresql:// URI). Without the service the game still plays; the leaderboard then says
-# in the log that no answer came.
+# The service keeps its data and the log of the last play in $XDG_DATA_HOME/Tetherorb/services
+# (TETHERORB_SERVICES_DB names another SQLite file or a postgresql:// URI). Without the service the game
+# still plays; the leaderboard then says in the log that no answer came.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${TETHERORB_BUILD_DIR:-$root/build}"
@@ -32,24 +32,28 @@ if [ -n "${TETHERORB_SERVICES_DB:-}" ]; then service_args+=(--db "$TETHERORB_SER
 if [ -f "$root/assets/Resources/ADRuleCfg_Android.json" ]; then
     service_args+=(--ad-rules "$root/assets/Resources/ADRuleCfg_Android.json")
 fi
-"$services" "${service_args[@]}" 2>"$work/services.log" &
+# The service's log stays beside its data after the game ends; folders made here are private (0700).
+service_data="${XDG_DATA_HOME:-$HOME/.local/share}/Tetherorb/services"
+(umask 077 && mkdir -p "$service_data")
+service_log="$service_data/services.log"
+"$services" "${service_args[@]}" 2>"$service_log" &
 service_pid=$!
 
 # The service prints the port it got; the game is pointed at it through a settings file.
 url=""
 for _ in $(seq 1 100); do
-    url="$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$work/services.log" 2>/dev/null | head -n 1 || true)"
+    url="$(grep -o 'http://127\.0\.0\.1:[0-9]*' "$service_log" 2>/dev/null | head -n 1 || true)"
     if [ -n "$url" ] || ! kill -0 "$service_pid" 2>/dev/null; then break; fi
     sleep 0.05
 done
 settings=()
 if [ -n "$url" ]; then
-    echo "play: the data service runs at $url (log: kept until the game ends)"
+    echo "play: the data service runs at $url (its log: $service_log)"
     printf '{\n    "StatisticsServiceUrl": "%s",\n    "AdConfigServiceUrl": "%s"\n}\n' "$url" "$url" >"$work/settings.json"
     settings=(--settings "$work/settings.json")
 else
     echo "play: the data service did not start; the game plays without a leaderboard:"
-    cat "$work/services.log" || true
+    cat "$service_log" || true
     service_pid=""
 fi
 

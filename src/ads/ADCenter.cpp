@@ -135,12 +135,10 @@ void ADCenter::Apply(const ADCenterConfig& cfg) {
         ADMgr& mgr = *found->second.mgr;
 
         std::shared_ptr<ADOuterwear> ado = entry.ADId.empty() ? nullptr : GetADOByADId(entry.ADId);
-        if (ado && ado->Id == -1) {
+        if (ado) {
+            // A unit kept from the last configuration, or one that an earlier entry of this file made:
+            // it takes this entry's id too and keeps its load state; rules may name it by either id.
             ado->Id = entry.Id;
-        } else if (ado) {
-            // A second entry for a unit that an earlier entry of this file already took.
-            LogError("AD be used:" + entry.ADId);
-            continue;
         } else {
             ADType kind = mgr.GetADType(entry.ADId);
             ado = MakeOuterwear(kind);

@@ -107,7 +107,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         cli.add_option("--seed", seed, "Seed of the random generator, so that runs repeat")
             ->type_name("S")
             ->take_last();
-    cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
+    CLI::Option* dataDirOption = cli.add_option("--data-dir", dataDir, "Folder of the saved state (default: $XDG_DATA_HOME/Tetherorb)")
         ->type_name("DIR")
         ->take_last();
     cli.add_option("--assets", assetsDir,
@@ -137,7 +137,7 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
                  "with the GL renderer")
         ->excludes("--headless");
     std::string screenshot;
-    cli.add_option(
+    CLI::Option* screenshotOption = cli.add_option(
            "--screenshot", screenshot,
            "Write frame N (--frames, default 90) as a PNG to this file and exit; works without a display")
         ->type_name("FILE")
@@ -169,10 +169,19 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
             << kSmallestSide << " to " << kLargestSide << " (such as 1080x1920)\n";
         return kUsageError;
     }
+    // An empty folder name would silently fall back to the per-user folder the user meant to avoid.
+    if (dataDirOption->count() > 0 && dataDir.empty()) {
+        err << "tetherorb: --data-dir must name a folder\n";
+        return kUsageError;
+    }
     options.dataDir = dataDir;
     options.assetsDir = assetsDir;
     options.settingsFile = settingsFile;
     options.logFile = logFile;
+    if (screenshotOption->count() > 0 && screenshot.empty()) {
+        err << "tetherorb: --screenshot must name a file\n";
+        return kUsageError;
+    }
     options.screenshot = screenshot;
     return options;
 }

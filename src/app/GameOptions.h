@@ -43,7 +43,9 @@ struct GameOptions {
 // the caller reports the upper bound rather than the form.
 std::optional<uint64_t> ParseWhole(const std::string& text);
 // "WIDTHxHEIGHT", each side a whole number of pixels within the limits of a GL drawing surface.
-constexpr uint64_t kSmallestSide = 64, kLargestSide = 8192;
+// A view narrower than about 116 pixels leaves the map without a pillar ahead of the ball, so that no run
+// ever ends; from 240 pixels a side the runs end and the HUD still fits on the screen.
+constexpr uint64_t kSmallestSide = 240, kLargestSide = 8192;
 bool ParseWindowSize(const std::string& text, int& width, int& height);
 
 // Parses the command line: the exit status when it stops the program (0 after --help, 2 with a plain

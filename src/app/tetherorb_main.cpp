@@ -13,6 +13,9 @@
 #include <variant>
 #include <vector>
 
+#include <SDL.h>
+#include <unistd.h>
+
 #include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/FSMDemo.h"
@@ -62,6 +65,31 @@ bool CanAppendTo(const std::filesystem::path& file, std::string& reason) {
     return true;
 }
 
+// Why the picture could not be written to `file`, found before any frame is played; empty when it can.
+std::string ScreenshotProblem(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return "it is a folder";
+    std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) return "there is no folder " + folder.string();
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (std::filesystem::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return std::strerror(errno);
+    return {};
+}
+
+// A window for play needs a display server. Without one SDL would fall back to its offscreen driver: an
+// invisible window that nobody can play, on the real-time clock, for ever. The offscreen driver is for
+// pictures only (--screenshot, --frame-stats) or when asked for by name with SDL_VIDEODRIVER.
+std::string NoDisplayForPlay() {
+    if (std::getenv("SDL_VIDEODRIVER")) return {};
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return "no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless, nothing is drawn";
+    return {};
+}
+bool OnTheOffscreenDriverUnasked() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !std::getenv("SDL_VIDEODRIVER") && driver && std::strcmp(driver, "offscreen") == 0;
+}
+
 // llvmpipe's rasteriser threads: LP_NUM_THREADS when set, else one per processor up to its limit of 16.
 std::string LlvmpipeThreads() {
     if (const char* set = std::getenv("LP_NUM_THREADS")) return std::string(set) + " (LP_NUM_THREADS)";
@@ -109,6 +137,12 @@ int main(int argc, char** argv) {
     int frames = options.frames;
 
     const std::string screenshot = options.screenshot.string();
+    if (!screenshot.empty()) {
+        if (std::string problem = ScreenshotProblem(options.screenshot); !problem.empty()) {
+            std::cerr << "tetherorb: cannot write the screenshot " << screenshot << ": " << problem << "\n";
+            return 1;
+        }
+    }
     std::unique_ptr<engine::DisplayBackend> display;
     engine::DisplayMode mode;
     mode.width = options.windowWidth;
@@ -120,7 +154,14 @@ int main(int argc, char** argv) {
         // Screenshots render as fast as they can on the fixed clock: the same frame shows the same picture.
         mode.vsync = screenshot.empty();
         std::string note;
-        display = engine::SdlGlDisplay::OpenOrHeadless(mode, note);
+        const bool picture = !screenshot.empty() || options.frameStats;
+        if (!picture) note = NoDisplayForPlay();
+        if (note.empty()) display = engine::SdlGlDisplay::OpenOrHeadless(mode, note);
+        if (!picture && note.empty() && OnTheOffscreenDriverUnasked()) {
+            display.reset();
+            note = "no display (SDL found only its offscreen driver): running headless, nothing is drawn";
+        }
+        if (!display) display = app::HeadlessDisplay(mode);
         if (!note.empty() && !screenshot.empty()) {
             std::cerr << "tetherorb: cannot take a screenshot: " << note << "\n";
             return 1;
@@ -155,9 +196,10 @@ int main(int argc, char** argv) {
         engine::Debug::LogError("the built-in resource Settings is missing: service URLs are unset");
     // The settings name the services and keys of this run: going on without the file the user asked for
     // would talk to the built-in services instead, so a file that cannot be used stops the program.
-    if (!options.settingsFile.empty() && !engine::Settings::LoadOverrides(options.settingsFile)) {
+    std::string problem;
+    if (!options.settingsFile.empty() && !engine::Settings::LoadOverrides(options.settingsFile, problem)) {
         std::cerr << "tetherorb: stopping: the settings file " << options.settingsFile.string()
-                  << " cannot be used (see the error above)\n";
+                  << " cannot be used: " << problem << "\n";
         return 1;
     }
     // The log file is a copy of what the console shows: without it the run is still worth having.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "ads/ADCenter.h"
 #include "engine/core/Debug.h"
@@ -18,6 +19,7 @@
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
 #include "game/MapControl.h"
+#include "game/SavedValue.h"
 #include "shell/GameInfo.h"
 #include "shell/HVMain.h"
 
@@ -114,7 +116,7 @@ void OrbitraGameMgr::UpdateScore() {
 
 void OrbitraGameMgr::SaveScore() {
     curAllScore = curScore + conScore;
-    if (curAllScore >= PlayerPrefs::GetFloat(BASTSCORE)) {
+    if (curAllScore >= SavedValue::Real(BASTSCORE, 0.0f, std::numeric_limits<float>::max())) {
         PlayerPrefs::SetFloat(BASTSCORE, curAllScore);
         showNewRecord = true;
     } else {
@@ -155,7 +157,7 @@ void OrbitraGameMgr::RestartGame() {
 void OrbitraGameMgr::ArmRun() {
     if (mapCon) mapCon->OK();
     setOver = true;
-    if (skillPointsPro) skillPointsPro->gameObject().SetActive(true);
+    if (skillPointsPro) skillPointsPro->gameObject().SetActive(HasBoost());
 }
 
 void OrbitraGameMgr::BeginCount(float ttime, bool begin) {

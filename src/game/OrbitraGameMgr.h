@@ -200,6 +200,9 @@ public:
     void SetCurSkillPoints(float v) { curSkillPoints = v; }
     void GetSkillPoints();
     void UpdateSkillPoints();
+    // False without a usable capacity or drain: the bar would fill at once or never empty, so there is
+    // no boost and the bar stays empty and hidden.
+    bool HasBoost() const;
     void ChangeSphereState(int state);
     void UseSkill();
     void UpdateSlowSub();

@@ -1,5 +1,7 @@
 // Gold, skills, the player's grade with its bar, saved ids brought into range, and the table look-ups.
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 
 #include "engine/core/Debug.h"
@@ -10,6 +12,7 @@
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
 #include "game/OrbitraGameMgr.h"
+#include "game/SavedValue.h"
 #include "shell/HVMain.h"
 
 #include <algorithm>
@@ -25,13 +28,7 @@ void OrbitraGameMgr::UpdateGold(int changeGold) {
 }
 
 int OrbitraGameMgr::PlayerGold() const {
-    int gold = PlayerPrefs::GetInt(GETGOLD);
-    if (gold < 0) {
-        engine::Debug::LogWarning(engine::Format("the saved gold {0} is negative; it counts as 0", gold));
-        PlayerPrefs::SetInt(GETGOLD, 0);
-        return 0;
-    }
-    return gold;
+    return SavedValue::Int(GETGOLD, 0, INT32_MAX);
 }
 
 void OrbitraGameMgr::AddADCount() {
@@ -85,15 +82,24 @@ void OrbitraGameMgr::InitSillData() {
     if (auto* row = GetSkillSubCofigByGrade(GetSkillGrade(1))) subPoints = static_cast<float>(row->subPoints);
     if (auto* row = GetSkillMaxConfigByGrade(GetSkillGrade(2)))
         maxSkillPoints = static_cast<float>(row->maxSkillPoints);
+    if (!HasBoost())
+        engine::Debug::LogWarning("the skill tables give no usable capacity or drain: the game runs without "
+                                  "the boost");
 }
 
+// The grade is a count, not a row: past the table's rows it goes on counting, and only the look-ups use
+// the last row. It stops one short of the integer's end so that the next grade can still be stored.
 int OrbitraGameMgr::GetCurGrade() const {
-    return ClampedGrade(PlayerPrefs::GetInt(PLAYERGRADE),
-                        static_cast<int>(tables.grades ? tables.grades->items.size() : 0), "grade");
+    return SavedValue::Int(PLAYERGRADE, 0, INT32_MAX - 1);
 }
 
+// Experience within the grade stays below the grade's need: the bar lands at most one grade a run, so a
+// larger stored value would hand out a grade on every run.
 float OrbitraGameMgr::GetCurEXP() const {
-    return PlayerPrefs::GetFloat(CURGRADEEXP);
+    const GradeItem* row = GetGradeItemByGrade(GetCurGrade());
+    float need = row && row->nextNeedExp > 0 ? std::nextafter(static_cast<float>(row->nextNeedExp), 0.0f)
+                                              : std::numeric_limits<float>::max();
+    return SavedValue::Real(CURGRADEEXP, 0.0f, need);
 }
 
 void OrbitraGameMgr::InitSlider() {

@@ -11,6 +11,10 @@ float OrbitraGameMgr::CurSkillPoints() const {
     return engine::Mathf::Clamp(curSkillPoints, 0.0f, maxSkillPoints);
 }
 
+bool OrbitraGameMgr::HasBoost() const {
+    return maxSkillPoints > 0 && subPoints > 0;
+}
+
 void OrbitraGameMgr::GetSkillPoints() {
     ++getScoreCount;
     float rate = 1.0f;
@@ -20,6 +24,17 @@ void OrbitraGameMgr::GetSkillPoints() {
 }
 
 void OrbitraGameMgr::UpdateSkillPoints() {
+    if (!HasBoost()) {
+        curSkillPoints = 0;
+        isCanUseSkill = false;
+        if (skillPointsPro) {
+            skillPointsPro->SetValue(0);
+            skillPointsPro->gameObject().SetActive(false);
+        }
+        if (sliderEffect) sliderEffect->SetActive(false);
+        ChangeSphereState(0);
+        return;
+    }
     const float c = CurSkillPoints(), m = maxSkillPoints;
     const float shown = m > 0 ? curSkillPoints / m : 0.0f;
     if (skillPointsPro) skillPointsPro->SetValue(shown);

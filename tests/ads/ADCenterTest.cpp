@@ -1,6 +1,10 @@
 #include "AdsFixture.h"
 #include "ads/ADRewardedVideo.h"
 #include "ads/ADRule.h"
+#include "support/TempFolder.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace ads_test {
 namespace {
@@ -56,6 +60,37 @@ TEST_F(AdsTest, TheCooldownRunsOnRealTimeFromTheStartOfThePlayEvenAfterAnEarlyCl
     EXPECT_EQ(results.back(), (Answer{0, ""}));
 }
 
+// Real seconds, whatever the game's speed: a fast game does not shorten the cooldown, a slow one does not
+// lengthen it.
+TEST_F(AdsTest, TheCooldownCountsRealSecondsWhateverTheGameSpeed) {
+    struct Case {
+        float speed;
+        double early, late; // real seconds after the play: still cooling down, then free
+    } cases[] = {{4.0f, 12, 31}, {0.25f, 25, 31}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        results.clear();
+        Make(Rules(R"({"Id": 0, "Ads": [1], "PlayDur": 30})"));
+        SetGameSpeed(c.speed);
+        center->Load(0);
+        RunFor(2);
+        net().ScriptView(View(1));
+        center->Play(0);
+        RunFor(c.early - 1);
+        ASSERT_EQ(results, (std::vector<Answer>{{0, ""}}));
+        center->Load(0);
+        RunFor(1);
+        center->Play(0);
+        EXPECT_EQ(results.back(), (Answer{0, ADRule::kInCD})) << "at " << c.early << " s";
+        RunFor(c.late - c.early);
+        net().ScriptView(View(1));
+        center->Play(0);
+        RunFor(5);
+        EXPECT_EQ(results.back(), (Answer{0, ""})) << "at " << c.late << " s";
+        SetGameSpeed(1.0f);
+    }
+}
+
 TEST_F(AdsTest, RefusalsAnswerAtOnce) {
     Make(Rules(R"({"Id": 0, "Ads": [1]})"));
     center->Play(0);
@@ -86,6 +121,33 @@ TEST_F(AdsTest, AUnitListedInTwoRulesAnswersBoth) {
     // Rule 1 had the same ad ready; it was used, so rule 1 has to load again.
     center->Play(1);
     EXPECT_EQ(results, (std::vector<Answer>{{0, ""}, {1, ADRule::kNoLoad}}));
+}
+
+TEST_F(AdsTest, ASecondEntryForAUnitGivesItTheEntrysIdAndRulesNamingEitherIdUseIt) {
+    Make(Rules(R"({"Id": 0, "Ads": [2]}, {"Id": 1, "Ads": [1]})", R"(
+        {"Id": 1, "ADMgrType": 3, "ADId": "945000001"}, {"Id": 2, "ADMgrType": 3, "ADId": "945000001"})"));
+    EXPECT_FALSE(log.HasPart("AD be used:"));
+    ASSERT_NE(center->GetRule(0), nullptr);
+    ASSERT_NE(center->GetRule(1), nullptr);
+    EXPECT_EQ(center->GetRule(0)->Ads.front(), center->GetRule(1)->Ads.front()) << "one unit, two ids";
+    center->Load(0);
+    center->Load(1);
+    RunFor(2);
+    EXPECT_EQ(loads, (std::vector<Answer>{{0, ""}, {1, ""}}));
+    EXPECT_EQ(center->GetRule(0)->cur->ADId(), "945000001");
+}
+
+TEST_F(AdsTest, AnAdOnScreenForOneRuleCannotPlayForAnotherThatListsIt) {
+    Make(Rules(R"({"Id": 0, "Ads": [1]}, {"Id": 1, "Ads": [1]})"));
+    center->Load(0);
+    center->Load(1);
+    RunFor(1);
+    center->Play(0);
+    center->Play(1); // the same unit, already showing
+    EXPECT_EQ(results, (std::vector<Answer>{{1, ADRule::kNoLoad}}));
+    EXPECT_FALSE(center->GetRule(1)->isPlaying);
+    RunFor(16);
+    EXPECT_EQ(results, (std::vector<Answer>{{1, ADRule::kNoLoad}, {0, ""}}));
 }
 
 TEST_F(AdsTest, AConfigurationArrivingDuringAPlayWaitsAndTheRulesThatWereLoadedAnswerAgain) {
@@ -139,6 +201,31 @@ TEST_F(AdsTest, TheBuiltInFileServesTheFirstLoadWithoutADownload) {
     EXPECT_TRUE(center->hasConfig());
     RunFor(2);
     EXPECT_EQ(loads, (std::vector<Answer>{{0, ""}}));
+}
+
+// A built-in rule file that cannot be read is treated as a missing one: an empty configuration, applied
+// once, so that every rule answers "no rule" and the file is not read again at every call.
+TEST_F(AdsTest, ABrokenBuiltInRuleFileCountsAsMissing) {
+    test_support::TempFolder folder("ads-rules");
+    std::filesystem::copy(std::filesystem::path(TETHERORB_ASSETS_DIR) / "Resources", folder.Path() / "Resources");
+    for (const char* broken : {"{\"ADInfo\": [", "[]", "\"rules\""}) {
+        SCOPED_TRACE(broken);
+        std::ofstream(folder.Path() / "Resources" / "ADRuleCfg_Android.json", std::ios::trunc) << broken;
+        engine::AssetDatabase::SetRoot(folder.Path());
+        test_support::LogCapture capture;
+        loads.clear();
+        Make("");
+        center->Load(0);
+        center->Play(0);
+        center->Load(0);
+        EXPECT_TRUE(center->hasConfig());
+        EXPECT_EQ(loads, (std::vector<Answer>{{0, "no rule"}, {0, "no rule"}}));
+        int missing = 0;
+        for (const std::string& t : capture.Texts())
+            missing += t == "[sys]InitLocalConfig NO File:ADRuleCfg_Android";
+        EXPECT_EQ(missing, 1) << ::testing::PrintToString(capture.Texts());
+    }
+    engine::AssetDatabase::SetRoot(TETHERORB_ASSETS_DIR);
 }
 
 TEST_F(AdsTest, StatisticEventsGoToTheSinkAsTheirText) {

@@ -93,7 +93,10 @@ protected:
         ASSERT_TRUE(cfg) << file;
         center->LoadCfg(*cfg);
     }
-    // One frame after `seconds` of every clock.
+    // Game time runs at `speed` times real time from now on, so that a test can tell the clocks apart (the
+    // simulated network answers on game time, cooldowns count real time).
+    void SetGameSpeed(float speed) { engine_.clock().SetTimeScale(speed); }
+    // One frame after `seconds` of real time (and of game time at the game speed).
     void Step(double seconds = 0.05) {
         engine_.clock().Advance(seconds);
         engine_.RunFrame();

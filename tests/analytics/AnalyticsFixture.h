@@ -63,6 +63,7 @@ public:
     void WriteResource(const std::string& file, const std::string& text) {
         std::ofstream(folder_.Path() / "Resources" / file) << text;
     }
+    std::vector<std::string>& seen() { return seen_; }
     void WriteConfigs(bool talkingData, bool wgr) {
         WriteResource("TalkingDataConfig.json", std::string(R"({"$type":"TalkingDataConfig","isEnabled":)") +
                                                     (talkingData ? "true" : "false") +

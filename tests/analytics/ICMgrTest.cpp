@@ -84,6 +84,13 @@ TEST_F(AnalyticsFixture, ABackEndThatThrowsOrCallsBackNeverBreaksTheCallerOrTheO
                                                "TD:closed", "TD:again"}));
 }
 
+// A back end whose start throws: it is left out, and it never hears of an event.
+class FailingStart : public RecordingBackEnd {
+public:
+    explicit FailingStart(AnalyticsFixture& f) : RecordingBackEnd("WGR", IcSdkEnum::WGR, f.seen()) {}
+    bool Init(const ICConfigBase&) override { throw std::runtime_error("vendor fault"); }
+};
+
 TEST_F(AnalyticsFixture, ConfigurationsThatMakeNoBackEndSaySoAndTheRestStillWork) {
     struct Case {
         const char* what;
@@ -95,6 +102,11 @@ TEST_F(AnalyticsFixture, ConfigurationsThatMakeNoBackEndSaySoAndTheRestStillWork
          [](AnalyticsFixture&) { ICMgrRegistry::Unregister("IC.IcWgr.IcWgrMgr"); },
          "names the back end IC.IcWgr.IcWgrMgr, which this program does not have", 1},
         {"a disabled configuration", [](AnalyticsFixture& f) { f.WriteConfigs(true, false); }, "", 1},
+        {"a back end whose start throws",
+         [](AnalyticsFixture& f) {
+             ICMgrRegistry::Register("IC.IcWgr.IcWgrMgr", [&f] { return std::make_unique<FailingStart>(f); });
+         },
+         "ICMgr: IC.IcWgr.IcWgrMgr failed to start: vendor fault", 1},
         {"a second configuration of one class",
          [](AnalyticsFixture& f) {
              f.WriteResource("IcWgrConfig2.json",

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramRun.h"
 #include "net/NetworkHelper.h"
 #include "net/OneThreadSynchronizationContext.h"
 #include "net/peer/GatewayTestServer.h"
@@ -51,9 +52,14 @@ TEST_F(Netprobe, AGatewayThatIsNotThereEndsInAnError) {
     netprobe::ProbeOptions options;
     options.gateways = {*netprobe::ParseGateway("1@127.0.0.1:" + std::to_string(closedPort))};
     options.duration = 0.5;
+    options.messages = 3;
+    options.interval = 0;
     std::ostringstream out;
     EXPECT_EQ(netprobe::ProbeRun(options).Run(out), 1);
     EXPECT_NE(LastLine(out.str()).find("no connection"), std::string::npos) << out.str();
+    // Handed to the session, but no line ever reached the gateway: nothing was sent.
+    EXPECT_NE(out.str().find(" sent=0 unsent=3 received=0"), std::string::npos) << out.str();
+    EXPECT_NE(LastLine(out.str()).find("; none of the 3 messages was sent"), std::string::npos) << out.str();
 }
 
 TEST(NetprobeOptions, GatewayAddresses) {
@@ -65,4 +71,39 @@ TEST(NetprobeOptions, GatewayAddresses) {
     for (const char* bad : {"", "127.0.0.1:7000", "5@localhost:7000", "5@127.0.0.1", "5@127.0.0.1:99999",
                             "x@127.0.0.1:1", "5@127.0.0.1:-1"})
         EXPECT_FALSE(netprobe::ParseGateway(bad)) << bad;
+}
+
+// Run as a program: a value it cannot use is one plain line and status 2, as with the game.
+TEST(NetprobeCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--duration", "0"}, "tetherorb-netprobe: --duration: must be a number of seconds above 0\n"},
+        {{"--duration", "nan"}, "tetherorb-netprobe: --duration: must be a number of seconds above 0\n"},
+        {{"--duration", "inf"}, "tetherorb-netprobe: --duration: must be a number of seconds above 0\n"},
+        {{"--interval", "-1"}, "tetherorb-netprobe: --interval: must be a number of seconds of at least 0\n"},
+        {{"--send-count", "0"}, "tetherorb-netprobe: --send-count: must be a whole number from 1 to 2147483647\n"},
+        {{"--size", "3"}, "tetherorb-netprobe: --size: must be a whole number from 4 to 16364\n"},
+        {{"--no-such-option"},
+         "tetherorb-netprobe: The following argument was not expected: --no-such-option\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--single", "127.0.0.1:1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        app_test::ProgramResult r = app_test::RunProgram(TETHERORB_NETPROBE, args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.message) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+}
+
+// Without --verbose the stack's own log lines stay off the console: the probe says the same in words.
+TEST(NetprobeCommandLine, AnUnreachableServerIsReportedOnceInWords) {
+    app_test::ProgramResult r = app_test::RunProgram(
+        TETHERORB_NETPROBE, {"--single", "127.0.0.1:1", "--duration", "0.2", "--messages", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.find("TChanne"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("error 111 (Connection refused)\n"), std::string::npos) << r.out;
 }

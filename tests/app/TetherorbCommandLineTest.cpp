@@ -60,12 +60,14 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
         {{"--settings", "/nonexistent.json"},
          "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
+        {{"--data-dir", ""}, "tetherorb: --data-dir must name a folder\n"},
     };
     const std::string windowMessage =
         "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "
-        "from 64 to 8192 (such as 1080x1920)\n";
+        "from 240 to 8192 (such as 1080x1920)\n";
     for (const char* bad : {"", "720", "720x", "x1280", "720X1280", "720x1280x2", "-720x1280", "720x 1280",
-                            "720.5x1280", "63x1280", "720x8193", "99999999999999999999x1280"})
+                            "720.5x1280", "64x64", "100x1280", "239x1280", "720x239", "720x8193",
+                            "99999999999999999999x1280"})
         cases.push_back({{"--window", bad}, windowMessage});
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);
@@ -87,7 +89,8 @@ TEST_F(TetherorbCommandLine, ValuesAtTheLimitsAndRepeatedOptionsAreAccepted) {
         // The last value counts, so that a script can append to a default command line.
         {{"--frames", "5", "--frames", "4"}, "tetherorb: 4 frames,"},
         {{"--assets", TETHERORB_ASSETS_DIR}, "tetherorb: 3 frames,"},
-        {{"--window", "64x8192"}, "tetherorb: 3 frames,"},
+        {{"--window", "240x8192"}, "tetherorb: 3 frames,"},
+        {{"--window", "8192x240"}, "tetherorb: 3 frames,"},
     };
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);
@@ -112,17 +115,26 @@ TEST_F(TetherorbCommandLine, AHeadlessRunTakesTheScreenSizeOfWindow) {
     }
 }
 
-TEST_F(TetherorbCommandLine, ASettingsFileThatIsNotAJsonObjectStopsTheProgramAndSaysSo) {
-    for (const std::string text : {"{\"broken\": ", "[1, 2]", "{\"nested\": {\"a\": 1}}"}) {
+TEST_F(TetherorbCommandLine, ASettingsFileThatIsNotAJsonObjectOfStringsAndNumbersStopsTheProgramInOneLine) {
+    struct Case {
+        std::string text, reason;
+    } cases[] = {
+        {"{\"broken\": ", "it is not a JSON object"},
+        {"[1, 2]", "it is not a JSON object"},
+        {"{\"nested\": {\"a\": 1}}", "\"nested\" is object, not a string or a number"},
+        {"{\"Url\": \"http://x\", \"flag\": true}", "\"flag\" is boolean, not a string or a number"},
+        {"{\"none\": null}", "\"none\" is null, not a string or a number"},
+    };
+    for (const Case& c : cases) {
         auto file = temp_.Path() / "settings.json";
-        std::ofstream(file) << text;
+        std::ofstream(file) << c.text;
         ProgramResult r = Run({"--settings", file.string()});
-        EXPECT_EQ(r.status, 1) << text;
-        EXPECT_NE(r.err.find("tetherorb: stopping: the settings file " + file.string() + " cannot be used"),
-                  std::string::npos)
-            << text << "\n"
-            << r.err;
-        EXPECT_FALSE(Summarised(r)) << text;
+        EXPECT_EQ(r.status, 1) << c.text;
+        EXPECT_EQ(r.err, "tetherorb: stopping: the settings file " + file.string() + " cannot be used: " +
+                             c.reason + "\n")
+            << c.text;
+        EXPECT_EQ(r.out.find("ignored"), std::string::npos) << r.out;
+        EXPECT_FALSE(Summarised(r)) << c.text;
     }
 }
 
@@ -161,4 +173,58 @@ TEST_F(TetherorbCommandLine, ADataFolderThatCannotBeCreatedStopsWithTheReason) {
               0u)
         << r.err;
     EXPECT_NE(r.err.find("(choose another with --data-dir)"), std::string::npos) << r.err;
+}
+
+// The smallest window still plays: the bot's first run ends and prints its line. (A view about 116 pixels
+// wide or less shows no pillar ahead of the ball, and a run there never ends.)
+TEST_F(TetherorbCommandLine, AtTheSmallestWindowARunEnds) {
+    ProgramResult r = Run({"--window", "240x240", "--autoplay", "--seed", "1", "--frames", "30000"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("run 1: score "), std::string::npos) << r.out;
+}
+
+TEST_F(TetherorbCommandLine, WithoutADisplayThePlaySaysSoInOneLineAndRunsHeadless) {
+    ProgramResult r = app_test::RunProgram(
+        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", TETHERORB_PROGRAM,
+                         "--quiet", "--frames", "3", "--data-dir", (temp_.Path() / "data").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "tetherorb: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless, "
+                     "nothing is drawn (run with --headless --frames N to skip this note)\n");
+    EXPECT_EQ(r.out.rfind("tetherorb: 3 frames, ", 0), 0u) << r.out;
+}
+
+TEST_F(TetherorbCommandLine, TheDataFolderAndItsMissingParentsAreMadePrivate) {
+    auto data = temp_.Path() / "home" / "share" / "data";
+    ProgramResult r = app_test::RunProgram(TETHERORB_PROGRAM, {"--headless", "--quiet", "--frames", "1",
+                                                               "--data-dir", data.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const auto& folder : {temp_.Path() / "home", temp_.Path() / "home" / "share", data}) {
+        auto perms = std::filesystem::status(folder).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all) << folder;
+    }
+}
+
+TEST_F(TetherorbCommandLine, AScreenshotThatCannotBeWrittenIsRefusedBeforeAnyFrameIsPlayed) {
+    auto file = temp_.Path() / "a-file";
+    std::ofstream(file) << "x";
+    struct Case {
+        std::filesystem::path shot;
+        std::string reason;
+    } cases[] = {
+        {temp_.Path(), "it is a folder"},
+        {temp_.Path() / "missing" / "shot.png", "there is no folder " + (temp_.Path() / "missing").string()},
+        {file / "shot.png", "there is no folder " + file.string()},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = app_test::RunProgram(
+            TETHERORB_PROGRAM, {"--screenshot", c.shot.string(), "--frames", "1000", "--quiet", "--data-dir",
+                                (temp_.Path() / "data").string()});
+        EXPECT_EQ(r.status, 1) << c.shot;
+        EXPECT_EQ(r.err, "tetherorb: cannot write the screenshot " + c.shot.string() + ": " + c.reason + "\n");
+        EXPECT_FALSE(Summarised(r)) << c.shot;
+    }
+    ProgramResult r = app_test::RunProgram(TETHERORB_PROGRAM, {"--screenshot", "", "--frames", "3", "--data-dir",
+                                                               (temp_.Path() / "data").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "tetherorb: --screenshot must name a file\n");
 }

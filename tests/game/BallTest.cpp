@@ -88,6 +88,9 @@ TEST(Ball, ABadStoredSkinBecomesSkinZeroAndALaterSkinGetsItsLine) {
     follower.CreateSphere(0); // the skin already shown: not even the selection is stored
     EXPECT_EQ(engine::PlayerPrefs::GetInt(OrbitraGameMgr::SELECTSPHERE), 7);
 
+    // The scene gives every line its two points; a line without them must get them from the skin.
+    for (auto& line : game.mgr().lrs)
+        line->SetPositionCount(0);
     follower.CreateSphere(5);
     game.Step();
     EXPECT_EQ(follower.go->indexId, 5);
@@ -125,6 +128,32 @@ TEST(Ball, AfterARestartTheBallStaysDeadForAFifthOfASecond) {
     EXPECT_TRUE(game.ball().isDie);
     game.StepSeconds(0.1f);
     EXPECT_FALSE(game.ball().isDie);
+}
+
+// The forward pillar follows the nearest one along the row, which recycling reorders; the row's last
+// pillar has none after it, and a map without pillars gives none at all.
+TEST(Ball, TheForwardPillarIsTheNextAlongTheRowAndNoneAfterTheLastOrWithoutPillars) {
+    GameHarness game;
+    game.Arm();
+    for (int i = 0; i < 4; ++i) {
+        game.map().oldX = -1000;
+        game.map().Move();
+    }
+    std::vector<PillarItem*> row = game.map().PillarsInRowOrder();
+    ASSERT_GE(row.size(), 6u);
+    FiireSphere& ball = game.ball();
+    for (size_t k : {size_t{0}, row.size() - 5, row.size() - 2, row.size() - 1}) {
+        engine::Vector3 at = ball.transform().position();
+        at.x = row[k]->transform().position().x;
+        ball.transform().SetPosition(at);
+        ASSERT_EQ(ball.GetMinValue(), row[k]) << k;
+        EXPECT_EQ(ball.GetForwardPill(), k + 1 < row.size() ? row[k + 1] : nullptr) << k;
+    }
+    for (PillarItem* p : row)
+        engine::Destroy(&p->gameObject());
+    game.Step();
+    EXPECT_EQ(ball.GetMinValue(), nullptr);
+    EXPECT_EQ(ball.GetForwardPill(), nullptr);
 }
 
 } // namespace

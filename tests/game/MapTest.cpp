@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/ShapeRenderer.h"
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
 
@@ -25,6 +26,34 @@ TEST(Map, LevelLinesStandOnMultiplesOfTheLevelCount) {
         pillar.SetProperty(index, {0, 15, 0}, {0, -15, 0});
         EXPECT_EQ(pillar.iSLine, index % 220 == 0) << index;
         EXPECT_EQ(pillar.line->activeSelf(), index % 220 == 0) << index;
+    }
+}
+
+TEST(Map, ALevelCountBelowOneMarksEveryPillarAndASceneBeyondTheColoursTakesTheNearest) {
+    GameHarness game;
+    OrbitraGameMgr& mgr = game.mgr();
+    PillarItem& pillar = *game.map().PillarsInRowOrder()[3];
+    for (int every : {0, -4}) {
+        mgr.levelCount = every;
+        for (int index : {7, 0, -3}) {
+            pillar.SetProperty(index, {0, 15, 0}, {0, -15, 0});
+            EXPECT_TRUE(pillar.iSLine) << every << " " << index;
+        }
+    }
+    mgr.levelCount = 220;
+    ASSERT_GE(pillar.materialsJ.size(), 2u);
+    auto* face = pillar.upPillarItem->transform().Find("Face")->GetComponent<engine::ShapeRenderer>();
+    ASSERT_NE(face, nullptr);
+    struct Case {
+        int scene;
+        engine::Color expected;
+    } cases[] = {{static_cast<int>(pillar.materialsJ.size()) + 4, pillar.materialsJ.back()},
+                 {-2, pillar.materialsJ.front()},
+                 {1, pillar.materialsJ[1]}};
+    for (const Case& c : cases) {
+        mgr.curBackSeaSonState = c.scene;
+        pillar.SetProperty(1, {0, 15, 0}, {0, -15, 0});
+        EXPECT_EQ(face->color(), c.expected) << c.scene;
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <limits>
+#include <variant>
 
 #include "support/GameHarness.h"
 #include "support/LogCapture.h"
@@ -105,11 +108,123 @@ TEST(Progression, TheResetKeyAnswersOnlyWithDeveloperKeys) {
         PlayerPrefs::SetInt(OrbitraGameMgr::PLAYERGRADE, 4);
         PlayerPrefs::SetFloat(OrbitraGameMgr::CURGRADEEXP, 33);
         engine::InputSystem::Get().QueueKeyDown(engine::KeyCode::F);
+        test_support::LogCapture log;
         game.Step();
+        // Written as an integer: a real 0 would read as 0 too, so look at the kind that was stored.
+        const engine::PrefsStore::Value* grade = PlayerPrefs::Store().Find(OrbitraGameMgr::PLAYERGRADE);
+        ASSERT_NE(grade, nullptr);
+        EXPECT_TRUE(std::holds_alternative<int32_t>(*grade));
+        EXPECT_FALSE(log.HasPart("PLAYERGRADE"));
         EXPECT_EQ(PlayerPrefs::GetInt(OrbitraGameMgr::PLAYERGRADE), developer ? 0 : 4);
         EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(OrbitraGameMgr::CURGRADEEXP), developer ? 0 : 33);
     }
     OrbitraGameMgr::developerKeys = false;
+}
+
+TEST(Progression, TheGradeCountsOnPastTheTableWhoseLastRowItsLookUpsUse) {
+    GameContent content = Need100(); // rows for grades 0 and 1
+    const int past = 5;
+    test_support::GameHarnessOptions options;
+    options.savedInts = {{OrbitraGameMgr::PLAYERGRADE, past}};
+    test_support::LogCapture log;
+    GameHarness game(options, content);
+    EXPECT_EQ(game.mgr().GetCurGrade(), past);
+    EXPECT_EQ(game.mgr().leveltext->text(), "LV" + std::to_string(past));
+    EXPECT_EQ(game.mgr().GetGradeItemByGrade(past), &game.mgr().tables.grades->items.back());
+    game.mgr().AddEXP(250); // the last row needs 200
+    RunBar(game);
+    EXPECT_EQ(PlayerPrefs::GetInt(OrbitraGameMgr::PLAYERGRADE), past + 1);
+    EXPECT_EQ(game.mgr().leveltext->text(), "LV" + std::to_string(past + 1));
+    EXPECT_FALSE(log.HasPart("out of range")) << ::testing::PrintToString(log.Texts());
+}
+
+// Saved state another build or a damaged file left behind: each value is repaired once, with a warning
+// naming its key, and play uses the repaired value.
+TEST(Progression, SavedValuesOfTheWrongKindOrOutOfRangeAreRepairedWithAWarningNamingTheKey) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+        std::function<void(GameHarness&)> play;
+        std::function<void(GameHarness&)> check;
+        const char* key;
+    } cases[] = {
+        {"a best score stored as an integer is kept",
+         [] { PlayerPrefs::SetInt(OrbitraGameMgr::BASTSCORE, 40); },
+         [](GameHarness& g) {
+             g.mgr().curScore = 10;
+             g.mgr().SaveScore();
+         },
+         [](GameHarness& g) {
+             EXPECT_FALSE(g.mgr().showNewRecord);
+             EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE), 40.0f);
+         },
+         "OrbitraBaseGold111"},
+        {"a NaN best score is replaced by the next run",
+         [nan] { PlayerPrefs::SetFloat(OrbitraGameMgr::BASTSCORE, nan); },
+         [](GameHarness& g) {
+             g.mgr().curScore = 10;
+             g.mgr().SaveScore();
+         },
+         [](GameHarness& g) {
+             EXPECT_TRUE(g.mgr().showNewRecord);
+             EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE), 10.0f);
+         },
+         "OrbitraBaseGold111"},
+        {"an endless experience gives no grade",
+         [inf] { PlayerPrefs::SetFloat(OrbitraGameMgr::CURGRADEEXP, inf); },
+         [](GameHarness& g) {
+             g.mgr().AddEXP(10);
+             RunBar(g);
+         },
+         [](GameHarness& g) {
+             EXPECT_EQ(g.mgr().GetCurGrade(), 0);
+             EXPECT_FLOAT_EQ(g.mgr().GetCurEXP(), 10.0f);
+         },
+         "CURGRADEEXP"},
+        {"an experience past the grade's need gives no grade",
+         [] { PlayerPrefs::SetFloat(OrbitraGameMgr::CURGRADEEXP, 1e30f); },
+         [](GameHarness& g) {
+             g.mgr().AddEXP(10);
+             RunBar(g);
+         },
+         [](GameHarness& g) { EXPECT_EQ(g.mgr().GetCurGrade(), 0); },
+         "CURGRADEEXP"},
+        {"a grade stored as a string is 0",
+         [] { PlayerPrefs::SetString(OrbitraGameMgr::PLAYERGRADE, "7"); },
+         [](GameHarness&) {},
+         [](GameHarness& g) {
+             EXPECT_EQ(g.mgr().GetCurGrade(), 0);
+             EXPECT_EQ(PlayerPrefs::GetInt(OrbitraGameMgr::PLAYERGRADE, -1), 0);
+         },
+         "PLAYERGRADE"},
+        {"a whole real grade is kept as an integer",
+         [] { PlayerPrefs::SetFloat(OrbitraGameMgr::PLAYERGRADE, 1.0f); },
+         [](GameHarness&) {},
+         [](GameHarness& g) {
+             EXPECT_EQ(g.mgr().GetCurGrade(), 1);
+             EXPECT_EQ(PlayerPrefs::GetInt(OrbitraGameMgr::PLAYERGRADE, -1), 1);
+         },
+         "PLAYERGRADE"},
+        {"negative gold is 0", [] { PlayerPrefs::SetInt(OrbitraGameMgr::GETGOLD, -40); }, [](GameHarness&) {},
+         [](GameHarness& g) { EXPECT_EQ(g.mgr().PlayerGold(), 0); }, "OrbitraGetGold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameHarness game({}, Need100());
+        c.save();
+        test_support::LogCapture log;
+        c.play(game);
+        c.check(game);
+        game.Step(3);
+        c.check(game);
+        int warnings = 0;
+        for (const auto& line : log.Lines())
+            warnings += line.type == engine::LogType::Warning &&
+                        line.text.find(std::string("the saved ") + c.key) != std::string::npos;
+        EXPECT_EQ(warnings, 1) << ::testing::PrintToString(log.Texts());
+    }
 }
 
 TEST(Progression, UnknownStoredIdsFallBackToZero) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/GameHarness.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -80,6 +83,71 @@ TEST(SkillBar, TheBoostOpensPillarsFromTheNearestOnAlongTheRow) {
             continue; // recycled meanwhile: opens from its new gap
         float y = row[k]->upPillarItem->transform().localPosition().y;
         EXPECT_NEAR(y, before[k] + (from ? 2.0f : 0.0f), 1e-3) << k;
+    }
+}
+
+// When the boost ends, the nearest pillar and the two after it along the row open; the row is reordered
+// by recycling, so the ball stands at the last pillar made, whose followers were made first.
+TEST(SkillBar, TheBoostsEndOpensTheNearestPillarAndTheTwoAfterItAlongTheRow) {
+    GameHarness game;
+    OrbitraGameMgr& mgr = game.mgr();
+    game.Arm();
+    for (int i = 0; i < 4; ++i) {
+        game.map().oldX = -1000;
+        game.map().Move();
+    }
+    game.StepSeconds(1.6f);
+    std::vector<PillarItem*> row = game.map().PillarsInRowOrder();
+    PillarItem* last = game.map().pillarItems.back().Get();
+    const size_t at = static_cast<size_t>(std::find(row.begin(), row.end(), last) - row.begin());
+    ASSERT_LT(at + 3, row.size()) << "the last pillar made must have three after it along the row";
+    engine::Vector3 p = game.ball().transform().position();
+    p.x = last->transform().position().x;
+    game.ball().transform().SetPosition(p);
+    ASSERT_EQ(game.ball().GetMinValue(), last);
+    std::vector<float> before;
+    for (PillarItem* pillar : row)
+        before.push_back(pillar->upPillarItem->transform().localPosition().y);
+    mgr.isCanUseSkill = true;
+    mgr.curSkillPoints = 0;
+    mgr.UpdateSkillTime();
+    EXPECT_FALSE(mgr.isCanUseSkill);
+    game.StepSeconds(0.4f);
+    for (size_t k = 0; k < row.size(); ++k) {
+        float y = row[k]->upPillarItem->transform().localPosition().y;
+        EXPECT_NEAR(y, before[k] + (k >= at && k < at + 3 ? 2.0f : 0.0f), 1e-3) << k;
+    }
+}
+
+// A refused capacity table would leave a capacity of 0 (a boost at almost every pickup), a refused drain
+// table a drain of 0 (a boost that never ends): without either there is no boost at all.
+TEST(SkillBar, WithoutACapacityOrDrainTableThereIsNoBoostAndTheGameSaysSoOnce) {
+    for (const char* missing : {"SkillMaxValueConfig", "SkillSubPointsConfig"}) {
+        SCOPED_TRACE(missing);
+        GameContent content = test_support::ShippedContent();
+        if (std::string(missing) == "SkillMaxValueConfig")
+            content.tables.skillMax = nullptr;
+        else
+            content.tables.skillSub = nullptr;
+        test_support::LogCapture log;
+        GameHarness game({}, content);
+        OrbitraGameMgr& mgr = game.mgr();
+        game.Arm();
+        EXPECT_FALSE(mgr.skillPointsPro->gameObject().activeSelf());
+        mgr.cameraFoll = true;
+        for (int i = 0; i < 20; ++i) {
+            mgr.GetSkillPoints();
+            game.Step();
+            EXPECT_FALSE(mgr.isCanUseSkill) << "pickup " << i;
+        }
+        EXPECT_EQ(mgr.useSkillCount, 0);
+        EXPECT_FLOAT_EQ(mgr.curSkillPoints, 0);
+        EXPECT_FALSE(mgr.skillPointsPro->gameObject().activeSelf());
+        EXPECT_EQ(mgr.skillPointsPro->value(), 0);
+        int said = 0;
+        for (const std::string& t : log.Texts())
+            said += t.find("without the boost") != std::string::npos;
+        EXPECT_EQ(said, 1);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "Storage.h"
@@ -19,6 +20,10 @@ enum class Backend { Sqlite, Postgres };
 
 inline std::string BackendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
+}
+// The backend's name in test listings, instead of a dump of its bytes.
+inline void PrintTo(Backend backend, std::ostream* out) {
+    *out << (backend == Backend::Sqlite ? "Sqlite" : "Postgres");
 }
 
 // The URI of a running cluster's maintenance database, or none with the reason.

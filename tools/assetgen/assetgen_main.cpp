@@ -7,11 +7,19 @@
 
 #include "assetgen/Generated.h"
 
+namespace {
+constexpr const char* kUsage = "usage: tetherorb-assetgen --out DIR [--map-data]   (DIR is normally assets/Tetherorb;\n"
+                                "       --map-data also writes MapData.asset, replacing the authored map data)\n";
+}
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::cout << kUsage;
+        return 0;
+    }
     const bool mapData = argc == 4 && std::strcmp(argv[3], "--map-data") == 0;
     if ((argc != 3 && !mapData) || std::strcmp(argv[1], "--out") != 0) {
-        std::cerr << "usage: tetherorb-assetgen --out DIR [--map-data]   (DIR is normally assets/Tetherorb;\n"
-                     "       --map-data also writes MapData.asset, replacing the authored map data)\n";
+        std::cerr << kUsage;
         return 2;
     }
     std::vector<assetgen::GeneratedFile> files = assetgen::All(mapData);

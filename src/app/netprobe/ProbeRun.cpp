@@ -129,7 +129,10 @@ void ProbeRun::Report(std::ostream& out, double elapsed) const {
             line << std::setprecision(3) << " loss=" << c->netLost.Rate() << std::setprecision(1) << "]";
         }
     }
-    line << " sent=" << sent << " received=" << received << " duplicated=" << duplicated
+    // A message handed to a session that never reached its server was not sent.
+    line << " sent=" << (everConnected ? sent : 0);
+    if (!everConnected && sent > 0) line << " unsent=" << sent;
+    line << " received=" << received << " duplicated=" << duplicated
          << " out-of-order=" << outOfOrder;
     if (received > 0) line << std::setprecision(2) << " rtt=" << roundTripSum / static_cast<double>(received) << "ms";
     line << " errors=" << errors.size();
@@ -177,6 +180,7 @@ int ProbeRun::Run(std::ostream& out) {
         else
             out << "no gateway registered a line";
         if (!errors.empty()) out << " (last error " << errors.back() << ", " << ErrorName(errors.back()) << ")";
+        if (sent > 0) out << "; none of the " << sent << " messages was sent";
         out << '\n';
         status = 1;
     } else if (!errors.empty() && !Connected()) {

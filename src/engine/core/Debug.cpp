@@ -8,6 +8,7 @@ namespace engine {
 namespace {
 
 std::atomic<bool> g_consoleEnabled{true};
+std::atomic<bool> g_consoleDebug{false};
 std::atomic<int> g_consoleMinimum{0};
 std::atomic<uint64_t> g_errors{0};
 std::atomic<uint64_t> g_warnings{0};
@@ -99,10 +100,13 @@ ThreadedLogEvent& Debug::logMessageReceivedThreaded() {
 }
 
 void Debug::Write(LogType type, std::string_view message, std::string_view stackTrace) {
+    WriteEchoed(type, message, stackTrace, true);
+}
+void Debug::WriteEchoed(LogType type, std::string_view message, std::string_view stackTrace, bool echo) {
     int severity = Severity(type);
     if (severity == 2) g_errors.fetch_add(1, std::memory_order_relaxed);
     if (severity == 1) g_warnings.fetch_add(1, std::memory_order_relaxed);
-    if (g_consoleEnabled.load(std::memory_order_relaxed) && severity >= g_consoleMinimum.load()) {
+    if (echo && g_consoleEnabled.load(std::memory_order_relaxed) && severity >= g_consoleMinimum.load()) {
         std::lock_guard lock(g_consoleMutex);
         const char* prefix = severity == 2 ? "error: " : severity == 1 ? "warning: " : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(message.size()), message.data());
@@ -110,9 +114,14 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
     ThreadedLogEvent& event = logMessageReceivedThreaded();
     if (event.Count() > 0) event.Invoke(std::string(message), std::string(stackTrace), type);
 }
-
 void Debug::Log(std::string_view message) {
     Write(LogType::Log, message);
+}
+void Debug::LogDebug(std::string_view message) {
+    WriteEchoed(LogType::Log, message, {}, g_consoleDebug.load(std::memory_order_relaxed));
+}
+void Debug::SetConsoleDebug(bool shown) {
+    g_consoleDebug = shown;
 }
 void Debug::LogWarning(std::string_view message) {
     Write(LogType::Warning, message);

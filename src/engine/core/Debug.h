@@ -59,6 +59,10 @@ public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
+    // A detail for whoever reads the whole log: a Log message that reaches the event (and so a log file)
+    // but is echoed on the console only after SetConsoleDebug(true).
+    static void LogDebug(std::string_view message);
+    static void SetConsoleDebug(bool shown);
     // An exception caught by the engine, with what it was doing ("GameObject 'Ball' Update").
     static void LogException(std::string_view context, const std::exception& error);
     static void Write(LogType type, std::string_view message, std::string_view stackTrace = {});
@@ -73,6 +77,9 @@ public:
     // Counts since start-up, for run summaries.
     static uint64_t ErrorCount();
     static uint64_t WarningCount();
+
+private:
+    static void WriteEchoed(LogType type, std::string_view message, std::string_view stackTrace, bool echo);
 };
 
 } // namespace engine

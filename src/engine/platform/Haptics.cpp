@@ -20,6 +20,7 @@ constexpr std::array<Pattern, 2> kPatterns{{{"failure", 0.8f, 320}, {"light impa
 struct State {
     std::array<uint64_t, 2> counts{};
     SDL_Haptic* device = nullptr;
+    bool saidNoDevice = false;
 };
 
 State& Current() {
@@ -35,9 +36,12 @@ void Haptics::Play(HapticPattern pattern) {
     const Pattern& p = kPatterns[i];
     ++s.counts[i];
     if (s.device && SDL_HapticRumblePlay(s.device, p.strength, p.milliseconds) == 0) return;
-    if (s.counts[i] == 1)
-        Debug::Log(std::string("Haptics: ") + p.name +
-                   " pattern with no rumble device; further plays are counted");
+    // Most desktops have no rumble device: one line in the whole log, off the console.
+    if (!s.saidNoDevice) {
+        s.saidNoDevice = true;
+        Debug::LogDebug(std::string("Haptics: no rumble device; the ") + p.name +
+                        " pattern and every later one are counted, not felt");
+    }
 }
 
 uint64_t Haptics::PlayCount(HapticPattern pattern) {
@@ -46,6 +50,7 @@ uint64_t Haptics::PlayCount(HapticPattern pattern) {
 
 void Haptics::ResetCounts() {
     Current().counts = {};
+    Current().saidNoDevice = false;
 }
 
 bool Haptics::OpenRumbleDevice() {

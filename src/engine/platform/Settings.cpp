@@ -15,21 +15,20 @@ std::map<std::string, std::string, std::less<>>& Values() {
 }
 } // namespace
 
-bool Settings::Merge(std::string_view jsonText, std::string_view origin, bool replace) {
+bool Settings::Merge(std::string_view jsonText, bool replace, std::string& problem) {
     nlohmann::json doc = nlohmann::json::parse(jsonText.begin(), jsonText.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Debug::LogError(std::string("Settings: ") + std::string(origin) + " is not a JSON object; ignored");
+        problem = "it is not a JSON object";
         return false;
     }
     std::map<std::string, std::string, std::less<>> parsed;
     for (auto& [key, value] : doc.items()) {
-        if (value.is_string())
+        if (value.is_string()) {
             parsed[key] = value.get<std::string>();
-        else if (value.is_number() || value.is_boolean())
+        } else if (value.is_number()) {
             parsed[key] = value.dump();
-        else {
-            Debug::LogError(std::string("Settings: ") + std::string(origin) + ": \"" + key +
-                            "\" must be a string or a number; ignored");
+        } else {
+            problem = "\"" + key + "\" is " + value.type_name() + ", not a string or a number";
             return false;
         }
     }
@@ -41,18 +40,21 @@ bool Settings::Merge(std::string_view jsonText, std::string_view origin, bool re
 }
 
 bool Settings::LoadDefaults(std::string_view jsonText, std::string_view origin) {
-    return Merge(jsonText, origin, true);
+    std::string problem;
+    if (Merge(jsonText, true, problem)) return true;
+    Debug::LogError("Settings: " + std::string(origin) + " cannot be used (" + problem + "); it is ignored");
+    return false;
 }
 
-bool Settings::LoadOverrides(const std::filesystem::path& file) {
+bool Settings::LoadOverrides(const std::filesystem::path& file, std::string& problem) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        Debug::LogError("Settings: cannot read " + file.string());
+        problem = "it cannot be read";
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
-    return Merge(text.str(), file.string(), false);
+    return Merge(text.str(), false, problem);
 }
 
 std::optional<std::string> Settings::Get(std::string_view key) {

@@ -70,9 +70,12 @@ public:
     using Value = std::variant<int32_t, float, std::string>;
     using ValueMap = std::map<std::string, Value, std::less<>>;
 
+    // The stored value with its kind, for code that checks what it reads; nullptr for an absent key.
+    // Valid until the next write to the store.
+    const Value* Find(std::string_view key) const;
+
 private:
     void Put(std::string_view key, Value value);
-    const Value* Find(std::string_view key) const;
     void OpenFile();
 
     std::filesystem::path file_;

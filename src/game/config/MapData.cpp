@@ -79,7 +79,7 @@ MapData::PillarCounts MapData::Totals() const {
     return totals;
 }
 
-std::string MapData::Check() const {
+std::string MapData::Check(int pillarsOnScreen) const {
     if (mapGropData.empty()) return "the map data has no groups";
     for (const MapStruct& g : mapGropData) {
         if (g.count < 1)
@@ -103,15 +103,23 @@ std::string MapData::Check() const {
                 return engine::Format("difficulty {0} uses group ids {1} .. {2}, but no group has id {3}", d,
                                       first, end - 1, id);
     }
+    // One pass holds more pillars than difficulties 1 to 4 already: difficulties 5 and 6 have pillars of
+    // their own, and the pass is what the game counts.
+    int all = 0;
+    for (int d = 1; d <= kDifficulties; ++d)
+        all += PillarCount(d);
+    if (all < pillarsOnScreen)
+        return engine::Format("groups {0} .. {1} hold {2} pillars, fewer than the {3} the map places on screen",
+                              diffIndex[0], diffIndex[kDifficulties] - 1, all, pillarsOnScreen);
     return {};
 }
 
-std::optional<MapData> MapData::FromJson(std::string_view text, std::string* error) {
+std::optional<MapData> MapData::FromJson(std::string_view text, std::string* error, int pillarsOnScreen) {
     std::string problem;
     std::optional<MapData> data;
     try {
         data = Parse(text);
-        problem = data->Check();
+        problem = data->Check(pillarsOnScreen);
     } catch (const ConfigError& e) {
         problem = e.what();
     }
@@ -122,7 +130,7 @@ std::optional<MapData> MapData::FromJson(std::string_view text, std::string* err
 }
 
 std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                     std::string* error) {
+                                     std::string* error, int pillarsOnScreen) {
     engine::AssetHandle asset = assets.LoadAsset(path);
     if (!asset) {
         std::string problem = "no asset at " + std::string(path);
@@ -132,7 +140,7 @@ std::optional<MapData> MapData::Load(engine::AssetBundleLoader& assets, std::str
     }
     std::string text(asset.Text());
     assets.Release(asset);
-    return FromJson(text, error);
+    return FromJson(text, error, pillarsOnScreen);
 }
 
 std::string MapData::ToJson() const {

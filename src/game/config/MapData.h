@@ -32,16 +32,18 @@ public:
     std::array<int, kDifficulties + 1> diffIndex{0, 10, 20, 30, 45, 55, 65};
 
     // Reads and checks the text; none, with the reason logged as an error (and put in *error when asked),
-    // when it is refused.
-    static std::optional<MapData> FromJson(std::string_view text, std::string* error = nullptr);
+    // when it is refused. `pillarsOnScreen` is how many pillar objects the map makes (0: not known yet).
+    static std::optional<MapData> FromJson(std::string_view text, std::string* error = nullptr,
+                                           int pillarsOnScreen = 0);
     // The same for an asset; the asset is released again.
     static std::optional<MapData> Load(engine::AssetBundleLoader& assets, std::string_view path,
-                                       std::string* error = nullptr);
+                                       std::string* error = nullptr, int pillarsOnScreen = 0);
 
     // The first rule the data breaks, "" when it breaks none: at least one group; diffIndex rising, so that
     // every difficulty has ids; every id of a difficulty belongs to a group; every group has count >= 1 and
-    // at least count heights in upy and in downy.
-    std::string Check() const;
+    // at least count heights in upy and in downy; one pass holds at least the pillars on screen, so that the
+    // row is placed without repeating itself.
+    std::string Check(int pillarsOnScreen = 0) const;
     std::string ToJson() const;
 
     // The first group with that id, or none.

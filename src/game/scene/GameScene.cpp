@@ -828,7 +828,8 @@ GameContent LoadGameContent(engine::AssetBundleLoader& assets) {
     GameContent content;
     NXBasic::Common::ConfigManager manager(GameTables::kConfigPath, &assets);
     content.tables.Load(manager, {.ballSkins = kBallSkins, .scoreSkins = kScoreSkins, .flags = -1});
-    if (auto map = MapData::Load(assets, MapData::kAssetPath))
+    if (auto map = MapData::Load(assets, MapData::kAssetPath, nullptr,
+                                 MapControl::SpawnCountFor(engine::Screen::width())))
         content.map = *map;
     return content;
 }

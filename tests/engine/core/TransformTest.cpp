@@ -111,6 +111,11 @@ struct LayoutCase {
     Vector2 localPosition, size;
 };
 
+// The case's name in test listings, instead of a dump of its bytes.
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RectLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 // The parent is 400 x 200 with its pivot at the centre: its rectangle runs from (-200, -100) to (200, 100).

@@ -8,6 +8,14 @@
 #include "engine/physics/SphereCollider.h"
 
 using namespace engine;
+
+// The anchor's kind in test listings, instead of a dump of its bytes (found by argument lookup).
+namespace engine {
+void PrintTo(RigidbodyType type, std::ostream* out) {
+    const char* names[] = {"Dynamic", "Kinematic", "Static"};
+    *out << names[static_cast<int>(type)];
+}
+} // namespace engine
 using physics_test::RunSteps;
 
 namespace {

@@ -28,6 +28,11 @@ struct DragCase {
     int steps;
 };
 
+// Readable parameters in test listings, instead of dumps of their bytes.
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << "drag " << c.drag << " for " << c.steps << " steps";
+}
+
 class DragTest : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(DragTest, VelocityFollowsTheOneOverOnePlusStepTimesDragRule) {
@@ -52,6 +57,11 @@ struct ForceCase {
     Vector3 force;
     Vector3 velocityPerStep;  // the velocity gained by one step's worth of the force
 };
+
+void PrintTo(const ForceCase& c, std::ostream* out) {
+    const char* modes[] = {"force", "acceleration", "impulse", "velocity change"};
+    *out << modes[static_cast<int>(c.mode)] << " " << c.force.x << "," << c.force.y << " on mass " << c.mass;
+}
 
 class ForceTest : public ::testing::TestWithParam<ForceCase> {};
 

@@ -155,6 +155,25 @@ TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(reopened.KeyCount(), std::size(cases) + 1);
 }
 
+TEST_F(PrefsStoreTest, RowsAnotherProgramWroteWithAValueOfTheWrongKindAreSkippedByName) {
+    {
+        PrefsStore store(folder_.Path());
+        store.SetInt("kept", 5);
+        ASSERT_TRUE(store.Commit());
+    }
+    // Kind 0 is an integer, 2 a string: a text where an integer belongs, an integer past 32 bits.
+    ExecOnFile("INSERT INTO prefs (key, kind, value) VALUES ('OrbitraGetGold', 0, 'lots'),"
+               " ('PLAYERGRADE', 0, 8589934592)");
+    test_support::LogCapture log;
+    PrefsStore reopened(folder_.Path());
+    EXPECT_EQ(reopened.GetInt("kept"), 5);
+    EXPECT_FALSE(reopened.HasKey("OrbitraGetGold"));
+    EXPECT_FALSE(reopened.HasKey("PLAYERGRADE"));
+    EXPECT_TRUE(log.Has("Preference store: skipped 2 row(s) whose value does not match their type: "
+                        "OrbitraGetGold, PLAYERGRADE"))
+        << ::testing::PrintToString(log.Texts());
+}
+
 TEST_F(PrefsStoreTest, DeleteKeyAndDeleteAllSurviveAReopen) {
     {
         PrefsStore store(folder_.Path());

@@ -2,6 +2,8 @@
 #include "UITestSupport.h"
 #include "engine/ui/Text.h"
 
+#include <memory>
+
 using namespace engine;
 using ui_test::UIFixture;
 
@@ -9,7 +11,10 @@ class InputFieldTest : public UIFixture {
 protected:
     InputField* field = nullptr;
     Text* label = nullptr;
-    std::vector<std::string> ended;
+    // Shared with the handler: a field still focused when the engine shuts down (after this fixture's own
+    // members are gone, since the engine belongs to the base) ends its edit then, into this store.
+    std::shared_ptr<std::vector<std::string>> endedStore = std::make_shared<std::vector<std::string>>();
+    std::vector<std::string>& ended = *endedStore;
 
     void SetUp() override {
         Canvas& canvas = MakeCanvas();
@@ -17,7 +22,7 @@ protected:
         field = &box.gameObject().AddComponent<InputField>();
         label = &Place(box.transform(), "Text", 0, 0, 400, 80).gameObject().AddComponent<Text>();
         field->SetTextComponent(label);
-        field->onEndEdit.Add([this](const std::string& s) { ended.push_back(s); });
+        field->onEndEdit.Add([store = endedStore](const std::string& s) { store->push_back(s); });
         Picture(canvas.transform(), "Elsewhere", 100, 300, 100, 100);
         Frames();
     }
@@ -98,4 +103,29 @@ TEST_F(InputFieldTest, EditsEndByReturnPressElsewhereOrEscape) {
     Key(KeyCode::Escape);
     EXPECT_EQ(field->text(), "一二");
     EXPECT_EQ(ended, (std::vector<std::string>{"一", "一二", "一二"}));
+}
+
+// Why the fixture's handler keeps its store alive: shutting the engine down disables every object, and a
+// focused field ends its edit there.
+TEST(InputFieldShutdown, AFieldFocusedWhenTheEngineShutsDownEndsItsEdit) {
+    std::vector<std::string> ended;
+    {
+        Engine engine;
+        auto& input = engine.AddSystem<InputSystem>();
+        engine.AddSystem<TweenManager>();
+        engine.AddSystem<UISystem>();
+        GameObject& root = GameObject::CreateUI("Canvas");
+        root.AddComponent<Canvas>();
+        GameObject& box = GameObject::CreateUI("Field");
+        box.transform().SetParent(&root.transform(), false);
+        box.AddComponent<Image>();
+        auto& field = box.AddComponent<InputField>();
+        field.onEndEdit.Add([&ended](const std::string& s) { ended.push_back(s); });
+        engine.RunFrame();
+        field.ActivateInputField();
+        input.QueueText("ok");
+        engine.RunFrame();
+        ASSERT_TRUE(field.isFocused());
+    }
+    EXPECT_EQ(ended, (std::vector<std::string>{"ok"}));
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/web/CurlWeb.h"
 #include "support/HttpTestServer.h"
+#include "support/ListenBacklog.h"
 
 using namespace engine;
 
@@ -43,6 +44,13 @@ protected:
     test_support::HttpTestServer server_;
     Engine engine_;
 };
+
+// A client that opens tens of connections at once (the analytics back end opens up to 64) must find
+// them all queued: a short listen queue drops handshakes, and their retries come seconds later.
+TEST_F(CurlWebTest, TheTestServerQueuesABurstOfConnections) {
+    server_.Start();
+    EXPECT_GE(test_support::ListenBacklog(server_.port()), 128);
+}
 
 TEST_F(CurlWebTest, PostsRawBytesWithHeadersAndReportsStatusAndBody) {
     std::string seenHeader;

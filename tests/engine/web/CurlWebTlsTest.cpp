@@ -9,6 +9,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/web/CurlWeb.h"
+#include "support/HttpTestServer.h"
+#include "support/ListenBacklog.h"
 
 namespace {
 
@@ -41,8 +43,9 @@ TEST(CurlWebTls, ASelfSignedCertificateIsRefused) {
         served = true;
         r.set_content("secret", "text/plain");
     });
-    int port = server.bind_to_any_port("127.0.0.1");
+    int port = test_support::BindWithDeepBacklog(server);
     ASSERT_GT(port, 0);
+    EXPECT_GE(test_support::ListenBacklog(port), 128);
     std::thread thread([&] { server.listen_after_bind(); });
     while (!server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

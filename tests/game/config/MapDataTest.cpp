@@ -88,6 +88,11 @@ TEST(MapData, DataTheMapCannotUseIsRefusedNamingTheGroupOrDifficulty) {
         EXPECT_TRUE(log.Has("[pxx]MapData refused: " + error));
     }
     EXPECT_TRUE(MapData::FromJson(Small().ToJson()));
+    // The pillars of one pass against the pillars the map places on screen.
+    std::string error;
+    EXPECT_TRUE(MapData::FromJson(Small().ToJson(), &error, 12)) << error;
+    EXPECT_FALSE(MapData::FromJson(Small().ToJson(), &error, 13));
+    EXPECT_EQ(error, "groups 0 .. 5 hold 12 pillars, fewer than the 13 the map places on screen");
     NXBasic::Common::XDebug::Reset();
 }
 

@@ -122,6 +122,7 @@ int ReadRows(sqlite3* db, PrefsStore::ValueMap& values, std::string& error) {
         return rc;
     }
     int skipped = 0;
+    std::string skippedKeys;
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = select.get();
         std::string key = ColumnText(row, 0);
@@ -145,6 +146,7 @@ int ReadRows(sqlite3* db, PrefsStore::ValueMap& values, std::string& error) {
             continue;
         }
         ++skipped;
+        skippedKeys += (skippedKeys.empty() ? "" : ", ") + key;
     }
     if (rc != SQLITE_DONE) {
         error = ErrorText(db, rc);
@@ -153,7 +155,7 @@ int ReadRows(sqlite3* db, PrefsStore::ValueMap& values, std::string& error) {
     }
     if (skipped > 0) {
         Debug::LogWarning("Preference store: skipped " + std::to_string(skipped) +
-                          " row(s) whose value does not match their type");
+                          " row(s) whose value does not match their type: " + skippedKeys);
     }
     return SQLITE_OK;
 }
