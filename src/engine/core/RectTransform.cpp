@@ -56,6 +56,17 @@ Rect RectTransform::ParentRect() const {
     return {};
 }
 
+void RectTransform::KeepPlacementUnderNewParent() {
+    Rect parent = ParentRect();
+    Vector2 span{(anchorMax_.x - anchorMin_.x) * parent.width, (anchorMax_.y - anchorMin_.y) * parent.height};
+    sizeDelta_ = size_ - span;
+    Vector2 reference{parent.x + anchorMin_.x * parent.width + span.x * pivot_.x,
+                      parent.y + anchorMin_.y * parent.height + span.y * pivot_.y};
+    Vector3 local = localPosition();
+    anchoredPosition_ = Vector2{local.x - reference.x, local.y - reference.y};
+    Layout();
+}
+
 void RectTransform::Layout() {
     Rect parent = ParentRect();
     Vector2 cornerMin{parent.x + anchorMin_.x * parent.width, parent.y + anchorMin_.y * parent.height};

@@ -51,6 +51,9 @@ private:
     friend class Transform;
     // The parent's rectangle in the parent's space (empty for a parent that is not a RectTransform).
     Rect ParentRect() const;
+    // After a re-parenting that keeps the world placement: the anchored position and the size delta
+    // become what puts the rectangle where it is now, at the size it has now, against the new parent.
+    void KeepPlacementUnderNewParent();
     // Computes the size and the local position; when the size changed, tells the object and lays out the
     // rectangle children.
     void Layout();

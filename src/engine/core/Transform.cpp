@@ -5,6 +5,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -115,7 +116,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        ps.z != 0 ? worldScale.z / ps.z : 0};
     }
     Touch();
-    OnParentLayoutChanged();
+    if (worldPositionStays && isRect_) static_cast<RectTransform*>(this)->KeepPlacementUnderNewParent();
+    else OnParentLayoutChanged();
     object.engine().AfterReparent(object);
 }
 

@@ -200,3 +200,50 @@ TEST(Transforms, ANewParentIsReportedToTheObjectAndItsChildrenEvenIfOneReParents
     ASSERT_EQ(a.transform().childCount(), 1);
     EXPECT_EQ(a.transform().GetChild(0), &other.transform());
 }
+
+TEST(Transforms, ARectangleMovedToANewParentKeepingItsWorldPlacementStaysWhereItIsOnScreen) {
+    Engine engine;
+    RectTransform& canvas = *GameObject::CreateUI("Canvas").rectTransform();
+    canvas.SetSizeDelta({800, 600});
+    RectTransform& panel = *GameObject::CreateUI("Panel").rectTransform();
+    panel.SetParent(&canvas, false);
+    panel.SetAnchors({0, 0}, {0, 0});
+    panel.SetPivot({0, 0});
+    panel.SetSizeDelta({200, 100});
+    panel.SetAnchoredPosition({20, 30});  // bottom left corner at (-380, -270)
+
+    struct Case {
+        const char* name;
+        Vector2 anchorMin, anchorMax, pivot;
+    };
+    const Case cases[] = {
+        {"centred", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}},
+        {"top right corner", {1, 1}, {1, 1}, {1, 1}},
+        {"stretched", {0, 0}, {1, 1}, {.5f, .5f}},
+    };
+    for (const Case& c : cases) {
+        RectTransform& item = *GameObject::CreateUI(c.name).rectTransform();
+        item.SetParent(&canvas, false);
+        item.SetAnchors(c.anchorMin, c.anchorMax);
+        item.SetPivot(c.pivot);
+        item.SetSizeDelta(c.anchorMin == c.anchorMax ? Vector2{60, 40} : Vector2{-740, -560});
+        item.SetAnchoredPosition({100, 50});
+        Vector3 before[4];
+        item.GetWorldCorners(before);
+
+        item.SetParent(&panel, true);
+        Vector3 after[4];
+        item.GetWorldCorners(after);
+        for (int i = 0; i < 4; ++i) ExpectNear(after[i], before[i], std::string(c.name) + " corner");
+        // The placement is now the layout's own: laying out again (as a resize of the parent does) keeps it.
+        panel.SetSizeDelta(panel.sizeDelta());
+        item.SetAnchoredPosition(item.anchoredPosition());
+        item.GetWorldCorners(after);
+        for (int i = 0; i < 4; ++i) ExpectNear(after[i], before[i], std::string(c.name) + " after a layout");
+
+        // And back to the canvas without keeping the world placement: the anchored values carry over.
+        Vector2 anchored = item.anchoredPosition();
+        item.SetParent(&canvas, false);
+        EXPECT_EQ(item.anchoredPosition(), anchored) << c.name;
+    }
+}
