@@ -39,6 +39,9 @@ public:
 
     const SkinItem* GetSkinConfigById(int id) const;
     const ScoreItem* GetScoreItemById(int id) const;
+    // The row with exactly this id, or none (nothing is logged): whether the table has one.
+    const SkinItem* FindSkin(int id) const;
+    const ScoreItem* FindScoreItem(int id) const;
     const MaxValueItem* GetSkillMaxConfigByGrade(int grade) const;
     const AddPointsItem* GetSkillAddCofigByGrade(int grade) const;
     const SubPointsItem* GetSkillSubCofigByGrade(int grade) const;

@@ -4,6 +4,9 @@
 // their shapes.
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -17,8 +20,9 @@ class ScenePictures final : public engine::Component {
 public:
     // Alpha-blended sprites (skins, pickups, blocks, anchor, sparks, shards), additive glows, the skies of
     // the level scenes and their scenery.
+    // The panels' cell looks, badges, bars, medals and toggles have an atlas of their own.
     static constexpr std::string_view kSprites = "GameSprites", kGlows = "GameGlows", kSky = "Sky",
-                                      kScenery = "Scenery";
+                                      kScenery = "Scenery", kPanels = "Panels";
 
     // Loads the four atlases through the loader; none: nothing is loaded and nothing is logged.
     void Load(engine::AssetBundleLoader* loader);
@@ -27,6 +31,10 @@ public:
     const SceneAtlas& glows() const { return glows_; }
     const SceneAtlas& sky() const { return sky_; }
     const SceneAtlas& scenery() const { return scenery_; }
+    const SceneAtlas& panels() const { return panels_; }
+    // A picture of its own file, SceneAtlas::kFolder + name + ".png" ("Flags/7"), loaded on the first ask
+    // and kept until the scene goes; none without a loader or when the file cannot be read (logged once).
+    std::shared_ptr<engine::Sprite> Picture(const std::string& name) const;
 
     // The running scene's pictures, or null.
     static const ScenePictures* Find();
@@ -36,5 +44,10 @@ protected:
 
 private:
     engine::AssetBundleLoader* loader_ = nullptr;
-    SceneAtlas sprites_, glows_, sky_, scenery_;
+    SceneAtlas sprites_, glows_, sky_, scenery_, panels_;
+    struct Single {
+        std::shared_ptr<engine::Sprite> sprite;
+        engine::AssetHandle asset;
+    };
+    mutable std::map<std::string, Single, std::less<>> pictures_;
 };

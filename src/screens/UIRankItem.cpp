@@ -1,0 +1,60 @@
+#include "screens/UIRankItem.h"
+
+#include "base/CommonTool.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "game/OrbitraGameMgr.h"
+#include "screens/PanelLook.h"
+#include "shell/HVMain.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    constexpr std::string_view kSpace = " \t\r\n\v\f";
+    const size_t first = s.find_first_not_of(kSpace);
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+} // namespace
+
+void UIRankItem::Awake() {
+    orbitraGameMgr = engine::FindObjectOfType<OrbitraGameMgr>();
+}
+
+std::string UIRankItem::ChangeTxtColor(std::string_view content, std::string_view color) {
+    std::string out;
+    out.reserve(content.size() + color.size() + 16);
+    out.append("<color=").append(color).append(">").append(content).append("</color>");
+    return out;
+}
+
+std::string UIRankItem::OwnMachineId() {
+    if (auto* root = Halvard::Main::HVMain::Instance()) return root->RankConnect().Machine().value_or("");
+    return NXBasic::Common::CommonTool::GetMachineID();
+}
+
+void UIRankItem::SetData(std::string_view name, float num, int rank, int contryId, std::string_view machineID) {
+    if (nationalFlag && orbitraGameMgr) nationalFlag->SetSprite(panel_look::Flag(*orbitraGameMgr, contryId));
+    const bool own = Trimmed(machineID) == OwnMachineId();
+    const std::string_view c = own ? kOwnColor : kOtherColor;
+    if (rank >= 1 && rank <= 3) {
+        if (rankImage) {
+            rankImage->gameObject().SetActive(true);
+            rankImage->SetSprite(rankSprite[static_cast<size_t>(rank - 1)]);
+        }
+        if (_rank) _rank->gameObject().SetActive(false);
+    } else {
+        if (rankImage) rankImage->gameObject().SetActive(false);
+        if (_rank) {
+            _rank->gameObject().SetActive(true);
+            _rank->SetText(ChangeTxtColor(std::to_string(rank), c));
+        }
+    }
+    if (_name) _name->SetText(ChangeTxtColor(engine::RichText::Escape(Trimmed(name)), c));
+    if (_score) _score->SetText(ChangeTxtColor(engine::Format("{0:F2}", num), c));
+}
