@@ -266,3 +266,26 @@ TEST(ShopPanel, APurchaseDuringTheShakeFinishesItsWayBackFirst) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShopPanel, CellsShowTheirModelsPicturesForNotOwnedAndOwnedAndTheBadgeOfTheirWay) {
+    GameHarnessOptions options;
+    options.assets = true;
+    options.savedInts = {{"OrbitraGetGold", 300}};
+    Shop shop(options);
+    EXPECT_EQ(Shown(shop.Ball(0).skin.Get()), "Ball/SolidSelect");
+    EXPECT_EQ(Shown(shop.Ball(1).skin.Get()), "Ball/RingedLocked");
+    EXPECT_EQ(Shown(shop.Ball(1).tickImage.Get()), "Shop/TickGold");
+    EXPECT_EQ(Shown(shop.Ball(2).tickImage.Get()), "Shop/TickVideo");
+    EXPECT_EQ(Shown(shop.Ball(2).sliderFill.Get()), "Shop/BarVideo");
+    EXPECT_FALSE(shop.Ball(0).tickImage->gameObject().activeSelf()) << "no badge on an owned item";
+    shop.Ball(1).SelectSkin();
+    EXPECT_EQ(Shown(shop.Ball(1).skin.Get()), "Ball/RingedSelect");
+    shop.balls().OpenScoreSkin();
+    shop.p.game.Step();
+    EXPECT_EQ(Shown(shop.pickups().CellOf(0)->skin.Get()), "Pickup/DiamondSelect");
+    EXPECT_EQ(Shown(shop.pickups().CellOf(5)->skin.Get()), "Pickup/MoonLocked");
+}
+
+} // namespace
