@@ -3,6 +3,6 @@ add_executable(tetherorb ${CMAKE_CURRENT_LIST_DIR}/tetherorb_main.cpp ${CMAKE_CU
     ${CMAKE_CURRENT_LIST_DIR}/UIDemo.cpp)
 target_link_libraries(tetherorb PRIVATE tetherorb_shell tetherorb_engine_prefs tetherorb_engine_input
     tetherorb_engine_audio tetherorb_engine_physics tetherorb_engine_render tetherorb_engine_tween
-    tetherorb_engine_ui tetherorb_engine_web tetherorb_fsm tetherorb_game tetherorb_game_scene CLI11::CLI11)
+    tetherorb_engine_ui tetherorb_engine_web tetherorb_fsm tetherorb_game tetherorb_game_scene tetherorb_screens CLI11::CLI11)
 target_compile_definitions(tetherorb PRIVATE TETHERORB_SOURCE_ASSETS="${PROJECT_SOURCE_DIR}/assets")
 tetherorb_warnings(tetherorb)

@@ -44,6 +44,8 @@
 #include "game/scene/GameScene.h"
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
+#include "screens/ScreenBot.h"
+#include "screens/Screens.h"
 #include "shell/StartupScene.h"
 
 namespace {
@@ -223,13 +225,18 @@ int main(int argc, char** argv) {
             GameContent content = LoadGameContent(*gameAssets);
             content.assets = gameAssets.get();
             RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
-            // Until the screens exist, the run loop takes the steps their buttons will take.
+            // The screens' buttons start the runs; the run loop reports each run.
             const bool autoplay = options.autoplay;
             engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
                 if (scene.name() != kGameScene) return;
+                AttachScreens();
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
+                loop.waitForPlay = true;
                 loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
-                if (autoplay) engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+                if (autoplay) {
+                    engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();
+                    engine::GameObject::Create("ScreenBot").AddComponent<ScreenBot>();
+                }
             });
             engine::SceneManager::LoadScene(std::string(Halvard::Core::kStartupScene));
         }

@@ -59,7 +59,7 @@ public:
     std::vector<std::string> sphereGo;       // ball skin prefabs, by skin id
     std::vector<std::string> scorSkin;       // pickup skin prefabs, by score-effect skin id
     std::vector<std::string> eatScoreEffect; // pickup burst prefabs, by score-effect skin id
-    std::vector<std::string> flags;          // flag pictures, by country id
+    std::vector<std::shared_ptr<engine::Sprite>> flags; // flag pictures, by country id (none: not loaded)
     engine::Ref<engine::Text> txt_curScore, txt_addScore, txt_playerGold, _sjAdTime;
     engine::Ref<engine::Animator> addScoreAnimator; // the "+N" label's animator
     engine::Ref<engine::GameObject> uiBeginView, uiDie, uiRestGame;

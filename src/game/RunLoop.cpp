@@ -23,8 +23,12 @@ void RunLoop::Update() {
     if (!mgr || !mgr->fireSphere || !mgr->mapCon) return;
     waited_ += engine::Time::deltaTime();
     if (!armed_) {
-        if (waited_ < armDelay) return;
-        mgr->ArmRun();
+        if (waitForPlay) {
+            if (!mgr->setOver) return;
+        } else {
+            if (waited_ < armDelay) return;
+            mgr->ArmRun();
+        }
         armed_ = true;
         dead_ = false;
         firstIndex_ = mgr->mapCon->index;

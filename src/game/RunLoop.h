@@ -1,6 +1,7 @@
-// Takes a run through the steps the screens will take: on the start screen it presses Play (the map
-// closes, the run is armed); after a death it closes the death screen (the grade bar takes the run's
-// score), pays the run's gold as the results screen does, reports the run and starts again.
+// Takes a run through the steps the screens take: on the start screen it arms the run as Play does (the
+// map closes), or waits for Play to be pressed (waitForPlay); after a death it closes the death screen
+// (the grade bar takes the run's score), pays the run's gold as the results screen does, reports the run
+// and starts again.
 #pragma once
 
 #include <string>
@@ -25,6 +26,8 @@ struct RunSummary {
 class RunLoop final : public engine::Component {
 public:
     float armDelay = 0.5f;   // seconds on the start screen before Play
+    // The start screen's Play arms the run (someone presses it); the loop only waits for it.
+    bool waitForPlay = false;
     float deathDelay = 1.0f; // seconds on the death screen
     engine::Event<void(const RunSummary&)> runEnded;
     int runs() const { return runs_; }

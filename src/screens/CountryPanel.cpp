@@ -12,6 +12,7 @@
 #include "game/scene/SceneArt.h"
 #include "screens/BtnAction.h"
 #include "screens/PanelLook.h"
+#include "screens/ScreenWidgets.h"
 #include "screens/Panels.h"
 #include "screens/UISelectCountry.h"
 
@@ -59,12 +60,12 @@ UISelectCountry& BuildCountryPanel(Transform& canvas) {
     const char* captions[UISelectCountry::kContinents] = {"Asia", "Europe", "Africa", "America", "Oceania"};
     for (int k = 0; k < UISelectCountry::kContinents; ++k) {
         const float x = -248.0f + 124.0f * static_cast<float>(k);
-        engine::Button& tab = look::Button(p, std::string("Tab") + captions[k], {0.5f, 1}, {x, -170}, {116, 72},
-                                           Hex("#3A4180"), captions[k], 24);
+        engine::Button& tab = screens::MakeButton(p, std::string("Tab") + captions[k], {0.5f, 1}, {x, -170},
+                                                  {116, 72}, captions[k], screens::ButtonStyle::Secondary, 24);
         auto* image = tab.gameObject().GetComponent<engine::Image>();
         if (on) image->SetColor(Color::white());
         // The second child is the tab's selection mark, a bar under its caption.
-        GameObject& mark = look::Child(tab.transform(), "Mark", {0.5f, 0}, {0, 8}, {60, 6});
+        GameObject& mark = screens::Place(tab.transform(), "Mark", {0.5f, 0}, {0, 8}, {60, 6});
         look::Picture(mark, Hex("#FFD34D"), 3);
         picker.BtnGrop[static_cast<size_t>(k)] = *image;
         picker.select[static_cast<size_t>(k)] = on;
@@ -76,19 +77,19 @@ UISelectCountry& BuildCountryPanel(Transform& canvas) {
         });
     }
 
-    GameObject& grid = look::Child(p, "FlagParent", {0.5f, 1}, {0, -500}, {576, 520});
+    GameObject& grid = screens::Place(p, "FlagParent", {0.5f, 1}, {0, -500}, {576, 520});
     auto& layout = grid.AddComponent<engine::GridLayoutGroup>();
     layout.cellSize = kFlagCell;
     layout.spacing = {24, 24};
     layout.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
     layout.constraintCount = 5;
 
-    GameObject& nameFrame = look::Child(p, "NameFrame", {0.5f, 0}, {0, 110}, {480, 80});
+    GameObject& nameFrame = screens::Place(p, "NameFrame", {0.5f, 0}, {0, 110}, {480, 80});
     look::Picture(nameFrame, Hex("#2A3170"), 40);
-    GameObject& nameLabel = look::Fill(nameFrame.transform(), "CountryName");
-    engine::Text& countryName = look::Label(nameLabel, "", 36);
+    GameObject& nameLabel = screens::Cover(nameFrame.transform(), "CountryName");
+    engine::Text& countryName = screens::Label(nameLabel, "", 36);
 
-    GameObject& tick = look::Child(p, "SelecyTick", {0.5f, 0.5f}, {0, 0}, {44, 44});
+    GameObject& tick = screens::Place(p, "SelecyTick", {0.5f, 0.5f}, {0, 0}, {44, 44});
     if (auto picture = look::Sprite("Country/Tick"))
         look::Picture(tick, Color::white(), 0, std::move(picture));
     else

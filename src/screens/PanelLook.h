@@ -1,6 +1,6 @@
 // What the start screen's panels (shop, upgrade, leaderboard, country picker, settings) share: their
-// pictures by name, the country flags, the click sound, and the few widget makers their builders use to
-// lay them out at 720 x 1280.
+// pictures by name, the country flags, the click sound, and the panel frame, bar and close button their
+// builders add to the screens' widgets (ScreenWidgets.h) to lay them out at 720 x 1280.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
-#include "engine/ui/TextAnchor.h"
 
 namespace engine {
 class Button;
@@ -33,20 +32,9 @@ std::shared_ptr<engine::Sprite> Flag(const OrbitraGameMgr& mgr, int countryId);
 // The buttons' click, unless the sound is switched off ("OBVOLOUM" is 1).
 void ClickSound(OrbitraGameMgr* mgr);
 
-// A child rectangle anchored at one point of its parent, at that offset from it.
-engine::GameObject& Child(engine::Transform& parent, std::string name, engine::Vector2 anchor,
-                          engine::Vector2 position, engine::Vector2 size);
-// A child that fills its parent.
-engine::GameObject& Fill(engine::Transform& parent, std::string name);
+// A picture on this object (screens::Fill), showing this sprite when there is one.
 engine::Image& Picture(engine::GameObject& o, engine::Color color, float cornerRadius = 0,
                        std::shared_ptr<engine::Sprite> sprite = nullptr);
-engine::Text& Label(engine::GameObject& o, std::string_view text, int fontSize,
-                    engine::Color color = engine::Color::white(),
-                    engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
-// A pressable face with a caption (empty: none); it scales to 0.94 while held.
-engine::Button& Button(engine::Transform& parent, std::string name, engine::Vector2 anchor,
-                       engine::Vector2 position, engine::Vector2 size, engine::Color face,
-                       std::string_view caption = {}, int fontSize = 40);
 // A rounded progress bar that does not take touches; its fill picture in `fill`.
 engine::Slider& Bar(engine::GameObject& bar, engine::Color track, engine::Image*& fill);
 // The panels' frame: a dim over the screen that takes the touches behind it, and a rounded panel of this

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
+#include "screens/ScreenWidgets.h"
 #include "screens/Panels.h"
 #include "screens/UIRank.h"
 #include "screens/UIRankItem.h"
@@ -36,17 +37,17 @@ UIRankItem& MakeRow(Transform* parent, const char* name, Color band, Vector2 siz
     if (parent) root.transform().SetParent(parent, false);
     root.rectTransform()->SetSizeDelta(size);
     look::Picture(root, band, 20);
-    GameObject& medal = look::Child(root.transform(), "RankImage", {0, 0.5f}, {52, 0}, {64, 64});
+    GameObject& medal = screens::Place(root.transform(), "RankImage", {0, 0.5f}, {52, 0}, {64, 64});
     engine::Image& rankImage = look::Picture(medal, Color::white());
     rankImage.SetPreserveAspect(true);
-    GameObject& place = look::Child(root.transform(), "Rank", {0, 0.5f}, {52, 0}, {84, 60});
-    engine::Text& rank = look::Label(place, "", 34);
-    GameObject& flag = look::Child(root.transform(), "NationalFlag", {0, 0.5f}, {136, 0}, {64, 48});
+    GameObject& place = screens::Place(root.transform(), "Rank", {0, 0.5f}, {52, 0}, {84, 60});
+    engine::Text& rank = screens::Label(place, "", 34);
+    GameObject& flag = screens::Place(root.transform(), "NationalFlag", {0, 0.5f}, {136, 0}, {64, 48});
     engine::Image& nationalFlag = look::Picture(flag, Color::white(), 4);
-    GameObject& nick = look::Child(root.transform(), "Name", {0, 0.5f}, {296, 0}, {220, 56});
-    engine::Text& nickName = look::Label(nick, "", 32, Color::white(), engine::TextAnchor::MiddleLeft);
-    GameObject& score = look::Child(root.transform(), "Score", {1, 0.5f}, {-100, 0}, {170, 56});
-    engine::Text& points = look::Label(score, "", 32, Color::white(), engine::TextAnchor::MiddleRight);
+    GameObject& nick = screens::Place(root.transform(), "Name", {0, 0.5f}, {296, 0}, {220, 56});
+    engine::Text& nickName = screens::Label(nick, "", 32, Color::white(), engine::TextAnchor::MiddleLeft);
+    GameObject& score = screens::Place(root.transform(), "Score", {1, 0.5f}, {-100, 0}, {170, 56});
+    engine::Text& points = screens::Label(score, "", 32, Color::white(), engine::TextAnchor::MiddleRight);
 
     auto& item = root.AddComponent<UIRankItem>();
     item._name = nickName;
@@ -74,7 +75,7 @@ UIRank& BuildRankPanel(Transform& canvas) {
     Transform& p = panel.transform();
     engine::Button& close = look::CloseButton(p);
 
-    GameObject& view = look::Child(p, "List", {0.5f, 1}, {0, -520}, {616, 720});
+    GameObject& view = screens::Place(p, "List", {0.5f, 1}, {0, -520}, {616, 720});
     look::Picture(view, Hex("#151A3C", 0.9f), 18);
     view.AddComponent<engine::RectMask2D>();
     auto& scroll = view.AddComponent<engine::ScrollRect>();
@@ -93,12 +94,12 @@ UIRank& BuildRankPanel(Transform& canvas) {
         engine::ContentSizeFitter::FitMode::PreferredSize;
     scroll.SetContent(&crt);
 
-    GameObject& empty = look::Child(view.transform(), "NoList", {0.5f, 0.5f}, {0, 0}, {560, 120});
-    look::Label(empty, "No scores yet: play a run!", 32, Hex("#B8C0FF"));
+    GameObject& empty = screens::Place(view.transform(), "NoList", {0.5f, 0.5f}, {0, 0}, {560, 120});
+    screens::Label(empty, "No scores yet: play a run!", 32, Hex("#B8C0FF"));
     empty.SetActive(false);
 
-    GameObject& ownHead = look::Child(p, "MyRankTitle", {0.5f, 0}, {0, 190}, {592, 40});
-    look::Label(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
+    GameObject& ownHead = screens::Place(p, "MyRankTitle", {0.5f, 0}, {0, 190}, {592, 40});
+    screens::Label(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
     UIRankItem& own = MakeRow(&p, "MyRank", Hex("#3A4180"), {592, 110});
     engine::RectTransform& ort = *own.gameObject().rectTransform();
     ort.SetAnchors({0.5f, 0}, {0.5f, 0});

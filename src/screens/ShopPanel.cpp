@@ -17,6 +17,7 @@
 #include "game/OrbitraGameMgr.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
+#include "screens/ScreenWidgets.h"
 #include "screens/Panels.h"
 #include "screens/UIOBSkin.h"
 #include "screens/UIOBSkinItem.h"
@@ -43,18 +44,18 @@ template <typename Cell> GameObject& MakeCell(Transform* parent, const char* nam
     root.SetActive(false);
     if (parent) root.transform().SetParent(parent, false);
     root.rectTransform()->SetSizeDelta(kCell);
-    GameObject& owned = look::Child(root.transform(), "Back", {0.5f, 1}, {0, -kTile / 2}, {kTile + 8, kTile + 8});
+    GameObject& owned = screens::Place(root.transform(), "Back", {0.5f, 1}, {0, -kTile / 2}, {kTile + 8, kTile + 8});
     look::Picture(owned, Hex("#FFD34D", 0.22f), 22);
-    GameObject& tile = look::Child(root.transform(), "Skin", {0.5f, 1}, {0, -kTile / 2}, {kTile, kTile});
+    GameObject& tile = screens::Place(root.transform(), "Skin", {0.5f, 1}, {0, -kTile / 2}, {kTile, kTile});
     engine::Image& skin = look::Picture(tile, Hex("#2A3170"), 18);
     skin.raycastTarget = true;
-    GameObject& tick = look::Child(tile.transform(), "Tick", {1, 1}, {-22, -22}, {40, 40});
+    GameObject& tick = screens::Place(tile.transform(), "Tick", {1, 1}, {-22, -22}, {40, 40});
     engine::Image& tickImage = look::Picture(tick, Color::white());
-    GameObject& bar = look::Child(root.transform(), "Slider", {0.5f, 1}, {0, -kTile - 16}, {120, 16});
+    GameObject& bar = screens::Place(root.transform(), "Slider", {0.5f, 1}, {0, -kTile - 16}, {120, 16});
     engine::Image* fill = nullptr;
     engine::Slider& slider = look::Bar(bar, Hex("#0B0F24", 0.8f), fill);
-    GameObject& info = look::Child(root.transform(), "DownInfo", {0.5f, 1}, {0, -kTile - 44}, {kCell.x, 34});
-    engine::Text& downInfo = look::Label(info, "", 26, Hex("#FFD34D"));
+    GameObject& info = screens::Place(root.transform(), "DownInfo", {0.5f, 1}, {0, -kTile - 44}, {kCell.x, 34});
+    engine::Text& downInfo = screens::Label(info, "", 26, Hex("#FFD34D"));
 
     auto& button = root.AddComponent<engine::Button>();
     button.pressScale = 0.94f;
@@ -78,10 +79,10 @@ template <typename Cell> GameObject& MakeCell(Transform* parent, const char* nam
 
 // A page: its heading and the grid of cells, four to a row.
 GameObject& MakePage(Transform& panel, const char* name, const char* heading, engine::Ref<Transform>& grid) {
-    GameObject& page = look::Child(panel, name, {0.5f, 1}, {0, -700}, {600, 560});
-    GameObject& head = look::Child(page.transform(), "Heading", {0.5f, 1}, {0, -24}, {600, 48});
-    look::Label(head, heading, 32, Hex("#B8C0FF"));
-    GameObject& cells = look::Child(page.transform(), "SkinGrid", {0.5f, 1}, {0, -290}, {592, 440});
+    GameObject& page = screens::Place(panel, name, {0.5f, 1}, {0, -700}, {600, 560});
+    GameObject& head = screens::Place(page.transform(), "Heading", {0.5f, 1}, {0, -24}, {600, 48});
+    screens::Label(head, heading, 32, Hex("#B8C0FF"));
+    GameObject& cells = screens::Place(page.transform(), "SkinGrid", {0.5f, 1}, {0, -290}, {592, 440});
     auto& layout = cells.AddComponent<engine::GridLayoutGroup>();
     layout.cellSize = kCell;
     layout.spacing = {16, 24};
@@ -92,7 +93,7 @@ GameObject& MakePage(Transform& panel, const char* name, const char* heading, en
 }
 
 GameObject& MakeMarker(Transform& parent) {
-    GameObject& marker = look::Child(parent, "SelectState", {0.5f, 0.5f}, {0, 0}, {kCell.x + 16, kCell.y + 16});
+    GameObject& marker = screens::Place(parent, "SelectState", {0.5f, 0.5f}, {0, 0}, {kCell.x + 16, kCell.y + 16});
     if (auto frame = look::Sprite("Shop/Marker"))
         look::Picture(marker, Color::white(), 0, std::move(frame));
     else
@@ -102,22 +103,22 @@ GameObject& MakeMarker(Transform& parent) {
 
 // The upgrade card: the skill's name and level at the left, the price on the upgrade button at the right.
 void MakeUpgrade(Transform& panel) {
-    GameObject& card = look::Child(panel, "UIUPGradeMax", {0.5f, 1}, {0, -215}, {592, 150});
+    GameObject& card = screens::Place(panel, "UIUPGradeMax", {0.5f, 1}, {0, -215}, {592, 150});
     card.SetActive(false);
     look::Picture(card, Hex("#2A3170"), 22);
-    GameObject& name = look::Child(card.transform(), "Name", {0, 0.5f}, {170, 24}, {300, 48});
-    look::Label(name, "Boost capacity", 32, Color::white(), engine::TextAnchor::MiddleLeft);
-    GameObject& lv = look::Child(card.transform(), "Level", {0, 0.5f}, {170, -28}, {300, 40});
-    engine::Text& level = look::Label(lv, "Lv: 0", 28, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
+    GameObject& name = screens::Place(card.transform(), "Name", {0, 0.5f}, {170, 24}, {300, 48});
+    screens::Label(name, "Boost capacity", 32, Color::white(), engine::TextAnchor::MiddleLeft);
+    GameObject& lv = screens::Place(card.transform(), "Level", {0, 0.5f}, {170, -28}, {300, 40});
+    engine::Text& level = screens::Label(lv, "Lv: 0", 28, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
     engine::Button& upgrade =
-        look::Button(card.transform(), "Upgrade", {1, 0.5f}, {-130, 0}, {220, 96}, Hex("#FF8A3D"));
-    GameObject& coin = look::Child(upgrade.transform(), "Coin", {0, 0.5f}, {46, 0}, {44, 44});
+        screens::MakeButton(card.transform(), "Upgrade", {1, 0.5f}, {-130, 0}, {220, 96}, {});
+    GameObject& coin = screens::Place(upgrade.transform(), "Coin", {0, 0.5f}, {46, 0}, {44, 44});
     if (auto picture = look::Sprite("Shop/Coin"))
         look::Picture(coin, Color::white(), 0, std::move(picture));
     else
         look::Picture(coin, Hex("#FFD34D"), 22);
-    GameObject& price = look::Child(upgrade.transform(), "Gold", {0, 0.5f}, {138, 0}, {130, 60});
-    engine::Text& gold = look::Label(price, "0", 36);
+    GameObject& price = screens::Place(upgrade.transform(), "Gold", {0, 0.5f}, {138, 0}, {130, 60});
+    engine::Text& gold = screens::Label(price, "0", 36);
 
     auto& animator = card.AddComponent<engine::Animator>();
     animator.AddState("UpgradeAni", [](engine::Animator& a, engine::Sequence& s) {
@@ -152,7 +153,8 @@ UIOBSkin& BuildShopPanel(Transform& canvas) {
     engine::Button& back = look::CloseButton(p);
     MakeUpgrade(p);
     engine::Button& toggle =
-        look::Button(p, "ChangeShow", {0.5f, 1}, {0, -345}, {420, 88}, Hex("#3A4180"), "Balls / Pickups", 32);
+        screens::MakeButton(p, "ChangeShow", {0.5f, 1}, {0, -345}, {420, 88}, "Balls / Pickups",
+                            screens::ButtonStyle::Secondary, 32);
 
     engine::Ref<Transform> ballGrid, scoreGrid;
     GameObject& sphereUI = MakePage(p, "SphereUI", "Ball skins", ballGrid);

@@ -32,12 +32,13 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     ASSERT_TRUE(engine::LoadPicture(shot, frame, error)) << error;
     ASSERT_EQ(frame.width, 720);
     ASSERT_EQ(frame.height, 1280);
-    // 700 frames in, the ball flies a boost by the view's left edge with the row's gaps ahead.
+    // 700 frames in (the bot presses Play half a second after the start screen opens), the ball flies a
+    // boost by the view's left edge with the row's gaps ahead.
     const Probe probes[] = {
-        {"the ball (the first skin's #FF7A3D core)", 87, 642, 255, 122, 61},
+        {"the ball (the first skin's #FF7A3D core)", 86, 630, 255, 122, 61},
         {"an upper block's face: #D9E1FF at 90% over the upper sky", 418, 300, 207, 215, 248},
-        {"the level-1 sky in the gap, near the middle of its gradient", 300, 620, 32, 37, 83},
-        {"the charged skill bar's orange fill", 150, 1160, 255, 118, 60},
+        {"the level-1 sky in the gap, near the middle of its gradient", 230, 720, 31, 36, 81},
+        {"the charged skill bar's orange fill", 150, 1160, 255, 134, 61},
     };
     for (const Probe& p : probes) {
         const uint8_t* px = &frame.rgba[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];

@@ -159,6 +159,7 @@ protected:
         fs::create_directories(textures);
         fs::copy(fs::path(TETHERORB_ASSETS_DIR) / "Tetherorb/Res/Music",
                  folder_.Path() / "Tetherorb/Res/Music");
+        fs::copy(ShippedTextures() / "Flags", textures / "Flags");
         for (const char* name : kAtlases)
             fs::copy_file(ShippedTextures() / (std::string(name) + ".png"),
                           textures / (std::string(name) + ".png"));

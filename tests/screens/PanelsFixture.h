@@ -1,5 +1,6 @@
-// The game scene headless with the start screen's panels built on its canvas, the click sounds and the
-// analytics events it sends recorded, and named stand-in pictures to tell which picture a widget shows.
+// The game scene headless with its screens attached as the program attaches them (the start screen and
+// the panels its buttons open), the click sounds and the analytics events it sends recorded, and named
+// stand-in pictures to tell which picture a widget shows.
 #pragma once
 
 #include <map>
@@ -12,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "screens/Panels.h"
+#include "ScreensFixture.h"
 #include "support/GameHarness.h"
 
 namespace screens_test {
@@ -37,11 +39,9 @@ class PanelsGame {
 public:
     explicit PanelsGame(test_support::GameHarnessOptions options = {},
                         GameContent content = test_support::ShippedContent())
-        : game(std::move(options), std::move(content)) {
-        RegisterPanelPrefabs();
-        engine::GameObject* canvas = engine::GameObject::Find("Canvas");
-        if (!canvas) throw std::runtime_error("the game scene has no canvas");
-        panels = BuildStartPanels(canvas->transform());
+        : game(test_support::WithScreens(std::move(options)), std::move(content)) {
+        UIBeginOBView& begin = test_support::BeginScreen();
+        panels = {begin.uiShop, begin.rankUI, begin.countrySelect, begin.uiSet};
         OrbitraGameMgr& mgr = game.mgr();
         mgr.playSound = [this](const std::string& path, GameSoundKind) { sounds.push_back(path); };
         mgr.eventSent.Add([this](const std::string& name, const std::map<std::string, std::string>& parameters,

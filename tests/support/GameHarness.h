@@ -55,6 +55,9 @@ struct GameHarnessOptions {
     bool withRoot = false;
     // Makes the engine's web backend; none: the null backend, which fails every request.
     std::function<std::unique_ptr<engine::WebBackend>()> web;
+    // Runs when the game scene has been built, before its first frame (where the program attaches the
+    // screens).
+    std::function<void(engine::Scene&)> gameSceneLoaded;
 };
 
 // The shipped tables and map data, read through the real loader from the source tree's assets.
@@ -92,6 +95,10 @@ public:
             content.assets = assets_.get();
         }
         RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
+        if (options.gameSceneLoaded)
+            engine_->sceneLoaded().Add([hook = options.gameSceneLoaded](engine::Scene& scene) {
+                if (scene.name() == kGameScene) hook(scene);
+            });
         if (options.autoplay) {
             engine_->sceneLoaded().Add([this](engine::Scene&) {
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();

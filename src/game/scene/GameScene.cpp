@@ -28,6 +28,7 @@
 #include "game/MapControl.h"
 #include "game/OrbitraGameMgr.h"
 #include "game/PillarItem.h"
+#include "game/scene/CountryFlags.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/ScenePictures.h"
 
@@ -38,9 +39,11 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 using scene_art::AddShape;
+using scene_art::AddText;
 using scene_art::Child;
 using scene_art::Hex;
 using scene_art::ShapeSpec;
+using scene_art::UIChild;
 
 namespace {
 
@@ -582,33 +585,12 @@ GameObject& MakeLevelScene(Transform& view, int level, float halfHeight, const P
     return scene;
 }
 
-GameObject& UIChild(Transform& parent, std::string name, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& o = GameObject::CreateUI(std::move(name));
-    o.transform().SetParent(&parent, false);
-    engine::RectTransform& r = *o.rectTransform();
-    r.SetAnchors(anchor, anchor);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return o;
-}
-
 engine::Image& AddImage(GameObject& o, Color color, float cornerRadius = 0) {
     auto& image = o.AddComponent<engine::Image>();
     image.SetColor(color);
     image.SetCornerRadius(cornerRadius);
     image.raycastTarget = false; // the HUD never takes a touch from the game
     return image;
-}
-
-engine::Text& AddText(GameObject& o, std::string text, int fontSize, Color color = Color::white(),
-                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter) {
-    auto& t = o.AddComponent<engine::Text>();
-    t.SetText(text);
-    t.SetFontSize(fontSize);
-    t.SetColor(color);
-    t.SetAlignment(align);
-    t.SetWrap(false);
-    return t;
 }
 
 // A bar that shows a value: a rounded track and a fill stretched to the value.
@@ -749,8 +731,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         mgr.eatScoreEffect.push_back("Tetherorb/Burst" + std::to_string(i));
     }
     if (content.tables.countries)
-        for (const CountryItem& country : content.tables.countries->items)
-            mgr.flags.push_back("Flags/" + std::to_string(country.ID));
+        mgr.flags = GameObject::Create("CountryFlags")
+                        .AddComponent<CountryFlags>()
+                        .Load(content.assets, content.tables.countries->items);
     for (int i = 0; i < 3; ++i) {
         const LevelLook& look = kLevelLooks[static_cast<size_t>(i)];
         std::shared_ptr<engine::Sprite> back = skies[static_cast<size_t>(i)];

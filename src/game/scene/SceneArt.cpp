@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Texture.h"
 
@@ -30,6 +31,28 @@ engine::GameObject& Child(engine::Transform& parent, std::string name, engine::V
     o.transform().SetLocalPosition(local);
     if (rotation != 0) o.transform().SetLocalEulerAngles({0, 0, rotation});
     return o;
+}
+
+engine::GameObject& UIChild(engine::Transform& parent, std::string name, engine::Vector2 anchor,
+                            engine::Vector2 position, engine::Vector2 size) {
+    engine::GameObject& o = engine::GameObject::CreateUI(std::move(name));
+    o.transform().SetParent(&parent, false);
+    engine::RectTransform& r = *o.rectTransform();
+    r.SetAnchors(anchor, anchor);
+    r.SetAnchoredPosition(position);
+    r.SetSizeDelta(size);
+    return o;
+}
+
+engine::Text& AddText(engine::GameObject& o, std::string_view text, int fontSize, Color color,
+                      engine::TextAnchor align) {
+    auto& t = o.AddComponent<engine::Text>();
+    t.SetText(text);
+    t.SetFontSize(fontSize);
+    t.SetColor(color);
+    t.SetAlignment(align);
+    t.SetWrap(false);
+    return t;
 }
 
 engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -13,6 +14,8 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 
 namespace scene_art {
 
@@ -24,6 +27,16 @@ engine::Color Shade(engine::Color c, float factor);
 // A child object named `name` under `parent` at this local position, turned `rotation` degrees about z.
 engine::GameObject& Child(engine::Transform& parent, std::string name, engine::Vector3 local = {},
                           float rotation = 0);
+
+// A UI child named `name` under `parent`, anchored at one point of the parent's rectangle with its pivot
+// `position` from it, `size` large.
+engine::GameObject& UIChild(engine::Transform& parent, std::string name, engine::Vector2 anchor,
+                            engine::Vector2 position, engine::Vector2 size);
+
+// A one-line label on a UI object.
+engine::Text& AddText(engine::GameObject& o, std::string_view text, int fontSize,
+                      engine::Color color = engine::Color::white(),
+                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
 
 struct ShapeSpec {
     engine::ShapeKind kind = engine::ShapeKind::Circle;

@@ -4,9 +4,6 @@
 // their shapes.
 #pragma once
 
-#include <map>
-#include <memory>
-#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -32,9 +29,6 @@ public:
     const SceneAtlas& sky() const { return sky_; }
     const SceneAtlas& scenery() const { return scenery_; }
     const SceneAtlas& panels() const { return panels_; }
-    // A picture of its own file, SceneAtlas::kFolder + name + ".png" ("Flags/7"), loaded on the first ask
-    // and kept until the scene goes; none without a loader or when the file cannot be read (logged once).
-    std::shared_ptr<engine::Sprite> Picture(const std::string& name) const;
 
     // The running scene's pictures, or null.
     static const ScenePictures* Find();
@@ -45,9 +39,4 @@ protected:
 private:
     engine::AssetBundleLoader* loader_ = nullptr;
     SceneAtlas sprites_, glows_, sky_, scenery_, panels_;
-    struct Single {
-        std::shared_ptr<engine::Sprite> sprite;
-        engine::AssetHandle asset;
-    };
-    mutable std::map<std::string, Single, std::less<>> pictures_;
 };

@@ -1,0 +1,29 @@
+#include "screens/Screens.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "game/OrbitraGameMgr.h"
+#include "screens/Panels.h"
+#include "screens/ScreenLayouts.h"
+#include "screens/UIBeginOBView.h"
+
+GameScreens AttachScreens() {
+    GameScreens screens;
+    OrbitraGameMgr* mgr = engine::FindObjectOfType<OrbitraGameMgr>();
+    if (!mgr) return screens;
+    // Inactive while they are built and linked: their creation and opening steps must see their links,
+    // and only the screen the manager shows may open.
+    for (auto* view : {&mgr->uiBeginView, &mgr->uiDie, &mgr->uiRestGame})
+        if (engine::GameObject* o = view->Get()) o->SetActive(false);
+    if (engine::GameObject* begin = mgr->uiBeginView.Get()) screens.begin = &BuildBeginScreen(*begin, *mgr);
+    // The panels the start screen's buttons open, on the screens' canvas above everything else.
+    if (screens.begin && screens.begin->transform().parent()) {
+        RegisterPanelPrefabs();
+        StartPanels panels = BuildStartPanels(*screens.begin->transform().parent());
+        screens.begin->uiShop = panels.shop;
+        screens.begin->rankUI = panels.rank;
+        screens.begin->countrySelect = panels.country;
+        screens.begin->uiSet = panels.set;
+    }
+    return screens;
+}

@@ -1,0 +1,13 @@
+// Puts the screens on the game scene: the start, death and results screens take the three screen objects
+// that the scene's builder made (the game manager's uiBeginView, uiDie, uiRestGame), each built inactive,
+// linked, and left to the manager's ChangeView to open. The program calls it from its sceneLoaded
+// handler for the game scene, before the scene's first frame; without a game manager it does nothing.
+#pragma once
+
+class UIBeginOBView;
+
+struct GameScreens {
+    UIBeginOBView* begin = nullptr;
+};
+
+GameScreens AttachScreens();
