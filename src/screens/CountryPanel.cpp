@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/scene/SceneArt.h"
-#include "screens/BtnAction.h"
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/Panels.h"
@@ -37,7 +36,6 @@ GameObject& MakeFlagButton(Transform* parent) {
     auto& button = root.AddComponent<engine::Button>();
     button.pressScale = 0.94f;
     button.SetTargetGraphic(&flag);
-    root.AddComponent<BtnAction>();
     root.SetActive(true);
     return root;
 }
@@ -67,6 +65,7 @@ UISelectCountry& BuildCountryPanel(Transform& canvas) {
         // The second child is the tab's selection mark, a bar under its caption.
         GameObject& mark = screens::Place(tab.transform(), "Mark", {0.5f, 0}, {0, 8}, {60, 6});
         look::Picture(mark, Hex("#FFD34D"), 3);
+        mark.transform().SetSiblingIndex(1);
         picker.BtnGrop[static_cast<size_t>(k)] = *image;
         picker.select[static_cast<size_t>(k)] = on;
         picker.noSelect[static_cast<size_t>(k)] = off;

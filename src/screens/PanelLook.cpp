@@ -64,7 +64,7 @@ engine::Slider& Bar(GameObject& bar, Color track, engine::Image*& fill) {
 GameObject& Frame(engine::Transform& canvas, std::string name, Vector2 size, std::string_view title) {
     GameObject& frame = screens::Cover(canvas, name);
     // The dim takes every touch, so nothing behind an open panel can be pressed.
-    Picture(frame, Hex("#05081A", 0.6f)).raycastTarget = true;
+    Picture(frame, Hex("#05081A", 0.72f)).raycastTarget = true;
     GameObject& shadow = screens::Place(frame.transform(), "Shadow", {0.5f, 0.5f}, {0, -10}, size + Vector2{24, 24});
     Picture(shadow, Hex("#000000", 0.35f), 36);
     GameObject& panel = screens::Place(frame.transform(), "Panel", {0.5f, 0.5f}, {0, 0}, size);

@@ -7,6 +7,8 @@
 //   panels.shop->SetActive(true);                 // what the start screen's shop button does
 #pragma once
 
+#include <string_view>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 
@@ -37,6 +39,11 @@ struct StartPanels {
 };
 // All four, hidden, in the order they stack (the settings above the others).
 StartPanels BuildStartPanels(engine::Transform& canvas);
+
+class UIBeginOBView;
+// Opens one of the start screen's panels by name: "shop", "pickups" (the shop on its second page),
+// "rank", "country" or "set"; false for another name.
+bool OpenPanel(UIBeginOBView& begin, std::string_view name);
 
 // The row and flag-button prefabs (RegisterPanelPrefabs registers them with the shop's cells).
 void RegisterRankRowPrefab();

@@ -40,6 +40,7 @@ UIRankItem& MakeRow(Transform* parent, const char* name, Color band, Vector2 siz
     GameObject& medal = screens::Place(root.transform(), "RankImage", {0, 0.5f}, {52, 0}, {64, 64});
     engine::Image& rankImage = look::Picture(medal, Color::white());
     rankImage.SetPreserveAspect(true);
+    medal.SetActive(false);
     GameObject& place = screens::Place(root.transform(), "Rank", {0, 0.5f}, {52, 0}, {84, 60});
     engine::Text& rank = screens::Label(place, "", 34);
     GameObject& flag = screens::Place(root.transform(), "NationalFlag", {0, 0.5f}, {136, 0}, {64, 48});
@@ -98,12 +99,14 @@ UIRank& BuildRankPanel(Transform& canvas) {
     screens::Label(empty, "No scores yet: play a run!", 32, Hex("#B8C0FF"));
     empty.SetActive(false);
 
-    GameObject& ownHead = screens::Place(p, "MyRankTitle", {0.5f, 0}, {0, 190}, {592, 40});
-    screens::Label(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
     UIRankItem& own = MakeRow(&p, "MyRank", Hex("#3A4180"), {592, 110});
     engine::RectTransform& ort = *own.gameObject().rectTransform();
     ort.SetAnchors({0.5f, 0}, {0.5f, 0});
     ort.SetAnchoredPosition({0, 110});
+    GameObject& ownHead = screens::Place(own.transform(), "Title", {0.5f, 1}, {0, 24}, {592, 40});
+    screens::Label(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
+    // Shown once a list has given it something to show.
+    own.gameObject().SetActive(false);
 
     auto& rank = frame.AddComponent<UIRank>();
     rank.content = crt;

@@ -11,6 +11,7 @@
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/Panels.h"
+#include "screens/UIBeginOBView.h"
 #include "screens/UIOBSet.h"
 #include "screens/UIOBSkin.h"
 #include "screens/UIRank.h"
@@ -64,5 +65,20 @@ StartPanels BuildStartPanels(Transform& canvas) {
     panels.rank = BuildRankPanel(canvas).gameObject().ref();
     panels.country = BuildCountryPanel(canvas).gameObject().ref();
     panels.set = BuildSetPanel(canvas).gameObject().ref();
+    // The gold stays in sight above an open panel: the shop spends it.
+    if (engine::Transform* gold = canvas.Find("GoldPanel")) gold->SetAsLastSibling();
     return panels;
+}
+
+bool OpenPanel(UIBeginOBView& begin, std::string_view name) {
+    engine::Ref<engine::GameObject>* panel = name == "shop" || name == "pickups" ? &begin.uiShop
+                                             : name == "rank"                    ? &begin.rankUI
+                                             : name == "country"                 ? &begin.countrySelect
+                                             : name == "set"                     ? &begin.uiSet
+                                                                                 : nullptr;
+    if (!panel || !*panel) return false;
+    (*panel)->SetActive(true);
+    if (name == "pickups")
+        if (auto* shop = (*panel)->GetComponent<UIOBSkin>()) shop->OpenScoreSkin();
+    return true;
 }

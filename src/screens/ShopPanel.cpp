@@ -47,7 +47,8 @@ template <typename Cell> GameObject& MakeCell(Transform* parent, const char* nam
     GameObject& owned = screens::Place(root.transform(), "Back", {0.5f, 1}, {0, -kTile / 2}, {kTile + 8, kTile + 8});
     look::Picture(owned, Hex("#FFD34D", 0.22f), 22);
     GameObject& tile = screens::Place(root.transform(), "Skin", {0.5f, 1}, {0, -kTile / 2}, {kTile, kTile});
-    engine::Image& skin = look::Picture(tile, Hex("#2A3170"), 18);
+    // The cell's pictures carry their own tile; without them a plain tile stands in.
+    engine::Image& skin = look::Picture(tile, look::Sprite("Shop/Marker") ? Color::white() : Hex("#2A3170"), 18);
     skin.raycastTarget = true;
     GameObject& tick = screens::Place(tile.transform(), "Tick", {1, 1}, {-22, -22}, {40, 40});
     engine::Image& tickImage = look::Picture(tick, Color::white());

@@ -81,6 +81,7 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
 
     data = client ? client->m_Data : std::nullopt;
     if (!myRank) return;
+    myRank->gameObject().SetActive(true);
     const std::string own = UIRankItem::OwnMachineId();
     if (data && data->m_rank != 0) {
         myRank->SetData(data->m_name, data->m_Num, data->m_rank, data->m_contry, own);

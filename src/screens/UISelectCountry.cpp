@@ -70,7 +70,9 @@ void UISelectCountry::OnEnable() {
     if (engine::GameObject* frame = NameFrame(countryName)) frame->SetActive(true);
     if (countryName) countryName->SetText(country->EnglishNameAll);
     for (const engine::Ref<engine::Button>& button : listBtn) {
-        BtnAction* action = button ? button->gameObject().GetComponent<BtnAction>() : nullptr;
+        // Only a flag shown for this continent: a hidden one may still carry an id from another.
+        if (!button || !button->gameObject().activeSelf()) continue;
+        BtnAction* action = button->gameObject().GetComponent<BtnAction>();
         if (!action || action->id != id) continue;
         PutTickOn(*button);
         if (selecyTick) selecyTick->SetActive(true);
