@@ -163,6 +163,7 @@ protected:
         for (const char* name : kAtlases)
             fs::copy_file(ShippedTextures() / (std::string(name) + ".png"),
                           textures / (std::string(name) + ".png"));
+        fs::copy_file(ShippedTextures() / "Panels.json", textures / "Panels.json"); // the one left whole
         auto sprites = nlohmann::json::parse(Read(ShippedTextures() / "GameSprites.json"));
         sprites["sprites"].erase("Ball/Solid");
         sprites["sprites"].erase("Block/Cap");
