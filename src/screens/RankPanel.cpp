@@ -76,7 +76,7 @@ UIRank& BuildRankPanel(Transform& canvas) {
     Transform& p = panel.transform();
     engine::Button& close = look::CloseButton(p);
 
-    GameObject& view = screens::Place(p, "List", {0.5f, 1}, {0, -520}, {616, 720});
+    GameObject& view = screens::Place(p, "List", {0.5f, 1}, {0, -505}, {616, 690});
     look::Picture(view, Hex("#151A3C", 0.9f), 18);
     view.AddComponent<engine::RectMask2D>();
     auto& scroll = view.AddComponent<engine::ScrollRect>();

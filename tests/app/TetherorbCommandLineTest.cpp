@@ -60,6 +60,7 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
         {{"--settings", "/nonexistent.json"},
          "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
+        {{"--panel", "bank"}, "tetherorb: --panel: bank not in {shop,pickups,rank,country,set}\n"},
     };
     const std::string windowMessage =
         "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "
@@ -88,6 +89,7 @@ TEST_F(TetherorbCommandLine, ValuesAtTheLimitsAndRepeatedOptionsAreAccepted) {
         {{"--frames", "5", "--frames", "4"}, "tetherorb: 4 frames,"},
         {{"--assets", TETHERORB_ASSETS_DIR}, "tetherorb: 3 frames,"},
         {{"--window", "64x8192"}, "tetherorb: 3 frames,"},
+        {{"--panel", "pickups"}, "tetherorb: 3 frames,"},
     };
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);

@@ -289,3 +289,23 @@ TEST(ShopPanel, CellsShowTheirModelsPicturesForNotOwnedAndOwnedAndTheBadgeOfThei
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShopPanel, TheStartScreensShopButtonOpensItAndAFingerBuysACell) {
+    PanelsGame p(Saved({{"OrbitraGetGold", 300}}));
+    EXPECT_FALSE(p.panels.shop->activeSelf());
+    test_support::Tap(p.game, test_support::BeginScreen().shop);
+    ASSERT_TRUE(p.panels.shop->activeSelf());
+    UIOBSkin& balls = *p.panels.shop->GetComponent<UIOBSkin>();
+    ShopCell* cell = balls.CellOf(1);
+    ASSERT_NE(cell, nullptr);
+    p.game.Step();
+    test_support::Tap(p.game, cell->gameObject());
+    EXPECT_EQ(PlayerPrefs::GetInt("OrbitraSkinID1"), 1);
+    EXPECT_EQ(p.game.mgr().PlayerGold(), 0);
+    test_support::Tap(p.game, balls.back);
+    EXPECT_FALSE(p.panels.shop->activeSelf());
+}
+
+} // namespace
