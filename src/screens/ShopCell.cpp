@@ -1,7 +1,8 @@
 #include "screens/ShopCell.h"
 
+#include <charconv>
+
 #include "engine/core/Engine.h"
-#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefabs.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -72,11 +73,17 @@ void ShopCell::UpdateData() {
     if (slider) slider->gameObject().SetActive(true);
     if (back) back->SetActive(false);
     if (sliderFill) sliderFill->SetSprite(upColor[static_cast<size_t>(way)]);
+    // The line is written in place: a refresh allocates nothing.
+    char line[32]; // two ints and a '/' take at most 23
+    char* end = std::to_chars(line, line + 12, getWay == 1 ? need : n).ptr;
+    if (getWay != 1) {
+        *end++ = '/';
+        end = std::to_chars(end, end + 12, need).ptr;
+    }
+    if (downInfo) downInfo->SetText(std::string_view(line, static_cast<size_t>(end - line)));
     if (getWay == 1) {
-        if (downInfo) downInfo->SetText(std::to_string(need));
         if (slider) slider->SetValue(1, false);
     } else {
-        if (downInfo) downInfo->SetText(engine::Format("{0}/{1}", n, need));
         // Nothing to watch counts as a full bar.
         const float value = need > 0 ? static_cast<float>(n) / static_cast<float>(need) : 1.0f;
         if (slider) slider->SetValue(value, false);

@@ -60,6 +60,7 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
         return;
     }
     if (noList) noList->SetActive(false);
+    ownId_ = UIRankItem::OwnMachineId();
     const size_t n = list->size();
     for (size_t i = 0; i < n; ++i) {
         if (i == uIRankItems.size()) {
@@ -73,8 +74,8 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
         if (!row) continue;
         row->gameObject().SetActive(true);
         const GameRankListInfo& entry = (*list)[i];
-        row->SetData(entry.NickName.value_or(""), entry.Num, entry.Rank, entry.CountryID,
-                     entry.Machine.value_or(""));
+        row->SetData(entry.NickName ? std::string_view(*entry.NickName) : std::string_view(), entry.Num, entry.Rank,
+                     entry.CountryID, entry.Machine ? std::string_view(*entry.Machine) : std::string_view(), ownId_);
     }
     for (size_t i = n; i < uIRankItems.size(); ++i)
         if (uIRankItems[i]) uIRankItems[i]->gameObject().SetActive(false);
@@ -82,12 +83,12 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
     data = client ? client->m_Data : std::nullopt;
     if (!myRank) return;
     myRank->gameObject().SetActive(true);
-    const std::string own = UIRankItem::OwnMachineId();
     if (data && data->m_rank != 0) {
-        myRank->SetData(data->m_name, data->m_Num, data->m_rank, data->m_contry, own);
+        myRank->SetData(data->m_name, data->m_Num, data->m_rank, data->m_contry, ownId_, ownId_);
     } else {
         myRank->SetData(engine::PlayerPrefs::GetString("BenDiName"),
                         engine::PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE), 999,
-                        client ? client->CountryID() : engine::PlayerPrefs::GetInt(OrbitraGameMgr::Country), own);
+                        client ? client->CountryID() : engine::PlayerPrefs::GetInt(OrbitraGameMgr::Country), ownId_,
+                        ownId_);
     }
 }

@@ -39,4 +39,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    std::string ownId_; // the machine id this client sends, read once per list
 };

@@ -1,8 +1,9 @@
 #include "screens/UIRankItem.h"
 
+#include <charconv>
+
 #include "base/CommonTool.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichText.h"
@@ -39,9 +40,26 @@ std::string UIRankItem::OwnMachineId() {
 }
 
 void UIRankItem::SetData(std::string_view name, float num, int rank, int contryId, std::string_view machineID) {
+    SetData(name, num, rank, contryId, machineID, OwnMachineId());
+}
+
+void UIRankItem::Show(engine::Text& label, std::string_view content, std::string_view color, bool escape) {
+    line_.clear();
+    line_.append("<color=").append(color).append(">");
+    if (escape)
+        engine::RichText::AppendEscaped(line_, content);
+    else
+        line_.append(content);
+    line_.append("</color>");
+    label.SetText(line_);
+}
+
+void UIRankItem::SetData(std::string_view name, float num, int rank, int contryId, std::string_view machineID,
+                         std::string_view ownMachineID) {
     if (nationalFlag && orbitraGameMgr) nationalFlag->SetSprite(panel_look::Flag(*orbitraGameMgr, contryId));
-    const bool own = Trimmed(machineID) == OwnMachineId();
+    const bool own = Trimmed(machineID) == ownMachineID;
     const std::string_view c = own ? kOwnColor : kOtherColor;
+    char number[64];
     if (rank >= 1 && rank <= 3) {
         if (rankImage) {
             rankImage->gameObject().SetActive(true);
@@ -52,9 +70,15 @@ void UIRankItem::SetData(std::string_view name, float num, int rank, int contryI
         if (rankImage) rankImage->gameObject().SetActive(false);
         if (_rank) {
             _rank->gameObject().SetActive(true);
-            _rank->SetText(ChangeTxtColor(std::to_string(rank), c));
+            const auto r = std::to_chars(number, number + sizeof number, rank);
+            Show(*_rank, std::string_view(number, static_cast<size_t>(r.ptr - number)), c, false);
         }
     }
-    if (_name) _name->SetText(ChangeTxtColor(engine::RichText::Escape(Trimmed(name)), c));
-    if (_score) _score->SetText(ChangeTxtColor(engine::Format("{0:F2}", num), c));
+    if (_name) Show(*_name, Trimmed(name), c, true);
+    if (_score) {
+        // Two decimals with '.', as the game's "F2".
+        const auto r = std::to_chars(number, number + sizeof number, static_cast<double>(num),
+                                     std::chars_format::fixed, 2);
+        Show(*_score, std::string_view(number, static_cast<size_t>(r.ptr - number)), c, false);
+    }
 }

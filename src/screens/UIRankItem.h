@@ -30,10 +30,18 @@ public:
     engine::Ref<OrbitraGameMgr> orbitraGameMgr;
 
     void SetData(std::string_view name, float num, int rank, int contryId, std::string_view machineID);
+    // The same with the machine id this client sends already at hand (a list fills its rows with one).
+    void SetData(std::string_view name, float num, int rank, int contryId, std::string_view machineID,
+                 std::string_view ownMachineID);
     static std::string ChangeTxtColor(std::string_view content, std::string_view color);
     // The machine id that this client's leaderboard records carry.
     static std::string OwnMachineId();
 
 protected:
     void Awake() override;
+
+private:
+    // Sets the label to `content` in colour markup, built in a buffer kept from row to row.
+    void Show(engine::Text& label, std::string_view content, std::string_view color, bool escape);
+    std::string line_;
 };

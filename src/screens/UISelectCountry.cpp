@@ -32,7 +32,13 @@ void UISelectCountry::AddFlagButton() {
     if (!button) return;
     made->transform().SetLocalScale({1, 1, 1});
     made->SetActive(false);
+    const size_t index = listBtn.size();
     listBtn.emplace_back(*button);
+    shown_.push_back(nullptr);
+    button->onClick.Add([picker = engine::Ref<UISelectCountry>(*this), index] {
+        if (!picker || index >= picker->shown_.size() || !picker->shown_[index]) return;
+        if (engine::Button* b = picker->listBtn[index].Get()) picker->Choose(*picker->shown_[index], *b);
+    });
 }
 
 void UISelectCountry::InitFlag() {
@@ -86,7 +92,9 @@ void UISelectCountry::OnDisable() {
 void UISelectCountry::ClickContinent(const std::string& continentName) {
     panel_look::ClickSound(orbitraGameMgr.Get());
     OrbitraGameMgr* mgr = orbitraGameMgr.Get();
-    CreateFlag(mgr ? mgr->GetCountryByContinent(continentName) : std::vector<const CountryItem*>{});
+    continent_.clear();
+    if (mgr) mgr->tables.GetCountryByContinent(continentName, continent_);
+    CreateFlag(continent_);
     int index = 0;
     for (int k = 0; k < kContinents; ++k)
         if (_continentName[static_cast<size_t>(k)] == continentName) {
@@ -110,11 +118,10 @@ void UISelectCountry::ChangeSelect(int selectID) {
 
 void UISelectCountry::CreateFlag(const std::vector<const CountryItem*>& data) {
     if (selecyTick) selecyTick->SetActive(false);
-    for (const engine::Ref<engine::Button>& button : listBtn)
-        if (button) {
-            button->gameObject().SetActive(false);
-            button->onClick.Clear();
-        }
+    for (size_t k = 0; k < listBtn.size(); ++k) {
+        if (listBtn[k]) listBtn[k]->gameObject().SetActive(false);
+        shown_[k] = nullptr;
+    }
     while (listBtn.size() < data.size()) {
         const size_t before = listBtn.size();
         AddFlagButton();
@@ -131,9 +138,7 @@ void UISelectCountry::CreateFlag(const std::vector<const CountryItem*>& data) {
         BtnAction* action = button->gameObject().GetComponent<BtnAction>();
         if (!action) action = &button->gameObject().AddComponent<BtnAction>();
         action->id = country.ID;
-        button->onClick.Add([this, &country, ref = engine::Ref<engine::Button>(*button)] {
-            if (ref) Choose(country, *ref);
-        });
+        shown_[k] = &country;
         if (country.ID == selectCountryId && selecyTick) selecyTick->SetActive(true);
     }
 }

@@ -60,4 +60,9 @@ private:
     void AddFlagButton();
     void Choose(const CountryItem& country, engine::Button& button);
     void PutTickOn(engine::Button& button);
+
+    // The country each button of the pool stands for now (none: hidden), which its one click listener
+    // chooses; and the continent's countries, kept from switch to switch.
+    std::vector<const CountryItem*> shown_;
+    std::vector<const CountryItem*> continent_;
 };

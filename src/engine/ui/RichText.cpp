@@ -123,6 +123,11 @@ void RichText::Parse(std::string_view s, Color base, std::vector<RichTextRun>& o
 std::string RichText::Escape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    AppendEscaped(out, text);
+    return out;
+}
+
+void RichText::AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         if (c == '&')
             out += "&amp;";
@@ -133,7 +138,6 @@ std::string RichText::Escape(std::string_view text) {
         else
             out += c;
     }
-    return out;
 }
 
 } // namespace engine

@@ -27,6 +27,8 @@ public:
     static void Parse(std::string_view markup, Color base, std::vector<RichTextRun>& out);
     // `text` with '&', '<' and '>' written as their entities: Parse shows it exactly as given.
     static std::string Escape(std::string_view text);
+    // The same, appended to `out`.
+    static void AppendEscaped(std::string& out, std::string_view text);
 };
 
 } // namespace engine

@@ -133,8 +133,13 @@ const CountryItem* GameTables::GetCountryByID(int id) const {
 
 std::vector<const CountryItem*> GameTables::GetCountryByContinent(std::string_view name) const {
     std::vector<const CountryItem*> found;
+    GetCountryByContinent(name, found);
+    return found;
+}
+
+void GameTables::GetCountryByContinent(std::string_view name, std::vector<const CountryItem*>& out) const {
+    out.clear();
     if (countries)
         for (const CountryItem& row : countries->items)
-            if (row.Continent == name) found.push_back(&row);
-    return found;
+            if (row.Continent == name) out.push_back(&row);
 }

@@ -49,6 +49,8 @@ public:
     const CountryItem* GetCountryByID(int id) const;
     // Every country of that continent (compared exactly), in table order.
     std::vector<const CountryItem*> GetCountryByContinent(std::string_view name) const;
+    // The same into `out` (cleared first; it keeps its capacity).
+    void GetCountryByContinent(std::string_view name, std::vector<const CountryItem*>& out) const;
 
     // Rows of a table; 0 for one that did not load.
     size_t SkillMaxRowCount() const { return skillMax ? skillMax->items.size() : 0; }
