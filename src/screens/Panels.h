@@ -13,8 +13,9 @@
 #include "engine/core/Ref.h"
 
 namespace engine {
+class Button;
 class Transform;
-}
+} // namespace engine
 
 class UIOBSkin;
 class UIRank;
@@ -36,6 +37,9 @@ UIOBSet& BuildSetPanel(engine::Transform& canvas);
 
 struct StartPanels {
     engine::Ref<engine::GameObject> shop, rank, country, set;
+    // The settings panel's close button: the start screen's settings button opens and closes the panel,
+    // so this one presses that button (the panel's dim keeps it out of reach).
+    engine::Ref<engine::Button> setClose;
 };
 // All four, hidden, in the order they stack (the settings above the others).
 StartPanels BuildStartPanels(engine::Transform& canvas);

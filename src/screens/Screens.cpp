@@ -24,6 +24,10 @@ GameScreens AttachScreens() {
         screens.begin->rankUI = panels.rank;
         screens.begin->countrySelect = panels.country;
         screens.begin->uiSet = panels.set;
+        if (panels.setClose)
+            panels.setClose->onClick.Add([set = screens.begin->set] {
+                if (set) set->onClick.Invoke();
+            });
     }
     return screens;
 }

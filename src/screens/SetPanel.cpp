@@ -51,6 +51,7 @@ UIOBSet& BuildSetPanel(Transform& canvas) {
     Transform& p = panel.transform();
     engine::Button& voloum = MakeToggle(p, "Voloum", "Sound", -200);
     engine::Button& vibration = MakeToggle(p, "Vibration", "Vibration", -330);
+    look::CloseButton(p);
     auto& set = frame.AddComponent<UIOBSet>();
     set.voloum = voloum;
     set.vibration = vibration;
@@ -65,6 +66,8 @@ StartPanels BuildStartPanels(Transform& canvas) {
     panels.rank = BuildRankPanel(canvas).gameObject().ref();
     panels.country = BuildCountryPanel(canvas).gameObject().ref();
     panels.set = BuildSetPanel(canvas).gameObject().ref();
+    if (engine::Transform* close = panels.set->transform().Find("Panel/Close"))
+        panels.setClose = engine::Ref<engine::Button>(close->gameObject().GetComponent<engine::Button>());
     // The gold stays in sight above an open panel: the shop spends it.
     if (engine::Transform* gold = canvas.Find("GoldPanel")) gold->SetAsLastSibling();
     return panels;

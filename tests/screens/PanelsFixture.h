@@ -10,6 +10,8 @@
 
 #include "analytics/IcSdkEnum.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "screens/Panels.h"
@@ -41,7 +43,9 @@ public:
                         GameContent content = test_support::ShippedContent())
         : game(test_support::WithScreens(std::move(options)), std::move(content)) {
         UIBeginOBView& begin = test_support::BeginScreen();
-        panels = {begin.uiShop, begin.rankUI, begin.countrySelect, begin.uiSet};
+        panels = {begin.uiShop, begin.rankUI, begin.countrySelect, begin.uiSet, {}};
+        if (engine::Transform* close = panels.set->transform().Find("Panel/Close"))
+            panels.setClose = engine::Ref<engine::Button>(close->gameObject().GetComponent<engine::Button>());
         OrbitraGameMgr& mgr = game.mgr();
         mgr.playSound = [this](const std::string& path, GameSoundKind) { sounds.push_back(path); };
         mgr.eventSent.Add([this](const std::string& name, const std::map<std::string, std::string>& parameters,

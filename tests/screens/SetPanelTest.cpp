@@ -77,3 +77,20 @@ TEST(SetPanel, AStoredValueOtherThanZeroOrOneFlipsToZero) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SetPanel, TheStartScreensButtonOpensItAndItsCloseButtonClosesItAsThatButtonWould) {
+    PanelsGame p;
+    UIBeginOBView& begin = test_support::BeginScreen();
+    test_support::Tap(p.game, begin.set);
+    ASSERT_TRUE(p.panels.set->activeSelf());
+    ASSERT_TRUE(p.panels.setClose);
+    test_support::Tap(p.game, p.panels.setClose);
+    EXPECT_FALSE(p.panels.set->activeSelf());
+    EXPECT_FALSE(begin.openSet);
+    test_support::Tap(p.game, begin.set);
+    EXPECT_TRUE(p.panels.set->activeSelf()) << "one press opens it again";
+}
+
+} // namespace

@@ -309,3 +309,30 @@ TEST(ShopPanel, TheStartScreensShopButtonOpensItAndAFingerBuysACell) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShopPanel, ListenersThatCloseTheShopAndDestroyACellFromInsideAPressLeaveItWhole) {
+    Shop shop(Saved({{"OrbitraGetGold", 5000}}));
+    ShopCell& bought = shop.Ball(1);
+    engine::GameObject& doomed = shop.Ball(5).gameObject();
+    bought.select.Add([&](int) {
+        shop.p.panels.shop->SetActive(false);
+        doomed.engine().Destroy(doomed);
+    });
+    shop.p.game.mgr().eventSent.Add([&](const std::string&, const std::map<std::string, std::string>&,
+                                        InformationCollection::IcSdkEnum) { shop.balls().OpenScoreSkin(); });
+    bought.SelectSkin();
+    EXPECT_TRUE(shop.Owned(1));
+    EXPECT_EQ(PlayerPrefs::GetInt("OrbitraSkinCount"), 1);
+    EXPECT_FALSE(shop.p.panels.shop->activeSelf());
+    shop.p.game.Step();
+    EXPECT_EQ(shop.balls().CellOf(5), nullptr);
+    shop.Open(); // the page walks its cells, one of them gone
+    EXPECT_EQ(shop.balls().selectState->parent(), &bought.transform());
+    shop.Ball(3).SelectSkin(); // the second counted press: "ball1", heard while the page toggles
+    EXPECT_FALSE(shop.balls().openUI);
+    EXPECT_TRUE(shop.Owned(3));
+}
+
+} // namespace
