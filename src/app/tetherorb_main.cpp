@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
                 if (scene.name() != kGameScene) return;
                 AttachScreens();
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
-                loop.waitForPlay = true;
+                loop.screensTakeTheSteps = true;
                 loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
                 if (autoplay) {
                     engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();

@@ -12,3 +12,17 @@ class UIBeginOBView;
 // The start screen under `view`; it takes over the offer button and its countdown label that the scene
 // made there (the manager's sjAdButton and _sjAdTime).
 UIBeginOBView& BuildBeginScreen(engine::GameObject& view, OrbitraGameMgr& mgr);
+
+class UIOrbitraDie;
+class UIRestGame;
+
+// The death screen under `view`: the score, the new-best title, the countdown ring around the revive
+// button, and the way on.
+UIOrbitraDie& BuildDeathScreen(engine::GameObject& view);
+// The results screen under `view`; its coins are born on a layer of the canvas above every screen (the
+// results screen is hidden while they fly) and fly to the HUD's gold.
+UIRestGame& BuildResultsScreen(engine::GameObject& view, OrbitraGameMgr& mgr);
+
+// The prefab of one coin of the fly-in.
+inline constexpr const char* kCoinPrefab = "Tetherorb/UICoin";
+void RegisterCoinPrefab();

@@ -4,6 +4,8 @@
 #include "game/OrbitraGameMgr.h"
 #include "screens/ScreenLayouts.h"
 #include "screens/UIBeginOBView.h"
+#include "screens/UIOrbitraDie.h"
+#include "screens/UIRestGame.h"
 
 GameScreens AttachScreens() {
     GameScreens screens;
@@ -13,6 +15,9 @@ GameScreens AttachScreens() {
     // and only the screen the manager shows may open.
     for (auto* view : {&mgr->uiBeginView, &mgr->uiDie, &mgr->uiRestGame})
         if (engine::GameObject* o = view->Get()) o->SetActive(false);
+    RegisterCoinPrefab();
     if (engine::GameObject* begin = mgr->uiBeginView.Get()) screens.begin = &BuildBeginScreen(*begin, *mgr);
+    if (engine::GameObject* die = mgr->uiDie.Get()) screens.die = &BuildDeathScreen(*die);
+    if (engine::GameObject* rest = mgr->uiRestGame.Get()) screens.rest = &BuildResultsScreen(*rest, *mgr);
     return screens;
 }

@@ -5,9 +5,13 @@
 #pragma once
 
 class UIBeginOBView;
+class UIOrbitraDie;
+class UIRestGame;
 
 struct GameScreens {
     UIBeginOBView* begin = nullptr;
+    UIOrbitraDie* die = nullptr;
+    UIRestGame* rest = nullptr;
 };
 
 GameScreens AttachScreens();
