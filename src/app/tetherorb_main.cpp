@@ -227,9 +227,10 @@ int main(int argc, char** argv) {
             RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
             // The screens' buttons start the runs; the run loop reports each run.
             const bool autoplay = options.autoplay;
-            engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
+            engine::AssetBundleLoader* assets = gameAssets.get();
+            engine.sceneLoaded().Add([autoplay, assets](engine::Scene& scene) {
                 if (scene.name() != kGameScene) return;
-                AttachScreens();
+                AttachScreens(assets);
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
                 loop.screensTakeTheSteps = true;
                 loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });

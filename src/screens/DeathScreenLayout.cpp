@@ -3,6 +3,7 @@
 #include "engine/core/RectTransform.h"
 #include "game/scene/SceneArt.h"
 #include "screens/ScreenLayouts.h"
+#include "screens/ScreenPictures.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/UIOrbitraDie.h"
 
@@ -10,7 +11,7 @@ using engine::GameObject;
 using engine::Vector2;
 using scene_art::Hex;
 
-UIOrbitraDie& BuildDeathScreen(GameObject& view) {
+UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures) {
     using namespace screens;
     constexpr Vector2 c{0.5f, 0.5f};
     engine::Transform& v = view.transform();
@@ -34,20 +35,32 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view) {
 
     GameObject& tv = Place(k, "TvGo", c, {0, -130}, {300, 300});
     GameObject& track = Place(tv.transform(), "Track", c, {0, 0}, {260, 260});
-    Fill(track, Hex("#0B0F24", 0.8f), 130);
     GameObject& ring = Place(tv.transform(), "Cirl", c, {0, 0}, {260, 260});
-    engine::Image& cirl = Fill(ring, Hex("#FF8A3D"), 130);
-    cirl.SetType(engine::Image::Type::Filled);
-    cirl.SetFillMethod(engine::Image::FillMethod::Radial360);
-    cirl.SetFillOrigin(2); // from the top
-    cirl.SetFillClockwise(false);
-    GameObject& hole = Place(tv.transform(), "Hole", c, {0, 0}, {222, 222});
-    Fill(hole, Hex("#1C2146"), 111);
+    engine::Image* cirl = nullptr;
+    if (auto band = pictures.Find("Ring")) {
+        Fill(track, engine::Color::white()).SetSprite(pictures.Find("RingTrack"));
+        cirl = &Fill(ring, engine::Color::white());
+        cirl->SetSprite(band);
+    } else {
+        // Without the pictures: a pie under a disc of the card's colour reads as a ring.
+        Fill(track, Hex("#0B0F24", 0.8f), 130);
+        cirl = &Fill(ring, Hex("#FF8A3D"), 130);
+        GameObject& hole = Place(tv.transform(), "Hole", c, {0, 0}, {222, 222});
+        Fill(hole, Hex("#1C2146"), 111);
+    }
+    cirl->SetType(engine::Image::Type::Filled);
+    cirl->SetFillMethod(engine::Image::FillMethod::Radial360);
+    cirl->SetFillOrigin(2); // from the top
+    cirl->SetFillClockwise(false);
     engine::Button& revive = MakeButton(tv.transform(), "Revive", c, {0, 0}, {190, 190}, "", ButtonStyle::Primary);
-    GameObject& reviveLabel = Place(revive.transform(), "Label", c, {0, 18}, {180, 60});
+    GameObject& reviveLabel = Place(revive.transform(), "Label", c, {0, 8}, {180, 60});
     Label(reviveLabel, "复活", 48);
-    GameObject& reviveHint = Place(revive.transform(), "Hint", c, {0, -38}, {180, 40});
-    Label(reviveHint, "▶ REVIVE", 26, Hex("#FFFFFF", 0.85f));
+    GameObject& reviveHint = Place(revive.transform(), "Hint", c, {0, -44}, {180, 40});
+    Label(reviveHint, "REVIVE", 26, Hex("#FFFFFF", 0.85f));
+    if (auto mark = pictures.Find("Video")) {
+        GameObject& video = Place(revive.transform(), "Video", c, {0, 60}, {40, 40});
+        Fill(video, engine::Color::white()).SetSprite(mark);
+    }
     tv.SetActive(false);
 
     engine::Button& goOn = MakeButton(k, "TryagainTwo", c, {0, -330}, {360, 104}, "继续  GO ON",
@@ -58,7 +71,7 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view) {
     screen.newrecord = newrecord;
     screen.title_go = title.ref();
     screen.tvGo = tv.ref();
-    screen.cirl = cirl;
+    screen.cirl = *cirl;
     screen.revive = revive;
     screen.tryagainTwo = goOn;
     return screen;

@@ -5,7 +5,9 @@
 #include "engine/ui/Animator.h"
 #include "game/OrbitraGameMgr.h"
 #include "game/scene/SceneArt.h"
+#include "engine/core/Engine.h"
 #include "screens/ScreenLayouts.h"
+#include "screens/ScreenPictures.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/UIGetAward.h"
 #include "screens/UIRestGame.h"
@@ -18,31 +20,44 @@ namespace {
 
 constexpr Vector2 kCentre{0.5f, 0.5f};
 
-// A coin: a gold disc with a lighter rim and a darker face.
-GameObject& MakeCoin(engine::Transform* parent, float size) {
-    using namespace screens;
-    GameObject& coin = GameObject::CreateUI("Coin");
-    if (parent) coin.transform().SetParent(parent, false);
-    coin.rectTransform()->SetSizeDelta({size, size});
-    Fill(coin, Hex("#FFE38A"), size / 2);
-    GameObject& face = Place(coin.transform(), "Face", kCentre, {0, 0}, {size * 0.78f, size * 0.78f});
-    Fill(face, Hex("#F5B82E"), size * 0.39f);
-    GameObject& mark = Place(coin.transform(), "Mark", kCentre, {0, 0}, {size * 0.3f, size * 0.3f});
-    Fill(mark, Hex("#FFE38A"), size * 0.15f);
-    return coin;
+// The video mark at the left end of a button that plays a video.
+void AddVideoMark(engine::Button& button, const ScreenPictures& pictures) {
+    auto mark = pictures.Find("Video");
+    if (!mark) return;
+    GameObject& video = screens::Place(button.transform(), "Video", {0, 0.5f}, {46, 0}, {48, 48});
+    screens::Fill(video, engine::Color::white()).SetSprite(mark);
+    if (engine::Transform* label = button.transform().Find("Label"))
+        label->gameObject().rectTransform()->SetAnchoredPosition({24, 0});
 }
 
 } // namespace
 
+GameObject& MakeCoin(engine::Transform* parent, float size, const ScreenPictures* pictures) {
+    using namespace screens;
+    GameObject& coin = GameObject::CreateUI("Coin");
+    if (parent) coin.transform().SetParent(parent, false);
+    coin.rectTransform()->SetSizeDelta({size, size});
+    if (auto picture = pictures ? pictures->Find("Coin") : nullptr) {
+        Fill(coin, engine::Color::white()).SetSprite(picture);
+        return coin;
+    }
+    // Without the picture: a gold disc with a lighter rim and a darker face.
+    Fill(coin, Hex("#FFE38A"), size / 2);
+    GameObject& face = Place(coin.transform(), "Face", kCentre, {0, 0}, {size * 0.78f, size * 0.78f});
+    Fill(face, Hex("#F5B82E"), size * 0.39f);
+    return coin;
+}
+
 void RegisterCoinPrefab() {
     engine::Prefabs::Register(kCoinPrefab, [](engine::Transform* parent) -> GameObject& {
-        GameObject& coin = MakeCoin(parent, 44);
+        const ScreenPictures* pictures = engine::FindObjectOfType<ScreenPictures>();
+        GameObject& coin = MakeCoin(parent, 48, pictures);
         coin.AddComponent<engine::Animator>();
         return coin;
     });
 }
 
-UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr) {
+UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr, const ScreenPictures& pictures) {
     using namespace screens;
     engine::Transform& v = view.transform();
     GameObject& dim = Cover(v, "Dim");
@@ -64,13 +79,14 @@ UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr) {
 
     GameObject& goldRow = Place(k, "GoldRow", kCentre, {0, -12}, {420, 110});
     Fill(goldRow, Hex("#0B0F24", 0.6f), 24);
-    MakeCoin(&goldRow.transform(), 60).rectTransform()->SetAnchoredPosition({-120, 0});
+    MakeCoin(&goldRow.transform(), 72, &pictures).rectTransform()->SetAnchoredPosition({-120, 0});
     GameObject& goldLabel = Place(goldRow.transform(), "GoldTxt", kCentre, {40, 0}, {240, 90});
     engine::Text& goldTxt = Label(goldLabel, "+0", 60, Hex("#FFD34D"));
     GameObject& earned = Place(k, "Earned", kCentre, {0, -88}, {420, 36});
     Label(earned, "已获得", 24, Hex("#B8C0FF"));
 
-    engine::Button& watch = MakeButton(k, "WatchAd", kCentre, {0, -190}, {400, 104}, "▶ 金币 x3  VIDEO");
+    engine::Button& watch = MakeButton(k, "WatchAd", kCentre, {0, -190}, {400, 104}, "金币 x3  VIDEO");
+    AddVideoMark(watch, pictures);
     watch.gameObject().SetActive(false);
     engine::Button& again = MakeButton(k, "AgainStart", kCentre, {0, -310}, {400, 104}, "再来一局  AGAIN",
                                        ButtonStyle::Secondary);

@@ -13,11 +13,12 @@
 
 namespace test_support {
 
+// With `assets`, the screens load their pictures through the game's loader, as the program does.
 inline GameHarnessOptions WithScreens(GameHarnessOptions options = {}) {
     auto earlier = options.gameSceneLoaded;
-    options.gameSceneLoaded = [earlier](engine::Scene& scene) {
-        if (earlier) earlier(scene);
-        AttachScreens();
+    options.gameSceneLoaded = [earlier](GameHarness& game) {
+        if (earlier) earlier(game);
+        AttachScreens(game.assets());
     };
     return options;
 }
