@@ -15,6 +15,7 @@
 #include "screens/UIOBSkin.h"
 #include "screens/UIRank.h"
 #include "screens/UISelectCountry.h"
+#include "screens/ScreensFixture.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -22,9 +23,7 @@ namespace {
 using test_support::GameHarness;
 
 GameHarness MakeGame() {
-    test_support::GameHarnessOptions options;
-    options.gameSceneLoaded = [](engine::Scene&) { AttachScreens(); };
-    return GameHarness(options);
+    return GameHarness(test_support::WithScreens());
 }
 
 UIBeginOBView& Begin() {
