@@ -147,7 +147,7 @@ void RegisterPanelPrefabs() {
 }
 
 UIOBSkin& BuildShopPanel(Transform& canvas) {
-    GameObject& panel = look::Frame(canvas, "UIShop", {656, 1080}, "Shop");
+    GameObject& panel = look::Frame(canvas, "UIShop", {656, 1000}, "Shop");
     GameObject& frame = panel.transform().parent()->gameObject();
     frame.SetActive(false);
     Transform& p = panel.transform();

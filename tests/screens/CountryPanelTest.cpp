@@ -134,3 +134,18 @@ TEST(CountryPanel, ClosingHidesThePanelClicksAndResetsTheTab) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CountryPanel, TheOwnFlagOnTheStartScreenOpensThePickerAndTheLeaderboardButtonTheBoard) {
+    PanelsGame p;
+    UIBeginOBView& begin = test_support::BeginScreen();
+    test_support::Tap(p.game, begin.btn_selfhead);
+    EXPECT_TRUE(p.panels.country->activeSelf());
+    test_support::Tap(p.game, p.panels.country->GetComponent<UISelectCountry>()->close);
+    EXPECT_FALSE(p.panels.country->activeSelf());
+    test_support::Tap(p.game, begin.rank);
+    EXPECT_TRUE(p.panels.rank->activeSelf());
+}
+
+} // namespace
