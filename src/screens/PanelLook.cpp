@@ -11,6 +11,7 @@
 #include "game/OrbitraGameMgr.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/ScenePictures.h"
+#include "screens/PanelOpening.h"
 #include "screens/ScreenWidgets.h"
 
 namespace panel_look {
@@ -63,6 +64,7 @@ engine::Slider& Bar(GameObject& bar, Color track, engine::Image*& fill) {
 
 GameObject& Frame(engine::Transform& canvas, std::string name, Vector2 size, std::string_view title) {
     GameObject& frame = screens::Cover(canvas, name);
+    frame.AddComponent<PanelOpening>();
     // The dim takes every touch, so nothing behind an open panel can be pressed.
     Picture(frame, Hex("#05081A", 0.72f)).raycastTarget = true;
     GameObject& shadow = screens::Place(frame.transform(), "Shadow", {0.5f, 0.5f}, {0, -10}, size + Vector2{24, 24});

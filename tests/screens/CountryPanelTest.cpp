@@ -69,13 +69,16 @@ TEST(CountryPanel, OpensOnTheStoredCountrysContinentWithItsNameAndTheTickOnItsFl
     EXPECT_TRUE(c.selecyTick->activeSelf());
     engine::Button* flag = picker.FlagOf(europe);
     ASSERT_NE(flag, nullptr);
-    EXPECT_EQ(c.selecyTick->transform().parent(), &flag->transform()) << "right after opening";
-    const engine::Vector3 onScreen = c.selecyTick->transform().position();
-    picker.p.game.Step(3);
+    EXPECT_EQ(c.selecyTick->transform().parent(), &flag->transform()) << "one frame after opening";
+    picker.p.game.Step(1);
+    EXPECT_EQ(c.selecyTick->transform().parent(), &flag->transform()) << "it waits for three ends of frames";
+    picker.p.game.Step(1);
     EXPECT_EQ(c.selecyTick->transform().parent(), &c.transform()) << "above the grid after three frames";
-    const engine::Vector3 after = c.selecyTick->transform().position();
-    EXPECT_NEAR(after.x, onScreen.x, 0.01f);
-    EXPECT_NEAR(after.y, onScreen.y, 0.01f);
+    // Moved while the panel grows, it still sits on the flag once the panel is whole.
+    picker.p.game.StepSeconds(0.5f);
+    const engine::Vector3 tick = c.selecyTick->transform().position(), on = flag->transform().position();
+    EXPECT_NEAR(tick.x, on.x, 0.01f);
+    EXPECT_NEAR(tick.y, on.y, 0.01f);
 }
 
 TEST(CountryPanel, TabsShowTheirContinentsFlagsAndChoosingMovesTheTickWithoutAClick) {

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "screens/UIOBSet.h"
 
 namespace {
@@ -91,6 +92,30 @@ TEST(SetPanel, TheStartScreensButtonOpensItAndItsCloseButtonClosesItAsThatButton
     EXPECT_FALSE(begin.openSet);
     test_support::Tap(p.game, begin.set);
     EXPECT_TRUE(p.panels.set->activeSelf()) << "one press opens it again";
+}
+
+} // namespace
+
+namespace {
+
+TEST(SetPanel, APanelGrowsAndFadesInAsItOpensAndIsWholeWhenHiddenMidWay) {
+    PanelsGame p;
+    engine::GameObject& panel = *p.panels.set;
+    panel.SetActive(true);
+    auto* group = panel.GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 0.85f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    p.game.StepSeconds(0.1f);
+    EXPECT_GT(group->alpha, 0.0f);
+    EXPECT_LT(group->alpha, 1.0f);
+    panel.SetActive(false);
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    panel.SetActive(true);
+    p.game.StepSeconds(0.3f);
+    EXPECT_FLOAT_EQ(panel.transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
 }
 
 } // namespace
