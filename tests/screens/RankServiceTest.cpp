@@ -14,7 +14,11 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/web/CurlWeb.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+#include "screens/BtnAction.h"
 #include "screens/UIRank.h"
+#include "screens/UISelectCountry.h"
 #include "screens/UIRankItem.h"
 #include "shell/HVMain.h"
 #include "support/TempFolder.h"
@@ -102,6 +106,34 @@ TEST(RankService, ThePanelShowsTheServicesListAndTheOwnEntryFromIt) {
     EXPECT_EQ(rank.data->m_rank, 2);
     EXPECT_EQ(Shown(*rank.myRank->_score), "512.34");
     EXPECT_FALSE(rank.myRank->_rank->gameObject().activeSelf()) << "place 2 has its medal";
+}
+
+} // namespace
+
+namespace {
+
+TEST(RankService, ClosingThePickerSendsTheChoiceAndTheServicesAnswerStoresIt) {
+    Service service;
+    NXBasic::Common::CommonTool::ResetMachineID();
+    const std::string own = NXBasic::Common::CommonTool::GetMachineID();
+    test_support::GameHarnessOptions options;
+    options.withRoot = true;
+    options.web = [] { return std::make_unique<engine::CurlWeb>(); };
+    screens_test::PanelsGame p(options);
+    p.panels.country->SetActive(true);
+    p.game.Step();
+    auto& picker = *p.panels.country->GetComponent<UISelectCountry>();
+    picker.ClickContinent("Oceania");
+    const int chosen = p.game.mgr().GetCountryByContinent("Oceania")[1]->ID;
+    for (auto& b : picker.listBtn)
+        if (b && b->gameObject().activeSelf() && b->gameObject().GetComponent<BtnAction>()->id == chosen)
+            b->onClick.Invoke();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OBCountry"), 0) << "nothing is stored before the answer";
+    picker.close->onClick.Invoke();
+    ASSERT_TRUE(RunUntil(p.game, [&] { return engine::PlayerPrefs::GetInt("OBCountry") == chosen; }));
+    EXPECT_EQ(service.storage().Player(own).country, chosen);
+    EXPECT_EQ(test_support::BeginScreen().img_selfhead->sprite(), p.game.mgr().flags[static_cast<size_t>(chosen)])
+        << "the start screen shows the new flag";
 }
 
 } // namespace
