@@ -73,6 +73,8 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
         UIRankItem* row = uIRankItems[i].Get();
         if (!row) continue;
         row->gameObject().SetActive(true);
+        // The column shows the rows in the list's order, however they were made.
+        if (row->transform().GetSiblingIndex() != static_cast<int>(i)) row->transform().SetSiblingIndex(static_cast<int>(i));
         const GameRankListInfo& entry = (*list)[i];
         row->SetData(entry.NickName ? std::string_view(*entry.NickName) : std::string_view(), entry.Num, entry.Rank,
                      entry.CountryID, entry.Machine ? std::string_view(*entry.Machine) : std::string_view(), ownId_);

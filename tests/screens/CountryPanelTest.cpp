@@ -152,3 +152,24 @@ TEST(CountryPanel, TheOwnFlagOnTheStartScreenOpensThePickerAndTheLeaderboardButt
 }
 
 } // namespace
+
+namespace {
+
+TEST(CountryPanel, AFlagsListenerThatSwitchesTheContinentFromInsideTheClickLeavesThePoolWhole) {
+    Picker picker(0, 4);
+    UISelectCountry& c = picker.picker();
+    engine::Button* flag = picker.FlagOf(picker.Continent("Asia")[3]);
+    ASSERT_NE(flag, nullptr);
+    // Europe's 15 flags reassign the pool while Asia's flag is being clicked.
+    flag->onClick.Add([&] { c.ClickContinent("Europe"); });
+    flag->onClick.Invoke();
+    EXPECT_EQ(c.selectCountryId, picker.Continent("Asia")[3]) << "the click chose before the switch";
+    EXPECT_EQ(picker.Flags(), picker.Continent("Europe"));
+    EXPECT_FALSE(c.selecyTick->activeSelf()) << "the choice is not on Europe's page";
+    picker.p.game.Step(4);
+    c.ClickContinent("Asia");
+    EXPECT_EQ(picker.Flags(), picker.Continent("Asia"));
+    EXPECT_TRUE(c.selecyTick->activeSelf());
+}
+
+} // namespace

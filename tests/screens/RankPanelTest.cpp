@@ -5,6 +5,8 @@
 #include "PanelsFixture.h"
 #include "base/CommonTool.h"
 #include "engine/core/Format.h"
+#include "engine/core/Prefabs.h"
+#include "engine/core/Transform.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
@@ -172,6 +174,37 @@ TEST(RankPanel, NicknamesWithMarkupAreShownAsTypedAndUnknownCountriesGetTheStand
     EXPECT_EQ(Shown(rank.uIRankItems[1]->nationalFlag.Get()), "Flag/Unknown");
     EXPECT_EQ(rank.uIRankItems[0]->nationalFlag->sprite(), p.game.mgr().flags[1]);
     EXPECT_EQ(Shown(rank.uIRankItems[0]->rankImage.Get()), "Medal/1");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RankPanel, AListenerThatClosesThePanelFromInsideARowsCreationLeavesTheRowsWhole) {
+    Rank r;
+    // The first row made closes the panel and shows a shorter list from inside the longer one.
+    bool once = false;
+    engine::Prefabs::Register("Test/ClosingRow", [&](engine::Transform* parent) -> engine::GameObject& {
+        engine::GameObject* row = engine::Prefabs::Instantiate(kRankRowPrefab, parent);
+        if (!once) {
+            once = true;
+            r.rank().UpdateRank(Board(2));
+            r.rank().CloseUI();
+        }
+        return *row;
+    });
+    r.rank().uIRankItem = "Test/ClosingRow";
+    r.rank().UpdateRank(Board(5));
+    EXPECT_FALSE(r.p.panels.rank->activeSelf());
+    EXPECT_EQ(r.rank().uIRankItems.size(), 5u) << "one row per entry, none twice";
+    EXPECT_EQ(r.rank().content->childCount(), 5);
+    r.p.panels.rank->SetActive(true);
+    r.Show(Board(5));
+    EXPECT_EQ(r.Shown().size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        const auto* row = r.rank().content->GetChild(k)->gameObject().GetComponent<UIRankItem>();
+        EXPECT_EQ(SeenIn(*row->_name).text, "P" + std::to_string(k + 1)) << "the column is in the list's order";
+    }
 }
 
 } // namespace
