@@ -10,6 +10,7 @@
 #include "TwinBench.h"
 #include "engine/core/Engine.h"
 #include "screens/Panels.h"
+#include "shell/HVMain.h"
 #include "screens/Screens.h"
 #include "screens/UIBeginOBView.h"
 #include "screens/UIOBSkin.h"
@@ -56,6 +57,24 @@ void Markup(std::string& out, std::string_view content) {
     out.append("<color=#FFFEE1FF>").append(content).append("</color>");
 }
 
+// The rows' texts and flags, made plainly.
+void RawRows(const std::vector<Halvard::DataNet::GameRankListInfo>& board, std::vector<RawRow>& raw,
+             const std::vector<std::shared_ptr<engine::Sprite>>& flags) {
+    char number[64];
+    for (size_t i = 0; i < board.size(); ++i) {
+        const auto& e = board[i];
+        RawRow& r = raw[i];
+        auto end = std::to_chars(number, number + sizeof number, e.Rank).ptr;
+        Markup(r.place, std::string_view(number, static_cast<size_t>(end - number)));
+        Markup(r.name, *e.NickName);
+        end = std::to_chars(number, number + sizeof number, static_cast<double>(e.Num), std::chars_format::fixed, 2)
+                  .ptr;
+        Markup(r.score, std::string_view(number, static_cast<size_t>(end - number)));
+        r.flag = flags.empty() ? nullptr : flags[static_cast<size_t>(e.CountryID) % flags.size()].get();
+        benchmark::DoNotOptimize(r);
+    }
+}
+
 void BM_RankFiftyRows(benchmark::State& state) {
     GameHarness game = MakeGame();
     Begin().rankUI->SetActive(true);
@@ -66,26 +85,31 @@ void BM_RankFiftyRows(benchmark::State& state) {
     std::vector<RawRow> raw(50);
     const auto& flags = game.mgr().flags;
     twin_bench::MeasureTwin(
-        state, [&] { rank.UpdateRank(board); },
-        [&] {
-            char number[64];
-            for (size_t i = 0; i < board->size(); ++i) {
-                const auto& e = (*board)[i];
-                RawRow& r = raw[i];
-                auto end = std::to_chars(number, number + sizeof number, e.Rank).ptr;
-                Markup(r.place, std::string_view(number, static_cast<size_t>(end - number)));
-                Markup(r.name, *e.NickName);
-                end = std::to_chars(number, number + sizeof number, static_cast<double>(e.Num),
-                                    std::chars_format::fixed, 2)
-                          .ptr;
-                Markup(r.score, std::string_view(number, static_cast<size_t>(end - number)));
-                r.flag = flags.empty() ? nullptr : flags[static_cast<size_t>(e.CountryID) % flags.size()].get();
-                benchmark::DoNotOptimize(r);
-            }
-        },
+        state, [&] { rank.UpdateRank(board); }, [&] { RawRows(*board, raw, flags); },
         "allocs");
 }
 BENCHMARK(BM_RankFiftyRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Opening the leaderboard as the start screen's button does, with 50 entries in the client's list: the
+// panel subscribes, asks the client to deliver its list again and fills its rows; closing it (untimed)
+// brings it back.
+void BM_RankOpenFifty(benchmark::State& state) {
+    test_support::GameHarnessOptions options;
+    options.withRoot = true;
+    GameHarness game(test_support::WithScreens(options));
+    Halvard::DataNet::RankConnect& client = Halvard::Main::HVMain::Instance()->RankConnect();
+    client.allRankData = Board(50);
+    client.m_Data = Halvard::DataNet::M_Data{3, "P3", 4960.25f, 3, 0};
+    engine::GameObject& panel = *Begin().rankUI;
+    panel.SetActive(true); // the rows are made the first time
+    game.Step();
+    std::vector<RawRow> raw(50);
+    twin_bench::MeasureTwin(
+        state, [&] { panel.SetActive(false); }, [&] { panel.SetActive(true); },
+        [&] { RawRows(*client.allRankData, raw, game.mgr().flags); },
+        "allocs");
+}
+BENCHMARK(BM_RankOpenFifty)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CountryLargestContinent(benchmark::State& state) {
     GameHarness game = MakeGame();
