@@ -132,6 +132,11 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->type_name("NAME")
         ->take_last()
         ->check(CLI::IsMember({"fsm", "ui"}));
+    cli.add_option("--panel", options.panel,
+                   "Open a panel of the start screen when the game starts: shop, pickups, rank, country, set")
+        ->type_name("NAME")
+        ->take_last()
+        ->check(CLI::IsMember({"shop", "pickups", "rank", "country", "set"}));
     cli.add_flag("--frame-stats", options.frameStats,
                  "Time --frames window frames (default 1000) and print their median and 99th percentile "
                  "with the GL renderer")

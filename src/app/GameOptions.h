@@ -32,6 +32,7 @@ struct GameOptions {
     bool autoplay = false;            // the bot plays
     bool developer = false;           // developer keys answer
     std::string demo;                 // empty: the game
+    std::string panel;                // a start screen's panel open from the start (OpenPanel), or none
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
     // The screen in pixels: the window, the screenshot and the headless display all take this size.
     int windowWidth = 720;

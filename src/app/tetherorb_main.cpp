@@ -50,6 +50,7 @@
 #include "logging/LogWriteOut.h"
 #include "logging/XDebug.h"
 #include "screens/ScreenBot.h"
+#include "screens/Panels.h"
 #include "screens/Screens.h"
 #include "shell/StartupScene.h"
 
@@ -251,11 +252,13 @@ int main(int argc, char** argv) {
             RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
             // The screens' buttons start the runs; the run loop reports each run.
             const bool autoplay = options.autoplay;
-            engine.sceneLoaded().Add([autoplay](engine::Scene& scene) {
+            engine::AssetBundleLoader* assets = gameAssets.get();
+            engine.sceneLoaded().Add([autoplay, assets, panel = options.panel](engine::Scene& scene) {
                 if (scene.name() != kGameScene) return;
-                AttachScreens();
+                GameScreens screens = AttachScreens(assets);
+                if (!panel.empty() && screens.begin) OpenPanel(*screens.begin, panel);
                 auto& loop = engine::GameObject::Create("RunLoop").AddComponent<RunLoop>();
-                loop.waitForPlay = true;
+                loop.screensTakeTheSteps = true;
                 loop.runEnded.Add([](const RunSummary& s) { std::printf("%s\n", s.Line().c_str()); });
                 if (autoplay) {
                     engine::GameObject::Create("AutoPlayer").AddComponent<AutoPlayer>();

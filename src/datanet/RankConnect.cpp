@@ -6,6 +6,7 @@
 
 #include "datanet/NetMgr.h"
 #include "datanet/internal/Guarded.h"
+#include "engine/ui/RichText.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
@@ -269,19 +270,7 @@ float RankConnect::TwoDecimals(float value) {
 }
 
 std::string RankConnect::EscapeMarkup(std::string_view name) {
-    std::string out;
-    out.reserve(name.size());
-    for (char c : name) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
+    return engine::RichText::Escape(name);
 }
 
 } // namespace Halvard::DataNet

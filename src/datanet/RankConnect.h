@@ -73,8 +73,9 @@ public:
     static std::string CutNickName(std::string_view name);
     // The value brought to two decimals: its shortest round-trip text rounded half away from zero.
     static float TwoDecimals(float value);
-    // A name made safe to put inside colour markup: '&', '<' and '>' become "&amp;", "&lt;" and "&gt;", which
-    // the text's markup shows as the characters themselves.
+    // A name made safe to put inside colour markup: '&', '<' and '>' become "&amp;", "&lt;" and "&gt;", the
+    // entities that a label's markup shows as those characters (engine::RichText), so the name is shown as
+    // typed and never opens or closes a colour.
     static std::string EscapeMarkup(std::string_view name);
 
     Halvard::DataNet::RankType rankType = Halvard::DataNet::RankType::Score;
@@ -84,8 +85,10 @@ public:
     engine::Event<void(const std::string&)> changeName;
     engine::Event<void(int32_t)> changeCountry;
 
-private:
+    // The machine id that the records carry (none without a source).
     std::optional<std::string> Machine() const;
+
+private:
 
     NetMgr& net_;
     engine::EventToken errorToken_;

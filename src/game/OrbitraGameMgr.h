@@ -18,6 +18,7 @@
 
 #include "analytics/IcSdkEnum.h"
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Sprite.h"
@@ -135,7 +136,11 @@ public:
 
     // --- run, score, time ---
     void ChangeView(int uiID);
-    // Analytics events through the root's analytics manager (nothing is sent without a root).
+    // Analytics events through the root's analytics manager (nothing is sent without a root). `eventSent`
+    // hears each one first, with its parameters (empty for a plain event) and its targets.
+    engine::Event<void(const std::string& name, const std::map<std::string, std::string>& parameters,
+                       InformationCollection::IcSdkEnum target)>
+        eventSent;
     void SendEvent(const std::string& key,
                    InformationCollection::IcSdkEnum target = InformationCollection::IcSdkEnum::All);
     void SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,

@@ -161,11 +161,14 @@ void OrbitraGameMgr::UpGrade() {
 }
 
 void OrbitraGameMgr::SendEvent(const std::string& key, InformationCollection::IcSdkEnum target) {
+    static const std::map<std::string, std::string> kNone;
+    eventSent.Invoke(key, kNone, target);
     if (auto* root = Halvard::Main::HVMain::Instance()) root->ICMgr().SendEvent(key, target);
 }
 
 void OrbitraGameMgr::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,
                                InformationCollection::IcSdkEnum target) {
+    eventSent.Invoke(eventName, dict, target);
     if (auto* root = Halvard::Main::HVMain::Instance()) root->ICMgr().SendEvent(eventName, dict, target);
 }
 

@@ -23,7 +23,7 @@ void RunLoop::Update() {
     if (!mgr || !mgr->fireSphere || !mgr->mapCon) return;
     waited_ += engine::Time::deltaTime();
     if (!armed_) {
-        if (waitForPlay) {
+        if (screensTakeTheSteps) {
             if (!mgr->setOver) return;
         } else {
             if (waited_ < armDelay) return;
@@ -34,6 +34,10 @@ void RunLoop::Update() {
         firstIndex_ = mgr->mapCon->index;
         return;
     }
+    if (screensTakeTheSteps) {
+        Watch(*mgr);
+        return;
+    }
     if (!dead_) {
         if (!mgr->fireSphere->isDie || mgr->cameraFoll) return;
         dead_ = true;
@@ -41,14 +45,8 @@ void RunLoop::Update() {
         return;
     }
     if (waited_ < deathDelay) return;
-    RunSummary s;
+    RunSummary s = AtDeath(*mgr);
     s.run = ++runs_;
-    s.score = mgr->curAllScore;
-    s.pillars = mgr->mapCon->index - firstIndex_;
-    s.pickups = mgr->getScoreCount;
-    s.boosts = mgr->useSkillCount;
-    s.gold = mgr->GetCurGold();
-    s.deathDifficulty = mgr->mapCon->GetCurMapDiff();
     // The death screen closes: the grade bar takes the run's score; the results screen pays the gold.
     mgr->InitSlider();
     mgr->AddEXP(mgr->curAllScore);
@@ -58,5 +56,29 @@ void RunLoop::Update() {
     mgr->setOver = false;
     armed_ = false;
     waited_ = 0;
+    runEnded.Invoke(s);
+}
+
+RunSummary RunLoop::AtDeath(const OrbitraGameMgr& mgr) const {
+    RunSummary s;
+    s.score = mgr.curAllScore;
+    s.pillars = mgr.mapCon->index - firstIndex_;
+    s.pickups = mgr.getScoreCount;
+    s.boosts = mgr.useSkillCount;
+    s.gold = mgr.GetCurGold();
+    s.deathDifficulty = mgr.mapCon->GetCurMapDiff();
+    return s;
+}
+
+void RunLoop::Watch(OrbitraGameMgr& mgr) {
+    const bool down = mgr.fireSphere->isDie && !mgr.cameraFoll;
+    if (down && !dead_) last_ = AtDeath(mgr);
+    dead_ = down;
+    // Back on the start screen (Play not pressed yet) after a death: the run is over.
+    if (mgr.setOver) return;
+    RunSummary s = last_;
+    s.run = ++runs_;
+    armed_ = false;
+    dead_ = false;
     runEnded.Invoke(s);
 }

@@ -1,7 +1,9 @@
-// Takes a run through the steps the screens take: on the start screen it arms the run as Play does (the
-// map closes), or waits for Play to be pressed (waitForPlay); after a death it closes the death screen
-// (the grade bar takes the run's score), pays the run's gold as the results screen does, reports the run
-// and starts again.
+// Reports each run (runEnded, with the run's line) and, where no screens do it, takes a run through the
+// steps the screens take: on the start screen it arms the run as Play does (the map closes); after a
+// death it closes the death screen (the grade bar takes the run's score), pays the run's gold as the
+// results screen does and starts again. With screensTakeTheSteps the screens do all of that (Play arms
+// the run, the death and results screens end it) and the loop only watches: a run ends when the start
+// screen is back after a death, and its summary is the last death's (a revive carries the run on).
 #pragma once
 
 #include <string>
@@ -26,8 +28,7 @@ struct RunSummary {
 class RunLoop final : public engine::Component {
 public:
     float armDelay = 0.5f;   // seconds on the start screen before Play
-    // The start screen's Play arms the run (someone presses it); the loop only waits for it.
-    bool waitForPlay = false;
+    bool screensTakeTheSteps = false;
     float deathDelay = 1.0f; // seconds on the death screen
     engine::Event<void(const RunSummary&)> runEnded;
     int runs() const { return runs_; }
@@ -37,9 +38,13 @@ protected:
     void Update() override;
 
 private:
+    RunSummary AtDeath(const OrbitraGameMgr& mgr) const;
+    void Watch(OrbitraGameMgr& mgr);
+
     engine::Ref<OrbitraGameMgr> mgr_;
     float waited_ = 0;
     bool armed_ = false, dead_ = false;
     int runs_ = 0;
     int firstIndex_ = 0;
+    RunSummary last_; // at the last death of the run under way
 };

@@ -6,6 +6,7 @@
 #include "game/OrbitraGameMgr.h"
 #include "game/scene/SceneArt.h"
 #include "screens/ScreenLayouts.h"
+#include "screens/ScreenPictures.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/UIBeginOBView.h"
 
@@ -29,14 +30,17 @@ engine::Image& Flag(engine::Transform& parent, std::string name, Vector2 positio
 } // namespace
 } // namespace screens
 
-UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr) {
+UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const ScreenPictures& pictures) {
     using namespace screens;
     engine::Transform& v = view.transform();
 
+    // A veil over the world while the screen waits: the labels read on any scenery.
+    GameObject& veil = Cover(v, "Veil");
+    Fill(veil, Hex("#0B0F24", 0.5f));
+    veil.transform().SetAsFirstSibling();
+
     GameObject& top = Place(v, "TopGroup", kCentre, {0, 250}, {640, 300});
-    GameObject& title = Place(top.transform(), "Title", kCentre, {0, 86}, {640, 90});
-    Label(title, "TETHERORB", 64, engine::Color::white()).SetOutline(Hex("#0B0F24"), 3);
-    GameObject& bestCard = Place(top.transform(), "BestCard", kCentre, {0, -40}, {420, 130});
+    GameObject& bestCard = Place(top.transform(), "BestCard", kCentre, {0, -10}, {420, 130});
     Fill(bestCard, Hex("#1C2146", 0.92f), 24);
     GameObject& bestCaption = Place(bestCard.transform(), "Caption", kCentre, {0, 32}, {380, 40});
     Label(bestCaption, "最高分  BEST", 24, Hex("#B8C0FF"));
@@ -68,13 +72,15 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr) {
     const char* medals[] = {"#FFD34D", "#D7DCEB", "#D9925B"};
     for (int i = 0; i < 3; ++i) {
         const float x = -40.0f + 116.0f * static_cast<float>(i);
-        GameObject& medal = Place(leaders.transform(), "Medal" + std::to_string(i + 1), kCentre, {x - 44, 26},
-                                  {30, 30});
-        Fill(medal, Hex(medals[i]), 15);
+        // The flag carries its medal, so that a place without a leader shows nothing.
+        GameObject& flagObject = Place(leaders.transform(), "Leader" + std::to_string(i + 1), kCentre, {x, 0},
+                                       {80, 60});
+        engine::Image& flag = Fill(flagObject, engine::Color::white(), 4);
+        GameObject& medal = Place(flagObject.transform(), "Medal", {0, 1}, {0, 0}, {32, 32});
+        Fill(medal, Hex(medals[i]), 16);
         GameObject& number = Cover(medal.transform(), "Number");
         Label(number, std::to_string(i + 1), 20, Hex("#1C2146"));
-        engine::Image& flag = Flag(leaders.transform(), "Leader" + std::to_string(i + 1), {x, 0}, {80, 60});
-        flag.gameObject().SetActive(false);
+        flagObject.SetActive(false);
         firstThree.emplace_back(flag);
     }
 
@@ -98,8 +104,12 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr) {
             face->raycastTarget = true;
             face->SetColor(Hex("#3A4180"));
         }
-        GameObject& caption = Place(ad->transform(), "Caption", {0, 0.5f}, {110, 0}, {200, 60});
-        Label(caption, "视频 金币", 30);
+        GameObject& caption = Place(ad->transform(), "Caption", {0, 0.5f}, {130, 0}, {150, 60});
+        Label(caption, "视频金币", 30);
+        if (auto mark = pictures.Find("Video")) {
+            GameObject& video = Place(ad->transform(), "Video", {0, 0.5f}, {40, 0}, {44, 44});
+            Fill(video, engine::Color::white()).SetSprite(mark);
+        }
         GameObject& count = Place(ad->transform(), "AwardCount", {1, 0.5f}, {-62, 0}, {110, 60});
         award = Label(count, "x100", 34, Hex("#FFD34D"));
         auto& button = ad->AddComponent<engine::Button>();
@@ -138,7 +148,7 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr) {
     // The `_name` label: the run's caption under the score, cleared at each opening.
     GameObject& caption = Place(v, "RunCaption", kCentre, {0, 360}, {600, 50});
     screen._name = Label(caption, "", 28, Hex("#B8C0FF"));
-    screen.hidGos = {top.ref(), nameRow.ref(), leaders.ref(), play.gameObject().ref(), bottom.ref()};
+    screen.hidGos = {veil.ref(), top.ref(), nameRow.ref(), leaders.ref(), play.gameObject().ref(), bottom.ref()};
     screen.topScore = topScore;
     return screen;
 }

@@ -7,6 +7,8 @@
 #include "game/OrbitraGameMgr.h"
 #include "screens/ScreenWidgets.h"
 #include "screens/UIBeginOBView.h"
+#include "screens/UIOrbitraDie.h"
+#include "screens/UIRestGame.h"
 
 void ScreenBot::Start() {
     mgr_ = engine::FindObjectOfType<OrbitraGameMgr>();
@@ -20,14 +22,35 @@ engine::GameObject* Pressable(const engine::Ref<engine::Button>& b) {
                                                                                           : nullptr;
 }
 
+template <typename T> T* Open(const engine::Ref<engine::GameObject>& view) {
+    engine::GameObject* o = view.Get();
+    return o && o->activeInHierarchy() ? o->GetComponent<T>() : nullptr;
+}
+
 } // namespace
 
-engine::GameObject* ScreenBot::Choice() const {
+bool ScreenBot::TakesVideo(int death) const {
+    uint32_t h = gameObject().engine().options().seed * 2654435761u + static_cast<uint32_t>(death) * 40503u;
+    h ^= h >> 13;
+    return (h & 1u) != 0;
+}
+
+engine::GameObject* ScreenBot::Choice() {
     OrbitraGameMgr* mgr = mgr_.Get();
     if (!mgr) return nullptr;
-    engine::GameObject* beginView = mgr->uiBeginView.Get();
-    if (beginView && beginView->activeInHierarchy() && !mgr->setOver)
-        if (auto* begin = beginView->GetComponent<UIBeginOBView>()) return Pressable(begin->playerGame);
+    auto* die = Open<UIOrbitraDie>(mgr->uiDie);
+    if (die && !onDeathScreen_) ++deaths_;
+    onDeathScreen_ = die != nullptr;
+    if (die) {
+        if (die->tvGo && die->tvGo->activeInHierarchy()) return TakesVideo(deaths_) ? Pressable(die->revive) : nullptr;
+        return Pressable(die->tryagainTwo);
+    }
+    if (auto* rest = Open<UIRestGame>(mgr->uiRestGame)) {
+        if (engine::GameObject* watch = Pressable(rest->watchAd); watch && TakesVideo(deaths_)) return watch;
+        return Pressable(rest->againStart);
+    }
+    if (auto* begin = Open<UIBeginOBView>(mgr->uiBeginView); begin && !mgr->setOver)
+        return Pressable(begin->playerGame);
     return nullptr;
 }
 

@@ -41,12 +41,6 @@ engine::Button& MakeButton(engine::Transform& parent, std::string name, Vector2 
                                                          : Color{1, 1, 1, 0};
     engine::Image& image = Fill(o, face, size.y / 2);
     image.raycastTarget = true;
-    if (style != ButtonStyle::Plain) {
-        // A soft darker base under the face reads as the button's thickness.
-        GameObject& shadow = Place(o.transform(), "Shadow", {0.5f, 0.5f}, {0, -6}, size);
-        Fill(shadow, Color{0, 0, 0, 0.28f}, size.y / 2);
-        shadow.transform().SetSiblingIndex(0);
-    }
     if (!label.empty()) {
         GameObject& text = Cover(o.transform(), "Label");
         Label(text, label, fontSize);

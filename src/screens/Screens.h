@@ -4,10 +4,21 @@
 // handler for the game scene, before the scene's first frame; without a game manager it does nothing.
 #pragma once
 
+namespace engine {
+class AssetBundleLoader;
+}
+class ScreenPictures;
 class UIBeginOBView;
+class UIOrbitraDie;
+class UIRestGame;
 
 struct GameScreens {
     UIBeginOBView* begin = nullptr;
+    UIOrbitraDie* die = nullptr;
+    UIRestGame* rest = nullptr;
+    ScreenPictures* pictures = nullptr;
 };
 
-GameScreens AttachScreens();
+// `assets`: where the screens' pictures load from (none: they draw their shapes); it must outlive the
+// scene.
+GameScreens AttachScreens(engine::AssetBundleLoader* assets = nullptr);

@@ -2,13 +2,13 @@
 
 #include <optional>
 
+#include "base/CommonTool.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "logging/LogHelper.h"
 #include "logging/XDebug.h"
 #include "net/OneThreadSynchronizationContext.h"
 #include "shell/GameInfo.h"
-#include "shell/internal/MachineId.h"
 
 namespace Halvard::Main {
 
@@ -29,10 +29,9 @@ void HVMain::Awake() {
     _rankNetMgr = std::make_unique<Halvard::DataNet::NetMgr>(gameInfo_->RankDataUrl);
     // Registers its listeners on the leaderboard transport, so it comes after it.
     _rankConnect = std::make_unique<Halvard::DataNet::RankConnect>(*_rankNetMgr);
-    _rankConnect->SetMachineSource([id = std::optional<std::string>()]() mutable {
-        if (!id) id = internal::MachineId(); // read once, when the first record goes out
-        return *id;
-    });
+    // The same id as the statistics, analytics and ad records carry, so that the leaderboard's rows and the
+    // player's own row agree with what was sent.
+    _rankConnect->SetMachineSource([] { return NXBasic::Common::CommonTool::GetMachineID(); });
     NXBasic::Common::LogHelper::Init();
 }
 

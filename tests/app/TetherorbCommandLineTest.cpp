@@ -61,6 +61,7 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
          "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
         {{"--data-dir", ""}, "tetherorb: --data-dir must name a folder\n"},
+        {{"--panel", "bank"}, "tetherorb: --panel: bank not in {shop,pickups,rank,country,set}\n"},
     };
     const std::string windowMessage =
         "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "
@@ -91,6 +92,7 @@ TEST_F(TetherorbCommandLine, ValuesAtTheLimitsAndRepeatedOptionsAreAccepted) {
         {{"--assets", TETHERORB_ASSETS_DIR}, "tetherorb: 3 frames,"},
         {{"--window", "240x8192"}, "tetherorb: 3 frames,"},
         {{"--window", "8192x240"}, "tetherorb: 3 frames,"},
+        {{"--panel", "pickups"}, "tetherorb: 3 frames,"},
     };
     for (const Case& c : cases) {
         ProgramResult r = Run(c.args);

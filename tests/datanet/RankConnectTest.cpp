@@ -3,6 +3,7 @@
 #include "DataNetFixture.h"
 #include "datanet/NetMgr.h"
 #include "datanet/RankConnect.h"
+#include "engine/ui/RichText.h"
 
 using namespace Halvard::DataNet;
 using namespace datanet_test;
@@ -82,8 +83,14 @@ TEST(RankConnectText, ScoresAreBroughtToTwoDecimalsHalfAwayFromZero) {
         EXPECT_EQ(RankConnect::TwoDecimals(c.value), c.sent) << c.value;
 }
 
-TEST(RankConnectText, ColourMarkupInANameIsEscaped) {
-    EXPECT_EQ(RankConnect::EscapeMarkup("a</color><color=red>&b"), "a&lt;/color&gt;&lt;color=red&gt;&amp;b");
+TEST(RankConnectText, ColourMarkupInANameIsEscapedSoThatALabelShowsItAsTyped) {
+    const std::string name = "a</color><color=#00FF00FF>&lt;b";
+    EXPECT_EQ(RankConnect::EscapeMarkup(name), "a&lt;/color&gt;&lt;color=#00FF00FF&gt;&amp;lt;b");
+    std::vector<engine::RichTextRun> runs;
+    engine::RichText::Parse("<color=#FFEB5EFF>" + RankConnect::EscapeMarkup(name) + "</color>",
+                            engine::Color::white(), runs);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].text, name);
 }
 
 TEST_F(RankConnectTest, TheFourRecordsGoOutAsTheServiceExpects) {

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kAtlases[] = {"GameSprites", "GameGlows", "Sky", "Scenery"};
+const char* const kAtlases[] = {"GameSprites", "GameGlows", "Sky", "Scenery", "Panels"};
 
 fs::path ShippedTextures() {
     return fs::path(TETHERORB_ASSETS_DIR) / "Tetherorb/Res/Textures";
@@ -109,7 +109,7 @@ TEST(ScenePictures, TheSceneFindsEverySpriteItDrawsInTheShippedAtlases) {
     const ScenePictures* pictures = ScenePictures::Find();
     ASSERT_NE(pictures, nullptr);
     for (const SceneAtlas* atlas :
-         {&pictures->sprites(), &pictures->glows(), &pictures->sky(), &pictures->scenery()})
+         {&pictures->sprites(), &pictures->glows(), &pictures->sky(), &pictures->scenery(), &pictures->panels()})
         EXPECT_TRUE(atlas->loaded()) << atlas->name();
 
     const auto sprites = AllComponents<engine::SpriteRenderer>();
@@ -163,6 +163,7 @@ protected:
         for (const char* name : kAtlases)
             fs::copy_file(ShippedTextures() / (std::string(name) + ".png"),
                           textures / (std::string(name) + ".png"));
+        fs::copy_file(ShippedTextures() / "Panels.json", textures / "Panels.json"); // the one left whole
         auto sprites = nlohmann::json::parse(Read(ShippedTextures() / "GameSprites.json"));
         sprites["sprites"].erase("Ball/Solid");
         sprites["sprites"].erase("Block/Cap");

@@ -15,6 +15,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/platform/Settings.h"
+#include "engine/platform/SystemInfo.h"
+#include "engine/core/Application.h"
+#include "base/CommonTool.h"
 #include "logging/XDebug.h"
 #include "shell/Const.h"
 #include "shell/HVMain.h"
@@ -257,4 +260,25 @@ TEST_F(GameSwitch, TheLoadWindowShowsTheLoadingPictureAtItsNativeSizeAboveEveryt
     EXPECT_EQ(PicturePosition(), engine::Vector2(0, 132));
     EXPECT_GT(Window()->GetComponent<engine::Canvas>()->sortingOrder, 100);
     EXPECT_TRUE(log_.Lines().empty()) << log_.Texts().front();
+}
+
+// The leaderboard's records and the statistics, analytics and ad records name the player by one id, also on
+// a machine without /etc/machine-id (the device then keeps an id of its own in the data folder).
+TEST_F(GameSwitch, TheLeaderboardSendsTheMachineIdOfTheOtherRecordsAlsoWithoutASystemId) {
+    const std::filesystem::path data = root_ / "data";
+    std::filesystem::create_directories(data);
+    engine::Application::SetPersistentDataPath(data);
+    engine::SystemInfo::UseSystemIdFile(root_ / "no-machine-id");
+    NXBasic::Common::CommonTool::ResetMachineID();
+    WriteSetting(kPortrait);
+    Start();
+    engine_->RunFrame();
+    ASSERT_NE(Main::HVMain::Instance(), nullptr);
+    const std::optional<std::string> sent = Main::HVMain::Instance()->RankConnect().Machine();
+    const std::string shared = NXBasic::Common::CommonTool::GetMachineID();
+    engine::SystemInfo::Reset();
+    NXBasic::Common::CommonTool::ResetMachineID();
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(shared.size(), 32u);
+    EXPECT_EQ(*sent, shared);
 }

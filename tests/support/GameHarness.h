@@ -57,7 +57,7 @@ struct GameHarnessOptions {
     std::function<std::unique_ptr<engine::WebBackend>()> web;
     // Runs when the game scene has been built, before its first frame (where the program attaches the
     // screens).
-    std::function<void(engine::Scene&)> gameSceneLoaded;
+    std::function<void(class GameHarness&)> gameSceneLoaded;
 };
 
 // The shipped tables and map data, read through the real loader from the source tree's assets.
@@ -96,8 +96,8 @@ public:
         }
         RegisterGameScene(std::make_shared<const GameContent>(std::move(content)));
         if (options.gameSceneLoaded)
-            engine_->sceneLoaded().Add([hook = options.gameSceneLoaded](engine::Scene& scene) {
-                if (scene.name() == kGameScene) hook(scene);
+            engine_->sceneLoaded().Add([this, hook = options.gameSceneLoaded](engine::Scene& scene) {
+                if (scene.name() == kGameScene) hook(*this);
             });
         if (options.autoplay) {
             engine_->sceneLoaded().Add([this](engine::Scene&) {
@@ -147,6 +147,8 @@ public:
     FllowSphere& follower() { return *ball().fllowSphere; }
     MapControl& map() { return *mgr().mapCon; }
     const std::filesystem::path& dataFolder() const { return folder_.Path(); }
+    // The game's asset loader (with `assets`), else null.
+    engine::AssetBundleLoader* assets() const { return assets_.get(); }
 
     std::vector<RunSummary> runs;   // runs of an autoplay harness
     std::vector<std::string> lines; // and their lines

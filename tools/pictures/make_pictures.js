@@ -581,10 +581,18 @@ function build(atlas, work) {
     return `${atlas.name}: ${atlas.width} x ${height}, ${atlas.sprites.length} sprites, ${fs.statSync(png).size} bytes`;
 }
 
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tetherorb-pictures-'));
-try {
-    for (const atlas of ATLASES) console.log(build(atlas, work));
-} finally {
-    if (!process.env.KEEP_SVG) fs.rmSync(work, { recursive: true, force: true });
-    else console.log('SVG kept in ' + work);
+// Renders these atlases (the other generators of tools/pictures build theirs with it).
+function buildAll(atlases) {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tetherorb-pictures-'));
+    try {
+        for (const atlas of atlases) console.log(build(atlas, work));
+    } finally {
+        if (!process.env.KEEP_SVG) fs.rmSync(work, { recursive: true, force: true });
+        else console.log('SVG kept in ' + work);
+    }
 }
+
+module.exports = { n, mix, lighten, darken, radial, linear, polygon, star, sprite, buildAll,
+                   BALL, BALLS, drawBall, drawBallShade, GEM, PICKUPS, drawGem };
+
+if (require.main === module) buildAll(ATLASES);

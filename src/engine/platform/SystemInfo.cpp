@@ -17,6 +17,7 @@ struct Cache {
     std::optional<std::string> deviceId;
     std::optional<std::string> os;
     std::optional<std::string> manufacturer;
+    std::filesystem::path systemIdFile = DeviceIdentifier::kSystemFile;
 };
 
 Cache& Facts() {
@@ -52,7 +53,7 @@ const std::string& SystemInfo::deviceUniqueIdentifier() {
     Cache& c = Facts();
     if (!c.deviceId)
         c.deviceId =
-            DeviceIdentifier::Resolve(DeviceIdentifier::kSystemFile, Application::persistentDataPath());
+            DeviceIdentifier::Resolve(c.systemIdFile, Application::persistentDataPath());
     return *c.deviceId;
 }
 
@@ -84,6 +85,12 @@ const std::string& SystemInfo::deviceManufacturer() {
 
 void SystemInfo::Reset() {
     Facts() = Cache{};
+}
+
+void SystemInfo::UseSystemIdFile(std::filesystem::path file) {
+    Cache& c = Facts();
+    c.systemIdFile = std::move(file);
+    c.deviceId.reset();
 }
 
 } // namespace engine

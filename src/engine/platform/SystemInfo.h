@@ -5,6 +5,7 @@
 // identifier and the product name are the settings "PackageIdentifier" and "ProductName".
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -20,8 +21,11 @@ public:
     // The hardware maker as the firmware reports it ("LENOVO", "QEMU"), or "" when it does not.
     static const std::string& deviceManufacturer();
 
-    // Forgets the cached facts, so that the next read resolves them again (tests).
+    // Forgets the cached facts, so that the next read resolves them again, and reads the system's own id
+    // from /etc/machine-id again (tests).
     static void Reset();
+    // Reads the system's own id from this file from the next resolve on (tests: a machine without one).
+    static void UseSystemIdFile(std::filesystem::path file);
 };
 
 } // namespace engine

@@ -27,18 +27,48 @@ bool ReadOpenTag(std::string_view s, size_t pos, size_t& end, Color& color) {
     return true;
 }
 
+struct Entity {
+    std::string_view name;
+    char shown;
+};
+constexpr Entity kEntities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}};
+
+// Appends `text` to `run` with its entities turned into the characters they stand for.
+void AppendDecoded(std::string& run, std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        size_t amp = text.find('&', pos);
+        if (amp == std::string_view::npos) {
+            run.append(text.substr(pos));
+            return;
+        }
+        run.append(text.substr(pos, amp - pos));
+        pos = amp + 1;
+        char shown = '&';
+        for (const Entity& e : kEntities)
+            if (text.compare(amp, e.name.size(), e.name) == 0) {
+                shown = e.shown;
+                pos = amp + e.name.size();
+                break;
+            }
+        run.push_back(shown);
+    }
+}
+
 void Append(std::vector<RichTextRun>& out, std::string_view text, Color color) {
     if (text.empty()) return;
-    if (!out.empty() && out.back().color == color)
-        out.back().text.append(text);
-    else
-        out.push_back({std::string(text), color});
+    if (out.empty() || out.back().color != color) out.push_back({std::string(), color});
+    AppendDecoded(out.back().text, text);
 }
 
 } // namespace
 
 void RichText::Parse(std::string_view s, Color base, std::vector<RichTextRun>& out) {
     out.clear();
+    if (s.find_first_of("<&") == std::string_view::npos) {
+        if (s.empty()) return;
+        out.push_back({std::string(s), base});
+        return;
+    }
     if (s.find('<') == std::string_view::npos) {
         Append(out, s, base);
         return;
@@ -87,6 +117,26 @@ void RichText::Parse(std::string_view s, Color base, std::vector<RichTextRun>& o
             continue;
         }
         Append(out, s.substr(t.begin, t.end - t.begin), colors.back());
+    }
+}
+
+std::string RichText::Escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    AppendEscaped(out, text);
+    return out;
+}
+
+void RichText::AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
 }
 

@@ -86,6 +86,20 @@ const ScoreItem* GameTables::GetScoreItemById(int id) const {
         RowsOf(scoreItems), [id](const ScoreItem& r) { return r.skinId == id; }, "没有 ScoreItem");
 }
 
+const SkinItem* GameTables::FindSkin(int id) const {
+    if (skins)
+        for (const SkinItem& row : skins->items)
+            if (row.skinId == id) return &row;
+    return nullptr;
+}
+
+const ScoreItem* GameTables::FindScoreItem(int id) const {
+    if (scoreItems)
+        for (const ScoreItem& row : scoreItems->items)
+            if (row.skinId == id) return &row;
+    return nullptr;
+}
+
 const MaxValueItem* GameTables::GetSkillMaxConfigByGrade(int grade) const {
     return FirstOrLast(
         RowsOf(skillMax), [grade](const MaxValueItem& r) { return r.skillGrade == grade; },
@@ -119,8 +133,13 @@ const CountryItem* GameTables::GetCountryByID(int id) const {
 
 std::vector<const CountryItem*> GameTables::GetCountryByContinent(std::string_view name) const {
     std::vector<const CountryItem*> found;
+    GetCountryByContinent(name, found);
+    return found;
+}
+
+void GameTables::GetCountryByContinent(std::string_view name, std::vector<const CountryItem*>& out) const {
+    out.clear();
     if (countries)
         for (const CountryItem& row : countries->items)
-            if (row.Continent == name) found.push_back(&row);
-    return found;
+            if (row.Continent == name) out.push_back(&row);
 }

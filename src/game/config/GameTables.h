@@ -39,6 +39,9 @@ public:
 
     const SkinItem* GetSkinConfigById(int id) const;
     const ScoreItem* GetScoreItemById(int id) const;
+    // The row with exactly this id, or none (nothing is logged): whether the table has one.
+    const SkinItem* FindSkin(int id) const;
+    const ScoreItem* FindScoreItem(int id) const;
     const MaxValueItem* GetSkillMaxConfigByGrade(int grade) const;
     const AddPointsItem* GetSkillAddCofigByGrade(int grade) const;
     const SubPointsItem* GetSkillSubCofigByGrade(int grade) const;
@@ -46,6 +49,8 @@ public:
     const CountryItem* GetCountryByID(int id) const;
     // Every country of that continent (compared exactly), in table order.
     std::vector<const CountryItem*> GetCountryByContinent(std::string_view name) const;
+    // The same into `out` (cleared first; it keeps its capacity).
+    void GetCountryByContinent(std::string_view name, std::vector<const CountryItem*>& out) const;
 
     // Rows of a table; 0 for one that did not load.
     size_t SkillMaxRowCount() const { return skillMax ? skillMax->items.size() : 0; }

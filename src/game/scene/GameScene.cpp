@@ -390,6 +390,8 @@ GameObject& MakePickupSkin(int id, Transform* parent) {
     skin.autobiography = true;
     skin.rorateGo = o.ref();
     skin.roatePos = {0, 0, 0.6f};
+    skin.selectSprite = {std::string("Pickup/") + look.name + "Locked",
+                         std::string("Pickup/") + look.name + "Select"};
     o.AddComponent<PickupBob>();
     return o;
 }

@@ -12,6 +12,7 @@ void ScenePictures::Load(engine::AssetBundleLoader* loader) {
     glows_ = SceneAtlas::Load(*loader, render->textures(), kGlows);
     sky_ = SceneAtlas::Load(*loader, render->textures(), kSky);
     scenery_ = SceneAtlas::Load(*loader, render->textures(), kScenery);
+    panels_ = SceneAtlas::Load(*loader, render->textures(), kPanels);
 }
 
 const ScenePictures* ScenePictures::Find() {
@@ -20,7 +21,7 @@ const ScenePictures* ScenePictures::Find() {
 
 void ScenePictures::OnDestroy() {
     if (!loader_) return;
-    for (SceneAtlas* atlas : {&sprites_, &glows_, &sky_, &scenery_})
+    for (SceneAtlas* atlas : {&sprites_, &glows_, &sky_, &scenery_, &panels_})
         atlas->Release(*loader_);
     loader_ = nullptr;
 }

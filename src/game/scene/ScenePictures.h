@@ -17,8 +17,9 @@ class ScenePictures final : public engine::Component {
 public:
     // Alpha-blended sprites (skins, pickups, blocks, anchor, sparks, shards), additive glows, the skies of
     // the level scenes and their scenery.
+    // The panels' cell looks, badges, bars, medals and toggles have an atlas of their own.
     static constexpr std::string_view kSprites = "GameSprites", kGlows = "GameGlows", kSky = "Sky",
-                                      kScenery = "Scenery";
+                                      kScenery = "Scenery", kPanels = "Panels";
 
     // Loads the four atlases through the loader; none: nothing is loaded and nothing is logged.
     void Load(engine::AssetBundleLoader* loader);
@@ -27,6 +28,7 @@ public:
     const SceneAtlas& glows() const { return glows_; }
     const SceneAtlas& sky() const { return sky_; }
     const SceneAtlas& scenery() const { return scenery_; }
+    const SceneAtlas& panels() const { return panels_; }
 
     // The running scene's pictures, or null.
     static const ScenePictures* Find();
@@ -36,5 +38,5 @@ protected:
 
 private:
     engine::AssetBundleLoader* loader_ = nullptr;
-    SceneAtlas sprites_, glows_, sky_, scenery_;
+    SceneAtlas sprites_, glows_, sky_, scenery_, panels_;
 };

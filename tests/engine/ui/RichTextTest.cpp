@@ -38,3 +38,34 @@ TEST(RichText, ColourTagsNestAndWhatIsUnpairedOrMalformedShowsAsText) {
         EXPECT_EQ(runs, c.runs) << c.markup;
     }
 }
+
+TEST(RichText, EntitiesShowTheMarkupCharactersAndNeverMakeATag) {
+    struct Case {
+        const char* markup;
+        std::vector<RichTextRun> runs;
+    };
+    const Case cases[] = {
+        {"a &lt; b &gt; c &amp; d", {{"a < b > c & d", kBase}}},
+        {"&lt;color=#FF0000FF&gt;x&lt;/color&gt;", {{"<color=#FF0000FF>x</color>", kBase}}},
+        {"<color=#FF0000FF>&lt;/color&gt;y</color>", {{"</color>y", kRed}}},
+        // A '&' that starts no entity is itself; "&amp;lt;" is '&' then "lt;".
+        {"R&D &copy; &", {{"R&D &copy; &", kBase}}},
+        {"&amp;lt;", {{"&lt;", kBase}}},
+    };
+    std::vector<RichTextRun> runs;
+    for (const Case& c : cases) {
+        RichText::Parse(c.markup, kBase, runs);
+        EXPECT_EQ(runs, c.runs) << c.markup;
+    }
+}
+
+TEST(RichText, AnEscapedTextInsideAColourIsShownExactlyAsTyped) {
+    const char* typed[] = {"<b>", "a</color><color=#00FF00FF>b", "&lt;", "R&D", "<color=#FF0000FF>", "&&<>"};
+    std::vector<RichTextRun> runs;
+    for (const char* text : typed) {
+        RichText::Parse("<color=#FF0000FF>" + RichText::Escape(text) + "</color>", kBase, runs);
+        ASSERT_EQ(runs.size(), 1u) << text;
+        EXPECT_EQ(runs[0].text, text);
+        EXPECT_EQ(runs[0].color, kRed) << text;
+    }
+}
