@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
                    "Folder of the SQLite file (default $XDG_DATA_HOME/Tetherorb/services)");
     cli.add_option("--ad-rules", adRules, "The ad rule file served at /Config/8/1/ADRuleCfg_Android.json")
         ->check(CLI::ExistingFile);
+    std::string pictures;
+    cli.add_option("--pictures", pictures,
+                   "Folder of the PNG and JPEG pictures served at /pictures/NAME (default DATA-DIR/pictures)");
     cli.add_option("--threads", server.threads, "I/O threads")
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
@@ -79,6 +82,9 @@ int main(int argc, char** argv) {
     if (db.empty())
         db = ((dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "services.db").string();
     handler.adRulesFile = adRules;
+    handler.picturesFolder = pictures.empty()
+                                 ? (dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir)) / "pictures"
+                                 : std::filesystem::path(pictures);
     try {
         bool postgresUri = db.starts_with("postgresql://") || db.starts_with("postgres://");
         server.storageThreads = storageThreads >= 0 ? storageThreads : postgresUri ? 32 : 0;
