@@ -1,5 +1,7 @@
 #include "app/UIDemo.h"
 
+#include "app/DemoLayout.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -50,17 +52,6 @@ const Color kPrimary = Hex("#FF7A3C");
 const Color kSecondary = Hex("#3A4180");
 const Color kGold = Hex("#FFD34D");
 const Color kSecondaryText = Hex("#B8C0FF");
-
-// A rectangle placed by its top left corner, (x, y) down from its parent's top left.
-RectTransform& Place(GameObject& o, Transform* parent, float x, float y, float w, float h) {
-    RectTransform& rt = *o.rectTransform();
-    rt.SetParent(parent, false);
-    rt.SetAnchors({0, 1}, {0, 1});
-    rt.SetPivot({0, 1});
-    rt.SetSizeDelta({w, h});
-    rt.SetAnchoredPosition({x, -y});
-    return rt;
-}
 
 RectTransform& Stretch(GameObject& o, Transform* parent) {
     RectTransform& rt = *o.rectTransform();

@@ -1,6 +1,7 @@
 #include "ui/HUDMgr.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "ui/GTransform.h"
@@ -42,7 +43,14 @@ void HUDMgr::UpdateItems() {
         if (!Live(item)) continue;
         const engine::Vector3 screen = GTransform::World2ScreenPos(item.target->position(), *item.targetCamera);
         const engine::Vector3 at{screen.x, screen.y, item.followZ};
-        item.follow->SetPosition(item.hasFollowCamera ? GTransform::Screen2WorldPos(at, *item.followCamera) : at);
+        const engine::Vector3 world = item.hasFollowCamera ? GTransform::Screen2WorldPos(at, *item.followCamera) : at;
+        // A UI follower keeps its layout: its anchored position moves with it.
+        if (auto* rect = item.follow->gameObject().rectTransform()) {
+            engine::Transform* parent = rect->parent();
+            rect->SetLocalPositionKeepingLayout(parent ? parent->InverseTransformPoint(world) : world);
+        } else {
+            item.follow->SetPosition(world);
+        }
     }
 }
 
