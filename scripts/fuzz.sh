@@ -62,6 +62,7 @@ lib_sources=(
     src/engine/platform/Settings.cpp src/engine/platform/SystemInfo.cpp
     src/engine/platform/internal/DesktopAndroidClasses.cpp src/engine/platform/DeviceIdentifier.cpp
     src/base/CommonTool.cpp src/base/NXSDK.cpp src/base/Texture2D.cpp
+    src/ui/internal/PictureCodec.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")

@@ -9,7 +9,7 @@
 namespace NXBasic::UI {
 
 void CircularList::InitData(int cellcountX, int cellcountY, RenderHandler onRender) {
-    _onRender = std::move(onRender);
+    _onRender = onRender ? std::make_shared<RenderHandler>(std::move(onRender)) : nullptr;
     if (!_container) _container = gameObject().rectTransform();
     if (engine::RectTransform* c = _container.Get()) {
         // The pivot moves to the top left corner with the rectangle left where it is.
@@ -72,15 +72,19 @@ void CircularList::UpdateRender(bool force) {
         return;
     oldPos = p;
     const IntVector2 first = FirstDataPos();
-    for (int x = first.x; x < first.x + cell_xcount; ++x)
-        for (int y = first.y; y < first.y + cell_ycount; ++y) {
+    const std::shared_ptr<RenderHandler> render = _onRender;
+    // The grid as it is now: a handler that changes it takes effect on the next redraw.
+    const int columns = cell_xcount, rows = cell_ycount;
+    for (int x = first.x; x < first.x + columns; ++x)
+        for (int y = first.y; y < first.y + rows; ++y) {
             const bool inData = x < data_xcount && y < data_ycount;
             const int data = inData ? DataIndex(x, y) : -1;
             const int cell = CellIndex(x, y);
+            if (cell < 0) return; // the handler emptied the grid
             // Recorded first, so a forced redraw also remembers what it drew.
             const bool changed = CheckChangeAndRecord(cell, data);
-            if ((changed || force) && _onRender)
-                _onRender(cell, data, {_cellSize.x * x, -_cellSize.y * y, 0});
+            if ((changed || force) && render)
+                (*render)(cell, data, {_cellSize.x * x, -_cellSize.y * y, 0});
         }
 }
 

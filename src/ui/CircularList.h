@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,7 +59,8 @@ protected:
     void Update() override { UpdateRender(false); }
 
 private:
-    RenderHandler _onRender;
+    // Shared, so that a handler that sets another one (InitData from inside it) finishes its own call.
+    std::shared_ptr<RenderHandler> _onRender;
     int data_xcount = 0, data_ycount = 0;
     int cell_xcount = 0, cell_ycount = 0;
     std::vector<int> recordArr;

@@ -2,6 +2,7 @@
 // touch area.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "UIFrameworkFixture.h"
@@ -186,6 +187,30 @@ TEST_F(CircularListTest, AnEmptyCellGridOrCellSizeDrawsNothing) {
     }
     Frames();
     EXPECT_TRUE(draws.empty());
+}
+
+TEST_F(CircularListTest, AHandlerMayChangeTheListFromInsideItsCall) {
+    GameObject& o = GameObject::CreateUI("List");
+    auto& list = o.AddComponent<CircularList>();
+    list._cellSize = {100, 50};
+    int first = 0, second = 0;
+    std::string captured(64, 'x'); // a handler too large to sit inside std::function
+    list.InitData(1, 5, [&, captured](int, int, Vector3) {
+        ++first;
+        if (first == 2) {
+            // A new grid and handler while this one runs; then an empty grid, then a redraw from inside.
+            list.InitData(1, 0, [&](int, int, Vector3) { ++second; });
+            list.RefreshData(1, 100);
+            list.InitData(1, 3, [&, captured](int, int, Vector3) { ++second; });
+        }
+        EXPECT_EQ(captured.size(), 64u);
+    });
+    list._container->SetAnchoredPosition({0, 0});
+    list.RefreshData(1, 100);
+    EXPECT_EQ(first, 5); // the redraw that began goes on with its handler
+    EXPECT_EQ(second, 0);
+    list.RefreshData(1, 100);
+    EXPECT_EQ(second, 3);
 }
 
 TEST_F(CircularListTest, InitMovesThePivotToTheTopLeftKeepingTheRectangleInPlace) {

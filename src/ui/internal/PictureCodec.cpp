@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -19,13 +20,32 @@ int Be16(std::span<const std::byte> b, size_t at) {
     return (std::to_integer<int>(b[at]) << 8) | std::to_integer<int>(b[at + 1]);
 }
 
+uint32_t Be32(std::span<const std::byte> b, size_t at) {
+    return static_cast<uint32_t>(Be16(b, at)) << 16 | static_cast<uint32_t>(Be16(b, at + 2));
+}
+
+// Every chunk of a PNG lies inside the bytes, up to IEND. The PNG reader underneath reads a chunk that runs
+// past the end from a buffer it does not refill, and can go round an ancillary chunk's CRC warning for
+// ever: a truncated picture must never reach it.
+bool PngChunksComplete(std::span<const std::byte> b) {
+    size_t at = 8;
+    while (at + 12 <= b.size()) {
+        const uint64_t length = Be32(b, at);
+        if (at + 12 + length > b.size()) return false;
+        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + static_cast<size_t>(length);
+    }
+    return false;
+}
+
 } // namespace
 
 bool PictureSize(std::span<const std::byte> b, int& width, int& height) {
     static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (b.size() >= 24 && std::memcmp(b.data(), kPng, 8) == 0) {
-        width = (Be16(b, 16) << 16) | Be16(b, 18);
-        height = (Be16(b, 20) << 16) | Be16(b, 22);
+        if (!PngChunksComplete(b)) return false;
+        width = static_cast<int>(std::min<uint32_t>(Be32(b, 16), 1u << 30));
+        height = static_cast<int>(std::min<uint32_t>(Be32(b, 20), 1u << 30));
         return width > 0 && height > 0;
     }
     if (b.size() < 4 || Be16(b, 0) != 0xFFD8) return false;
@@ -52,7 +72,7 @@ bool PictureSize(std::span<const std::byte> b, int& width, int& height) {
 std::shared_ptr<Texture2D> DecodePicture(std::span<const std::byte> bytes, int maxSide, std::string& error) {
     int w = 0, h = 0;
     if (!PictureSize(bytes, w, h)) {
-        error = "not a PNG or JPEG picture";
+        error = "not a whole PNG or JPEG picture";
         return nullptr;
     }
     if (w > maxSide || h > maxSide) {
@@ -67,6 +87,10 @@ std::shared_ptr<Texture2D> DecodePicture(std::span<const std::byte> bytes, int m
     h = texture->height();
     if (w < 1 || h < 1 || px.size() != static_cast<size_t>(w) * h * 4) {
         error = "the picture decoded to no pixels";
+        return nullptr;
+    }
+    if (w > maxSide || h > maxSide) {
+        error = "the picture decoded larger than its header said";
         return nullptr;
     }
     auto picture = std::make_shared<Texture2D>(w, h);

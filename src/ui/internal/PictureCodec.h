@@ -16,7 +16,8 @@ class Texture;
 
 namespace NXBasic::UI::internal {
 
-// The size a PNG or JPEG header gives; false for anything else.
+// The size a PNG or JPEG header gives; false for anything else, and for a PNG whose chunks do not all lie
+// inside the bytes (a truncated file).
 bool PictureSize(std::span<const std::byte> bytes, int& width, int& height);
 std::shared_ptr<NXBasic::Common::Texture2D> DecodePicture(std::span<const std::byte> bytes, int maxSide,
                                                           std::string& error);
