@@ -155,7 +155,8 @@ void BM_ReopenHiddenWindow(benchmark::State& state) {
             twin.transform().SetParent(layer, false);
         },
         "allocs_per_reopen");
-    if (f.loader->ReferenceCount(WindowFixture::kPath) != 1) state.SkipWithError("the window was loaded again");
+    if (f.loader->ReferenceCount(WindowFixture::kPath) != 1)
+        state.SkipWithError("the window was loaded again");
 }
 
 void BM_FloatingMessagesFrame(benchmark::State& state) {

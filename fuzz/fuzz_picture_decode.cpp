@@ -23,13 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     auto picture = DecodePicture(bytes, kMaxSide, error);
     if (!picture) return 0;
-    fuzzsupport::Check(sized && w <= kMaxSide && h <= kMaxSide, "a decoded picture had a header within the cap");
-    fuzzsupport::Check(picture->width() <= kMaxSide && picture->height() <= kMaxSide, "the decoded picture is within the cap");
+    fuzzsupport::Check(sized && w <= kMaxSide && h <= kMaxSide,
+                       "a decoded picture had a header within the cap");
+    fuzzsupport::Check(picture->width() <= kMaxSide && picture->height() <= kMaxSide,
+                       "the decoded picture is within the cap");
     for (bool jpeg : {false, true}) {
         std::string encoded;
         fuzzsupport::Check(EncodePicture(*picture, jpeg, encoded, error), "a decoded picture encodes");
         auto again = DecodePicture(std::as_bytes(std::span(encoded.data(), encoded.size())), kMaxSide, error);
-        fuzzsupport::Check(again && again->width() == picture->width() && again->height() == picture->height(),
+        fuzzsupport::Check(again && again->width() == picture->width() &&
+                               again->height() == picture->height(),
                            "an encoded picture decodes to its size");
     }
     return 0;

@@ -8,8 +8,8 @@
 namespace app {
 
 // A rectangle placed by its top left corner, (x, y) down from its parent's top left.
-inline engine::RectTransform& Place(engine::GameObject& o, engine::Transform* parent, float x, float y, float w,
-                                    float h) {
+inline engine::RectTransform& Place(engine::GameObject& o, engine::Transform* parent, float x, float y,
+                                    float w, float h) {
     engine::RectTransform& rt = *o.rectTransform();
     rt.SetParent(parent, false);
     rt.SetAnchors({0, 1}, {0, 1});

@@ -86,9 +86,10 @@ GameObject& MakePanelWindow(Transform* parent) {
     if (parent) window.transform().SetParent(parent, false);
     auto& panel = window.AddComponent<DemoPanel>();
     Image& face = Panel(&window.transform(), "Face", 24, 120, 672, 112, "#2A3170EB");
-    Caption(&face.transform(), "Title", 24, 10, 624, 40, "窗口 Window (CloseType 1)", 30, TextAnchor::MiddleLeft,
-            "#FFD34D");
-    panel.status = &Caption(&face.transform(), "Status", 24, 56, 624, 44, "", 26, TextAnchor::MiddleLeft, "#B8C0FF");
+    Caption(&face.transform(), "Title", 24, 10, 624, 40, "窗口 Window (CloseType 1)", 30,
+            TextAnchor::MiddleLeft, "#FFD34D");
+    panel.status =
+        &Caption(&face.transform(), "Status", 24, 56, 624, 44, "", 26, TextAnchor::MiddleLeft, "#B8C0FF");
     return window;
 }
 
@@ -171,13 +172,15 @@ UIFrameworkDemo& UIFrameworkDemo::Build(engine::AssetBundleLoader* loader) {
     score.font = &font;
     score.showZreo = true;
     for (int i = 0; i < 8; ++i) {
-        Image& slot = Node(&row.transform(), "Slot", 45.0f * static_cast<float>(i), 0, 40, 60).AddComponent<Image>();
+        Image& slot =
+            Node(&row.transform(), "Slot", 45.0f * static_cast<float>(i), 0, 40, 60).AddComponent<Image>();
         slot.raycastTarget = false;
         score.numbers.emplace_back(&slot);
     }
     demo.gun = &row.AddComponent<UINumGun>();
     demo.gun->num = &score;
-    Caption(page, "ScoreLabel", 48, 338, 360, 32, "UINumber + UINumGun", 22, TextAnchor::MiddleLeft, "#B8C0FF");
+    Caption(page, "ScoreLabel", 48, 338, 360, 32, "UINumber + UINumGun", 22, TextAnchor::MiddleLeft,
+            "#B8C0FF");
     GameObject& counter = Node(page, "Counter", 560, 302, 0, 0);
     auto& x = counter.AddComponent<UINumberX>();
     x.font = &font;
@@ -222,7 +225,8 @@ UIFrameworkDemo& UIFrameworkDemo::Build(engine::AssetBundleLoader* loader) {
         head.SetCornerRadius(0);
         demo.headImages.emplace_back(&head);
     }
-    demo.headStatus = &Caption(page, "HeadStatus", 48, 828, 624, 36, "", 22, TextAnchor::MiddleLeft, "#B8C0FF");
+    demo.headStatus =
+        &Caption(page, "HeadStatus", 48, 828, 624, 36, "", 22, TextAnchor::MiddleLeft, "#B8C0FF");
     demo.heads = std::make_unique<HeadTool>(demo);
 
     // The recycling grid: 10,000 items, 4 columns, 24 cells.
@@ -245,11 +249,13 @@ UIFrameworkDemo& UIFrameworkDemo::Build(engine::AssetBundleLoader* loader) {
         if (!shown) return;
         image->rectTransform().SetAnchoredPosition({pos.x + 4, pos.y - 4});
         image->SetColor(Html(data % 7 == 0 ? "#2A3170" : "#3A4180"));
-        if (auto* label = image->gameObject().GetComponentInChildren<Text>()) label->SetText(Format("#{0}", data + 1));
+        if (auto* label = image->gameObject().GetComponentInChildren<Text>())
+            label->SetText(Format("#{0}", data + 1));
     });
     list.RefreshData(kColumns, (kItems + kColumns - 1) / kColumns);
     demo.list = &list;
-    demo.listStatus = &Caption(page, "ListTitle", 24, 1212, 672, 40, "", 22, TextAnchor::MiddleCenter, "#B8C0FF");
+    demo.listStatus =
+        &Caption(page, "ListTitle", 24, 1212, 672, 40, "", 22, TextAnchor::MiddleCenter, "#B8C0FF");
     return demo;
 }
 
@@ -281,14 +287,17 @@ void UIFrameworkDemo::LoadHeads() {
 }
 
 void UIFrameworkDemo::OpenPanel() {
-    ui->CreateUIByPathAsync(std::string(kPanelWindow), [this](GameObject* window) {
-        auto* panel = window ? window->GetComponent<DemoPanel>() : nullptr;
-        if (!panel) return;
-        ++opens;
-        if (panel->status)
-            panel->status->SetText(Format("窗口 #{0} · 打开 {1} 次 · 载入 {2} 次", panel->GUID, opens,
-                                          loader ? loader->ReferenceCount(kPanelWindow) : 0));
-    }, true);
+    ui->CreateUIByPathAsync(
+        std::string(kPanelWindow),
+        [this](GameObject* window) {
+            auto* panel = window ? window->GetComponent<DemoPanel>() : nullptr;
+            if (!panel) return;
+            ++opens;
+            if (panel->status)
+                panel->status->SetText(Format("窗口 #{0} · 打开 {1} 次 · 载入 {2} 次", panel->GUID, opens,
+                                              loader ? loader->ReferenceCount(kPanelWindow) : 0));
+        },
+        true);
 }
 
 void UIFrameworkDemo::Update() {
@@ -306,7 +315,8 @@ void UIFrameworkDemo::Update() {
             messages->ShowSimpleMsg(texts[(frame_ / 40) % 3], 2);
         }
     if (gun && !gun->rolling()) {
-        gun->SetData(static_cast<int32_t>(gun->num->Value()), static_cast<int32_t>(gun->num->Value()) + 12345, 3.0f);
+        gun->SetData(static_cast<int32_t>(gun->num->Value()), static_cast<int32_t>(gun->num->Value()) + 12345,
+                     3.0f);
         gun->GunDong();
     }
     if (frameNumber) frameNumber->SetValue(frame_);
@@ -328,7 +338,8 @@ void UIFrameworkDemo::Update() {
         for (size_t i = 0; i < orbs.size(); ++i)
             if (orbs[i]) {
                 const float a = t * (0.9f + 0.25f * static_cast<float>(i)) + 2.1f * static_cast<float>(i);
-                orbs[i]->SetPosition({centre.x + rx * std::cos(a), centre.y - ry * 0.2f + ry * std::sin(2 * a), 0});
+                orbs[i]->SetPosition(
+                    {centre.x + rx * std::cos(a), centre.y - ry * 0.2f + ry * std::sin(2 * a), 0});
             }
     }
     // The heads: downloaded first; two seconds later forgotten and loaded again, from the cache files.
@@ -338,7 +349,8 @@ void UIFrameworkDemo::Update() {
         LoadHeads();
     }
     if (headStatus && heads)
-        headStatus->SetText(Format("HeadTool: 下载 {0} 次 · 从缓存读回 {1} 个", heads->downloads(), fromCache));
+        headStatus->SetText(
+            Format("HeadTool: 下载 {0} 次 · 从缓存读回 {1} 个", heads->downloads(), fromCache));
     // The grid scrolls down by itself and starts again at the end.
     if (list && list->_container) {
         RectTransform& content = *list->_container;
@@ -347,7 +359,8 @@ void UIFrameworkDemo::Update() {
         p.y = p.y + 9 > end ? 0 : p.y + 9;
         content.SetAnchoredPosition(p);
         if (listStatus)
-            listStatus->SetText(Format("CircularList: {0} 项 · 24 个格子 · 第 {1} 行", kItems, list->FirstDataPos().y + 1));
+            listStatus->SetText(
+                Format("CircularList: {0} 项 · 24 个格子 · 第 {1} 行", kItems, list->FirstDataPos().y + 1));
     }
 }
 

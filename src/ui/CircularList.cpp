@@ -37,8 +37,10 @@ void CircularList::GoTo(int x, int y) {
 
 int CircularList::DataIndex(int x, int y) const {
     switch (_rankType) {
-        case RankType::Horizontal: return data_xcount * y + x;
-        case RankType::Vertical: return data_ycount * x + y;
+        case RankType::Horizontal:
+            return data_xcount * y + x;
+        case RankType::Vertical:
+            return data_ycount * x + y;
     }
     return -1;
 }
@@ -83,8 +85,7 @@ void CircularList::UpdateRender(bool force) {
             if (cell < 0) return; // the handler emptied the grid
             // Recorded first, so a forced redraw also remembers what it drew.
             const bool changed = CheckChangeAndRecord(cell, data);
-            if ((changed || force) && render)
-                (*render)(cell, data, {_cellSize.x * x, -_cellSize.y * y, 0});
+            if ((changed || force) && render) (*render)(cell, data, {_cellSize.x * x, -_cellSize.y * y, 0});
         }
 }
 

@@ -41,9 +41,11 @@ const HUDMgr::Item* HUDMgr::Find(const std::string& key) const {
 void HUDMgr::UpdateItems() {
     for (auto& [key, item] : itemDic) {
         if (!Live(item)) continue;
-        const engine::Vector3 screen = GTransform::World2ScreenPos(item.target->position(), *item.targetCamera);
+        const engine::Vector3 screen =
+            GTransform::World2ScreenPos(item.target->position(), *item.targetCamera);
         const engine::Vector3 at{screen.x, screen.y, item.followZ};
-        const engine::Vector3 world = item.hasFollowCamera ? GTransform::Screen2WorldPos(at, *item.followCamera) : at;
+        const engine::Vector3 world =
+            item.hasFollowCamera ? GTransform::Screen2WorldPos(at, *item.followCamera) : at;
         // A UI follower keeps its layout: its anchored position moves with it.
         if (auto* rect = item.follow->gameObject().rectTransform()) {
             engine::Transform* parent = rect->parent();

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <fstream>
-#include <stdexcept>
 #include <iterator>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -109,10 +109,12 @@ struct Job {
     void ReadCache() {
         if (!std::filesystem::exists(file)) return;
         std::string bytes, error;
-        if (ReadCapped(file, bytes)) picture = internal::DecodePicture(Bytes(bytes), HeadTool::kMaxSide, error);
+        if (ReadCapped(file, bytes))
+            picture = internal::DecodePicture(Bytes(bytes), HeadTool::kMaxSide, error);
         if (picture) return;
         // A truncated or foreign file: gone, and the picture is fetched again.
-        XDebug::LogWarning("HeadTool: dropping the unreadable cache file " + file.string() + " of " + address);
+        XDebug::LogWarning("HeadTool: dropping the unreadable cache file " + file.string() + " of " +
+                           address);
         std::error_code ec;
         std::filesystem::remove(file, ec);
     }

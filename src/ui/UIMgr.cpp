@@ -50,7 +50,8 @@ UIMgr::UIMgr(engine::AssetBundleLoader* assets) : assets_(assets) {
     CanvasTrans = root->rectTransform();
     Canvas = root->GetComponent<engine::Canvas>();
     UICamera = engine::Camera::main();
-    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    const float aspect =
+        static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
     if (aspect > 16.0f / 9.0f)
         if (auto* scaler = root->GetComponent<engine::CanvasScaler>()) scaler->matchWidthOrHeight = 1.0f;
     InitUIType(*main);

@@ -82,9 +82,12 @@ public:
     void CreateUIByPathAsync(const std::string& uiPath, WindowCallback act, bool onlyOne);
     template <typename T>
     void CreateUIByPathAsync(const std::string& uiPath, std::function<void(T*)> act, bool onlyOne) {
-        CreateUIByPathAsyncEx(uiPath, [act = std::move(act)](engine::GameObject* window) {
-            if (act) act(window ? window->GetComponent<T>() : nullptr);
-        }, onlyOne);
+        CreateUIByPathAsyncEx(
+            uiPath,
+            [act = std::move(act)](engine::GameObject* window) {
+                if (act) act(window ? window->GetComponent<T>() : nullptr);
+            },
+            onlyOne);
     }
     void CreateUIByPathAsyncEx(const std::string& uiPath, WindowCallback act, bool onlyOne);
 

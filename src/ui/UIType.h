@@ -24,8 +24,8 @@ enum class UIType : int32_t {
 struct UILayerInfo {
     UIType type;
     std::string_view name;
-    float depthOffset;   // the layer's anchored position along the view axis
-    bool ownCanvas;      // the layer draws at sortingOrder with a canvas of its own
+    float depthOffset; // the layer's anchored position along the view axis
+    bool ownCanvas;    // the layer draws at sortingOrder with a canvas of its own
     int sortingOrder;
 };
 

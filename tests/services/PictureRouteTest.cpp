@@ -29,7 +29,8 @@ protected:
         std::ofstream(folder_.Path() / "secret.png") << "outside the folder";
         std::filesystem::create_symlink(folder_.Path() / "secret.png", pictures_ / "link.png");
         std::filesystem::create_directories(pictures_ / "sub.png");
-        std::ofstream(pictures_ / "big.png", std::ios::binary) << std::string(PictureRoute::kMaxBytes + 1, 'x');
+        std::ofstream(pictures_ / "big.png", std::ios::binary)
+            << std::string(PictureRoute::kMaxBytes + 1, 'x');
         storage_ = OpenStorage((folder_.Path() / "services.db").string(), 1);
         HandlerOptions options;
         options.picturesFolder = pictures_;
@@ -66,12 +67,11 @@ TEST_F(PictureRouteTest, ServesThePicturesOfItsFolderWithTheirType) {
 }
 
 TEST_F(PictureRouteTest, NothingOutsideTheFolderOrOtherThanAPictureIsServed) {
-    const char* cases[] = {"/pictures/../secret.png",       "/pictures/%2e%2e/secret.png",
-                           "/pictures/..%2fsecret.png",     "/pictures/link.png",
-                           "/pictures/sub.png",             "/pictures/.hidden.png",
-                           "/pictures/notes.txt",           "/pictures/missing.png",
-                           "/pictures/",                    "/pictures//etc/passwd.png",
-                           "/pictures/big.png",             "/pictures/a\\..\\secret.png"};
+    const char* cases[] = {
+        "/pictures/../secret.png",   "/pictures/%2e%2e/secret.png", "/pictures/..%2fsecret.png",
+        "/pictures/link.png",        "/pictures/sub.png",           "/pictures/.hidden.png",
+        "/pictures/notes.txt",       "/pictures/missing.png",       "/pictures/",
+        "/pictures//etc/passwd.png", "/pictures/big.png",           "/pictures/a\\..\\secret.png"};
     for (const char* target : cases) {
         auto r = client_->Get(target);
         ASSERT_TRUE(r) << target;

@@ -54,14 +54,17 @@ protected:
         storage = tetherorb::services::OpenStorage((serviceFolder.Path() / "services.db").string(), 1);
         tetherorb::services::HandlerOptions options;
         options.picturesFolder = pictures;
-        handler = std::make_unique<tetherorb::services::ServiceHandler>(*storage, options, [](const std::string&) {});
+        handler = std::make_unique<tetherorb::services::ServiceHandler>(*storage, options,
+                                                                        [](const std::string&) {});
         tetherorb::services::ServerOptions serverOptions;
         serverOptions.port = 0;
         server = std::make_unique<tetherorb::services::HttpServer>(*handler, serverOptions);
         server->Start();
         host = &engine::GameObject::Create("Host").AddComponent<Host>();
         heads = std::make_unique<HeadTool>(*host);
-        heads->OnFinsh().Add([this](const std::string& a, const SpritePtr& s) { finished.push_back({a, s}); });
+        heads->OnFinsh().Add([this](const std::string& a, const SpritePtr& s) {
+            finished.push_back({a, s});
+        });
     }
     ~HeadToolTest() override {
         heads.reset();
@@ -83,8 +86,8 @@ protected:
     }
     static std::shared_ptr<Texture2D> DecodeFile(const std::filesystem::path& file) {
         std::string bytes = ReadFile(file), error;
-        return NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size())), 4096,
-                                                    error);
+        return NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(bytes.data(), bytes.size())),
+                                                    4096, error);
     }
 
     struct Finished {
@@ -149,14 +152,10 @@ TEST_F(HeadToolTest, AJpegAddressIsCachedAsJpeg) {
 }
 
 TEST_F(HeadToolTest, EveryAddressStaysInsideTheCacheFolderWithAFileOfItsOwn) {
-    const std::string cases[] = {"http://x/../../../etc/passwd",
-                                 "http://h:1/a",
-                                 "http://h.1/a",
-                                 "https://h/..\\..\\boot.ini",
-                                 "http:///",
-                                 "http://x/%2e%2e/%2e%2e/y.png",
-                                 "http://x/" + std::string(5000, 'a'),
-                                 "http://x/\n\0/y"};
+    const std::string cases[] = {
+        "http://x/../../../etc/passwd",       "http://h:1/a",   "http://h.1/a",
+        "https://h/..\\..\\boot.ini",         "http:///",       "http://x/%2e%2e/%2e%2e/y.png",
+        "http://x/" + std::string(5000, 'a'), "http://x/\n\0/y"};
     std::vector<std::filesystem::path> files;
     for (const std::string& address : cases) {
         const std::filesystem::path file = heads->CacheFile(address);
@@ -205,30 +204,31 @@ TEST_F(HeadToolTest, ATruncatedCacheFileIsDeletedAndThePictureFetchedAgain) {
 TEST(PictureDecoding, ATruncatedPngWithABrokenAncillaryChunkIsRefusedWithoutReadingIt) {
     // A bKGD chunk with a wrong CRC (a warning for the PNG reader, not an error) and an IDAT that runs past
     // the end: the reader underneath goes round the warning for ever on these bytes.
-    const std::string bad(
-        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x80"
-        "\x00\x00\x00\x80\x08\x02\x00\x00\x00\x4c\x5c\xf6\x9c\x00\x00\x06\x00\x62\x4b\x47"
-        "\x44\x00\xff\x00\xff\x00\xff\xa0\xbd\xa7\x93\x00\x00\x0d\xf1\x49\x44\x41\x54\x78"
-        "\x9c\xed\x9d\x79\x74\x14\x45\x1e\xc7\x7f\x55\xdd\x3d\x77\x42\x8e\x49\x80\x5c\x24"
-        "\x10\xc3\x91\x44\xae\x40\x44\xe4\x7a\x72\xab\x88\x1c\xae\xae\x2b\x2e\xe8\xf2\xbc"
-        "\x5d\x65\xdf\xea\x2a\x4f\x17\x11\x8f\xf5\x5a\x7c\xcb\x7a\xb0\xc2\x3e\xc5\xc7\xba"
-        "\x8a\x08\x72\x08\x82\xa8\x20\xe1\x48\x38\x24\x01\x16\x02\x81\x1c\x93\x3b\x99\x4c"
-        "\xe6\xec\xe9\xee\xda\x3f\xa2\x08\x01\x92\x4e\xcf\x4c\xd5\x00\xf3\x79\xf9\x03\x3a"
-        "\x5d\x5d\x55\xdf\x4a\xd5\xaf\xfa\xf7\xab\xaa\x46\x4f\x54\x10\x88\xc0\x0e\x9e\x44"
-        "\xf4\x67\x0a\x0f\x91\x16\x60\x4a\xa4\x07\x30\x86\x87\x48\x03\x30\x85\x27\x91\x2e"
-        "\xc0\xc4\x48\x4c\x94\x0f\x60\x06\x30\x26\x32\x0b\x62\x4c\xa4\x07\x30\x26\x62\x03"
-        "\x18\xc3\x93\x48\x0b\x30\x25\x32\x04\x31\x26\x32\x04\x31\x26\xf2\x22\xc6\x89\x50"
-        "\x4e\x47\x0d\x98\x48\x0f\x60\x4c\xc4\x06\x30\x26\xf2\x22\x0a\x1a\x0a\x00\x00\x00"
-        "\xc6\x98\x48\x0f\x60\x4c\xc4\x06\x30\x26\x32\x0b\x62\x0c\x66\x5d\x80\x6b\x9d\x2b"
-        "\xc3\x06\x88\x75\xe5\xbe\xb3\xc7\x7d\x15\x27\xc4\x9a\xb3\x52\x63\xb5\xe4\x68\x94"
-        "\x5b\x0d\x49\x48\x44\x52\x00\x00\x00\x80\x00\x00\x00\x80\x08\x02\x00\x00\x00\x4c"
-        "\x5c\xf6\x9c\x00\x00",
-        325);
+    const std::string bad("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x80"
+                          "\x00\x00\x00\x80\x08\x02\x00\x00\x00\x4c\x5c\xf6\x9c\x00\x00\x06\x00\x62\x4b\x47"
+                          "\x44\x00\xff\x00\xff\x00\xff\xa0\xbd\xa7\x93\x00\x00\x0d\xf1\x49\x44\x41\x54\x78"
+                          "\x9c\xed\x9d\x79\x74\x14\x45\x1e\xc7\x7f\x55\xdd\x3d\x77\x42\x8e\x49\x80\x5c\x24"
+                          "\x10\xc3\x91\x44\xae\x40\x44\xe4\x7a\x72\xab\x88\x1c\xae\xae\x2b\x2e\xe8\xf2\xbc"
+                          "\x5d\x65\xdf\xea\x2a\x4f\x17\x11\x8f\xf5\x5a\x7c\xcb\x7a\xb0\xc2\x3e\xc5\xc7\xba"
+                          "\x8a\x08\x72\x08\x82\xa8\x20\xe1\x48\x38\x24\x01\x16\x02\x81\x1c\x93\x3b\x99\x4c"
+                          "\xe6\xec\xe9\xee\xda\x3f\xa2\x08\x01\x92\x4e\xcf\x4c\xd5\x00\xf3\x79\xf9\x03\x3a"
+                          "\x5d\x5d\x55\xdf\x4a\xd5\xaf\xfa\xf7\xab\xaa\x46\x4f\x54\x10\x88\xc0\x0e\x9e\x44"
+                          "\xf4\x67\x0a\x0f\x91\x16\x60\x4a\xa4\x07\x30\x86\x87\x48\x03\x30\x85\x27\x91\x2e"
+                          "\xc0\xc4\x48\x4c\x94\x0f\x60\x06\x30\x26\x32\x0b\x62\x4c\xa4\x07\x30\x26\x62\x03"
+                          "\x18\xc3\x93\x48\x0b\x30\x25\x32\x04\x31\x26\x32\x04\x31\x26\xf2\x22\xc6\x89\x50"
+                          "\x4e\x47\x0d\x98\x48\x0f\x60\x4c\xc4\x06\x30\x26\xf2\x22\x0a\x1a\x0a\x00\x00\x00"
+                          "\xc6\x98\x48\x0f\x60\x4c\xc4\x06\x30\x26\x32\x0b\x62\x0c\x66\x5d\x80\x6b\x9d\x2b"
+                          "\xc3\x06\x88\x75\xe5\xbe\xb3\xc7\x7d\x15\x27\xc4\x9a\xb3\x52\x63\xb5\xe4\x68\x94"
+                          "\x5b\x0d\x49\x48\x44\x52\x00\x00\x00\x80\x00\x00\x00\x80\x08\x02\x00\x00\x00\x4c"
+                          "\x5c\xf6\x9c\x00\x00",
+                          325);
     std::string error;
-    EXPECT_EQ(NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(bad.data(), bad.size())), 4096, error),
-              nullptr);
+    EXPECT_EQ(
+        NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(bad.data(), bad.size())), 4096, error),
+        nullptr);
     const std::string whole = Png(64, 64, {0.2f, 0.4f, 0.6f, 1});
-    EXPECT_NE(NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(whole.data(), whole.size())), 4096, error),
+    EXPECT_NE(NXBasic::UI::internal::DecodePicture(std::as_bytes(std::span(whole.data(), whole.size())), 4096,
+                                                   error),
               nullptr)
         << error;
 }
@@ -236,7 +236,8 @@ TEST(PictureDecoding, ATruncatedPngWithABrokenAncillaryChunkIsRefusedWithoutRead
 TEST_F(HeadToolTest, FailedDownloadsGiveTheDefaultHeadAndMayBeTriedAgain) {
     struct Case {
         std::string name, logged;
-    } cases[] = {{"missing.png", "download erro:"}, {"junk.png", "is not texture"}, {"wide.png", "is not texture"}};
+    } cases[] = {
+        {"missing.png", "download erro:"}, {"junk.png", "is not texture"}, {"wide.png", "is not texture"}};
     for (const Case& c : cases) {
         finished.clear();
         log.Clear();

@@ -104,7 +104,9 @@ protected:
         GameObject& o = GameObject::CreateUI("List");
         auto& list = o.AddComponent<CircularList>();
         list._cellSize = cellSize;
-        list.InitData(cellsX, cellsY, [this](int cell, int data, Vector3 p) { draws.push_back({cell, data, p.x, p.y}); });
+        list.InitData(cellsX, cellsY, [this](int cell, int data, Vector3 p) {
+            draws.push_back({cell, data, p.x, p.y});
+        });
         list._container->SetAnchoredPosition({0, 0}); // the content at the top of its view
         return list;
     }
@@ -118,8 +120,8 @@ TEST_F(CircularListTest, FiveCellsOverAHundredItemsDrawRowTwelveOnInCellsInRotat
     draws.clear();
     list.GoTo(0, 12);
     list.UpdateRender(false);
-    const std::vector<Draw> expected{{2, 12, 0, -600}, {3, 13, 0, -650}, {4, 14, 0, -700}, {0, 15, 0, -750},
-                                     {1, 16, 0, -800}};
+    const std::vector<Draw> expected{
+        {2, 12, 0, -600}, {3, 13, 0, -650}, {4, 14, 0, -700}, {0, 15, 0, -750}, {1, 16, 0, -800}};
     EXPECT_EQ(draws, expected);
     EXPECT_EQ(list.FirstDataPos(), (CircularList::IntVector2{0, 12}));
     // Less than a quarter cell draws nothing; a refresh draws every cell.

@@ -31,8 +31,9 @@ protected:
         font = &f.AddComponent<NumFont>();
         for (int d = 0; d < 10; ++d)
             // Digit d is (10 + d) pixels wide, so a slot's picture tells which digit it shows.
-            font->nums[static_cast<size_t>(d)] = std::make_shared<engine::Sprite>(
-                engine::Texture::Solid("digit", 255, 255, 255, 255), engine::TextureRect{0, 0, 10.0f + d, 20});
+            font->nums[static_cast<size_t>(d)] =
+                std::make_shared<engine::Sprite>(engine::Texture::Solid("digit", 255, 255, 255, 255),
+                                                 engine::TextureRect{0, 0, 10.0f + d, 20});
     }
 
     UINumber& Row(int slots, UINumber::AlignType align, bool zeros) {
@@ -68,7 +69,10 @@ TEST(SplitNum, GivesTheDigitsMostSignificantFirst) {
     struct Case {
         int64_t n;
         std::vector<int> digits;
-    } cases[] = {{0, {0}}, {7, {7}}, {507, {5, 0, 7}}, {1000, {1, 0, 0, 0}},
+    } cases[] = {{0, {0}},
+                 {7, {7}},
+                 {507, {5, 0, 7}},
+                 {1000, {1, 0, 0, 0}},
                  {9223372036854775807, {9, 2, 2, 3, 3, 7, 2, 0, 3, 6, 8, 5, 4, 7, 7, 5, 8, 0, 7}}};
     for (const Case& c : cases)
         EXPECT_EQ(UINumBase::splitNum(c.n), c.digits) << c.n;

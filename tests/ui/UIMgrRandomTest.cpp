@@ -76,11 +76,14 @@ protected:
             case 1: {
                 const int id = nextAsync++;
                 asked.insert(id);
-                mgr->CreateUIByPathAsync(path, [this, id](GameObject* window) {
-                    if (!answered.insert(id).second) twice.push_back(id);
-                    Track(window);
-                    if (depth < 3 && Pick(2) == 0) Act();
-                }, Pick(2) == 0);
+                mgr->CreateUIByPathAsync(
+                    path,
+                    [this, id](GameObject* window) {
+                        if (!answered.insert(id).second) twice.push_back(id);
+                        Track(window);
+                        if (depth < 3 && Pick(2) == 0) Act();
+                    },
+                    Pick(2) == 0);
                 break;
             }
             case 2:
@@ -112,7 +115,8 @@ protected:
             ASSERT_TRUE(w) << "frame " << frame << ": open id " << id << " names no window";
             if (w->gameObject().IsDestroyed()) continue; // destroyed this frame, by a test step
             EXPECT_EQ(w->GUID, id) << "frame " << frame;
-            EXPECT_TRUE(w->gameObject().activeSelf()) << "frame " << frame << ": open window " << id << " hidden";
+            EXPECT_TRUE(w->gameObject().activeSelf())
+                << "frame " << frame << ": open window " << id << " hidden";
             EXPECT_TRUE(open.insert(w.Get()).second) << "frame " << frame << ": a window open twice";
         }
         std::map<std::string, int> live;
@@ -127,12 +131,14 @@ protected:
             // A load in flight may hold its reference already.
             const int inFlight = mgr->LoadInFlight(path) ? 1 : 0;
             EXPECT_GE(loader->ReferenceCount(path), live[path]) << "frame " << frame << ": " << path;
-            EXPECT_LE(loader->ReferenceCount(path), live[path] + inFlight) << "frame " << frame << ": " << path;
+            EXPECT_LE(loader->ReferenceCount(path), live[path] + inFlight)
+                << "frame " << frame << ": " << path;
             if (path != paths[0]) continue;
             size_t openHere = 0;
             for (const UIBase* w : open)
                 openHere += w->UIPath == path;
-            EXPECT_EQ(mgr->HiddenCount(path), static_cast<size_t>(live[path]) - openHere) << "frame " << frame;
+            EXPECT_EQ(mgr->HiddenCount(path), static_cast<size_t>(live[path]) - openHere)
+                << "frame " << frame;
         }
         EXPECT_TRUE(twice.empty()) << "frame " << frame << ": an open answered twice";
     }

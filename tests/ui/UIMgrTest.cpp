@@ -59,8 +59,8 @@ TEST_F(UIMgrTest, BuildsOneLayerPerTypeUnderMainInOrder) {
     ASSERT_TRUE(mgr.usable());
     engine::Transform* main = root.transform().Find("Main");
     ASSERT_EQ(main->childCount(), 9);
-    const std::vector<std::string> names{"HUDUI",     "SceneBack", "SceneUI",   "WindowUI", "WarningUI",
-                                         "BannerUI",  "LoadingUI", "DisplayUI", "TopUI"};
+    const std::vector<std::string> names{"HUDUI",    "SceneBack", "SceneUI",   "WindowUI", "WarningUI",
+                                         "BannerUI", "LoadingUI", "DisplayUI", "TopUI"};
     const int sorting[] = {0, 0, 0, 100, 200, 300, 400, 500, 600};
     for (size_t i = 0; i < names.size(); ++i) {
         engine::Transform* layer = main->children()[i];
@@ -103,7 +103,8 @@ TEST_F(UIMgrTest, WithoutItsRootTheManagerLogsAndEveryCallGivesNone) {
         EXPECT_EQ(mgr.CreateUIByPath(plainPath, false), nullptr);
         int calls = 0;
         GameObject* given = &engine::GameObject::Create("sentinel");
-        mgr.CreateUIByPathAsync(plainPath, [&](GameObject* w) { ++calls, given = w; }, false);
+        mgr.CreateUIByPathAsync(
+            plainPath, [&](GameObject* w) { ++calls, given = w; }, false);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(given, nullptr);
         EXPECT_EQ(mgr.GetUIParent(UIType::WindowUI), nullptr);
@@ -137,7 +138,8 @@ TEST_F(UIMgrTest, ASynchronousOpenPutsTheWindowOnItsLayerWithAnIdAndItsPath) {
 TEST_F(UIMgrTest, WindowAssetsThatGiveNoWindowOpenNothingAndHoldNoReference) {
     MakeRoot();
     UIMgr mgr(loader.get());
-    const std::string cases[] = {WriteAsset("UI/NotJson.json", "prefab"), WindowAsset("Unknown", "NoSuchPrefab"),
+    const std::string cases[] = {WriteAsset("UI/NotJson.json", "prefab"),
+                                 WindowAsset("Unknown", "NoSuchPrefab"),
                                  WriteAsset("UI/NoName.json", "{\"name\": 3}"), "Assets/UI/Missing.json"};
     for (const std::string& path : cases) {
         EXPECT_EQ(mgr.CreateUIByPath(path, false), nullptr) << path;
@@ -150,8 +152,10 @@ TEST_F(UIMgrTest, TwoAsynchronousOpensOfOnePathShareOneLoad) {
     MakeRoot();
     UIMgr mgr(loader.get());
     std::vector<GameObject*> got;
-    mgr.CreateUIByPathAsync(plainPath, [&](GameObject* w) { got.push_back(w); }, false);
-    mgr.CreateUIByPathAsync(plainPath, [&](GameObject* w) { got.push_back(w); }, false);
+    mgr.CreateUIByPathAsync(
+        plainPath, [&](GameObject* w) { got.push_back(w); }, false);
+    mgr.CreateUIByPathAsync(
+        plainPath, [&](GameObject* w) { got.push_back(w); }, false);
     EXPECT_TRUE(mgr.LoadInFlight(plainPath));
     ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
     ASSERT_NE(got[0], nullptr);
@@ -168,7 +172,8 @@ TEST_F(UIMgrTest, AFailedAsynchronousLoadCallsEveryWaiterBackWithNoneAndThePathO
     std::vector<GameObject*> got;
     GameObject& sentinel = GameObject::Create("sentinel");
     for (int i = 0; i < 2; ++i)
-        mgr.CreateUIByPathAsync(path, [&](GameObject* w) { got.push_back(w ? w : nullptr); }, false);
+        mgr.CreateUIByPathAsync(
+            path, [&](GameObject* w) { got.push_back(w ? w : nullptr); }, false);
     got.reserve(4);
     ASSERT_TRUE(RunUntil([&] { return got.size() == 2; }));
     EXPECT_EQ(got, (std::vector<GameObject*>{nullptr, nullptr}));
@@ -177,7 +182,8 @@ TEST_F(UIMgrTest, AFailedAsynchronousLoadCallsEveryWaiterBackWithNoneAndThePathO
     EXPECT_FALSE(log.Errors().empty());
     RegisterWindow<UIBase>("NoSuchPrefabYet");
     GameObject* later = &sentinel;
-    mgr.CreateUIByPathAsync(path, [&](GameObject* w) { later = w; }, false);
+    mgr.CreateUIByPathAsync(
+        path, [&](GameObject* w) { later = w; }, false);
     ASSERT_TRUE(RunUntil([&] { return later != &sentinel; }));
     EXPECT_NE(later, nullptr);
 }
@@ -187,14 +193,20 @@ TEST_F(UIMgrTest, ACallbackThatOpensThePathAgainHasItsOwnLoadServed) {
     UIMgr mgr(loader.get());
     engine::Ref<GameObject> first, second;
     bool secondCalled = false;
-    mgr.CreateUIByPathAsync(plainPath, [&](GameObject* w) {
-        first = w;
-        mgr.Close(w->GetComponent<UIBase>()->GUID, false);
-        mgr.CreateUIByPathAsync(plainPath, [&](GameObject* again) {
-            second = again;
-            secondCalled = true;
-        }, false);
-    }, false);
+    mgr.CreateUIByPathAsync(
+        plainPath,
+        [&](GameObject* w) {
+            first = w;
+            mgr.Close(w->GetComponent<UIBase>()->GUID, false);
+            mgr.CreateUIByPathAsync(
+                plainPath,
+                [&](GameObject* again) {
+                    second = again;
+                    secondCalled = true;
+                },
+                false);
+        },
+        false);
     ASSERT_TRUE(RunUntil([&] { return secondCalled; }));
     Frames();
     EXPECT_FALSE(first); // closed and destroyed
@@ -260,7 +272,9 @@ TEST_F(UIMgrTest, ClosingDestroysUnlessTheWindowHidesAndForceAlwaysDestroys) {
         std::string path;
         bool force;
         bool hidden;
-    } cases[] = {{plainPath, false, false}, {oddPath, false, false}, {hiddenPath, true, false},
+    } cases[] = {{plainPath, false, false},
+                 {oddPath, false, false},
+                 {hiddenPath, true, false},
                  {hiddenPath, false, true}};
     for (const Case& c : cases) {
         GameObject* w = mgr.CreateUIByPath(c.path, false);

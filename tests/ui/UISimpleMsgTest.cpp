@@ -45,7 +45,8 @@ template <typename W> GameObject& MakeMessages(engine::Transform* parent) {
 class UISimpleMsgTest : public UIFrameworkTest {
 protected:
     UISimpleMsgTest() {
-        engine::Prefabs::Register("Test/SimpleMsgBox", [](engine::Transform* p) -> GameObject& { return MakeBox(p); });
+        engine::Prefabs::Register("Test/SimpleMsgBox",
+                                  [](engine::Transform* p) -> GameObject& { return MakeBox(p); });
         engine::Prefabs::Register("Test/Messages", &MakeMessages<MessageWindow<0>>);
         engine::Prefabs::Register("Test/KeptMessages", &MakeMessages<MessageWindow<1>>);
         MakeRoot();

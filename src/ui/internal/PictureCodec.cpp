@@ -58,7 +58,8 @@ bool PictureSize(std::span<const std::byte> b, int& width, int& height) {
             ++i;
             continue;
         }
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             height = Be16(b, i + 5);
             width = Be16(b, i + 7);
@@ -151,7 +152,8 @@ bool EncodePicture(const Texture2D& picture, bool jpeg, std::string& out, std::s
 }
 
 std::shared_ptr<engine::Texture> ToTexture(const Texture2D& picture, std::string name) {
-    return std::make_shared<engine::Texture>(std::move(name), picture.width(), picture.height(), TopDown(picture));
+    return std::make_shared<engine::Texture>(std::move(name), picture.width(), picture.height(),
+                                             TopDown(picture));
 }
 
 } // namespace NXBasic::UI::internal

@@ -22,7 +22,8 @@ bool PictureSize(std::span<const std::byte> bytes, int& width, int& height);
 std::shared_ptr<NXBasic::Common::Texture2D> DecodePicture(std::span<const std::byte> bytes, int maxSide,
                                                           std::string& error);
 // JPEG (quality 90) or PNG bytes of an RGBA32 picture; false with the reason in `error`.
-bool EncodePicture(const NXBasic::Common::Texture2D& picture, bool jpeg, std::string& out, std::string& error);
+bool EncodePicture(const NXBasic::Common::Texture2D& picture, bool jpeg, std::string& out,
+                   std::string& error);
 std::shared_ptr<engine::Texture> ToTexture(const NXBasic::Common::Texture2D& picture, std::string name);
 
 } // namespace NXBasic::UI::internal
