@@ -63,6 +63,7 @@ lib_sources=(
     src/engine/platform/internal/DesktopAndroidClasses.cpp src/engine/platform/DeviceIdentifier.cpp
     src/base/CommonTool.cpp src/base/NXSDK.cpp src/base/Texture2D.cpp
     src/game/config/MapData.cpp src/game/config/ConfigTool.cpp
+    src/ui/internal/PictureCodec.cpp
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
        -I"$root/src" -I"$root/fuzz" -I"$root/tests" -I"$root/services")

@@ -1,5 +1,7 @@
 #include "ServiceHandler.h"
 
+#include "PictureRoute.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +42,7 @@ std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
 
 ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
                                        std::string_view body) {
+    if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
     if (!r.ok) {
         refusals_.Refused("refused " + RefusalLog::Printable(method) + " " + RefusalLog::Printable(target) +

@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
     if (auto status = ParseServiceOptions(argc, argv, options, std::cout, std::cerr)) return *status;
     ServerOptions& server = options.server;
     std::string db = options.db;
-    if (db.empty())
-        db = ((options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir)) /
-              "services.db")
-                 .string();
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    if (db.empty()) db = (dataDir / "services.db").string();
+    if (options.handler.picturesFolder.empty()) options.handler.picturesFolder = dataDir / "pictures";
     std::optional<int64_t> since;
     if (!options.eventsSince.empty()) {
         since = ParseIsoTime(options.eventsSince);

@@ -128,10 +128,10 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
     cli.add_flag("--autoplay", options.autoplay,
                  "A bot plays run after run with the pointer; each run prints a line");
     cli.add_flag("--dev", options.developer, "Developer keys: F resets the grade and its experience");
-    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui")
+    cli.add_option("--demo", options.demo, "Run a framework demo scene instead of the game: fsm, ui, uiframework")
         ->type_name("NAME")
         ->take_last()
-        ->check(CLI::IsMember({"fsm", "ui"}));
+        ->check(CLI::IsMember({"fsm", "ui", "uiframework"}));
     cli.add_option("--panel", options.panel,
                    "Open a panel of the start screen when the game starts: shop, pickups, rank, country, set")
         ->type_name("NAME")

@@ -22,6 +22,7 @@
 #include "app/GameOptions.h"
 #include "app/ProgramScreenshot.h"
 #include "app/UIDemo.h"
+#include "app/UIFrameworkDemo.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Resources.h"
@@ -244,6 +245,9 @@ int main(int argc, char** argv) {
         } else if (options.demo == "ui") {
             app::UIDemo::RegisterScene();
             engine::SceneManager::LoadScene(std::string(app::UIDemo::kScene));
+        } else if (options.demo == "uiframework") {
+            app::UIFrameworkDemo::RegisterScene(gameAssets.get());
+            engine::SceneManager::LoadScene(std::string(app::UIFrameworkDemo::kScene));
         } else {
             Halvard::Core::RegisterStartupScene();
             OrbitraGameMgr::developerKeys = options.developer;
