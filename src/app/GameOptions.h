@@ -27,6 +27,10 @@ struct GameOptions {
     bool developer = false;           // developer keys answer
     std::string demo;                 // empty: the game
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
+    // With a screenshot, a film strip: from frame filmFrom on, every filmEvery-th frame before the last goes
+    // to FILE-NNNNN.png beside it (0: none).
+    int filmFrom = 0;
+    int filmEvery = 0;
     // The screen in pixels: the window, the screenshot and the headless display all take this size.
     int windowWidth = 720;
     int windowHeight = 1280;

@@ -113,6 +113,15 @@ int RunFrameStats(engine::Engine& engine, engine::RenderSystem& render, int fram
 
 } // namespace
 
+// FILE-NNNNN.png beside FILE: frame `frame` of a film strip.
+std::string FilmFrameName(const std::filesystem::path& file, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%05d", frame);
+    std::filesystem::path still = file;
+    still.replace_filename(file.stem().string() + number + file.extension().string());
+    return still.string();
+}
+
 int main(int argc, char** argv) {
     auto parsed = app::ParseGameOptions(argc, argv, std::cout, std::cerr);
     if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
@@ -238,7 +247,20 @@ int main(int argc, char** argv) {
         } else if (screenshot.empty()) {
             exitCode = engine.Run(frames);
         } else {
-            engine.Run(frames - 1);
+            // The film strip's frames, each written as the frame it names is drawn.
+            for (int at = options.filmFrom; options.filmEvery > 0 && at < frames && !engine.quitRequested();
+                 at += options.filmEvery) {
+                if (at - 1 > engine.framesRun()) engine.Run(at - 1 - engine.framesRun());
+                const std::string still = FilmFrameName(options.screenshot, at);
+                render.RequestScreenshot(still, [&engine, still](bool ok, const std::string& why) {
+                    if (!ok) {
+                        std::fprintf(stderr, "tetherorb: no screenshot %s: %s\n", still.c_str(), why.c_str());
+                        engine.Quit(1);
+                    }
+                });
+                engine.Run(1);
+            }
+            if (frames - 1 > engine.framesRun()) engine.Run(frames - 1 - engine.framesRun());
             render.RequestScreenshot(screenshot, [&](bool ok, const std::string& why) {
                 if (ok)
                     std::printf("tetherorb: wrote frame %d to %s (%d x %d, %s)\n", frames, screenshot.c_str(),

@@ -34,8 +34,8 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     ASSERT_EQ(frame.height, 1280);
     // 700 frames in, the ball flies a boost by the view's left edge with the row's gaps ahead.
     const Probe probes[] = {
-        {"the ball (the first skin's #FF7A3D core)", 87, 642, 255, 122, 61},
-        {"an upper block's face: #D9E1FF at 90% over the upper sky", 418, 300, 207, 215, 248},
+        {"the ball (the first skin's #FF7A3D core, lit)", 87, 642, 248, 119, 59},
+        {"an upper block's face: the level-1 tint #6873B8 on the picture's face grey", 410, 300, 99, 110, 179},
         {"the level-1 sky in the gap, near the middle of its gradient", 300, 620, 32, 37, 83},
         {"the charged skill bar's orange fill", 150, 1160, 255, 118, 60},
     };

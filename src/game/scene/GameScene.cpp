@@ -30,6 +30,7 @@
 #include "game/PillarItem.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/ScenePictures.h"
+#include "game/scene/WorldEffects.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -55,6 +56,8 @@ constexpr float kSceneryHalfHeight = 24.0f;
 // A block's edge at the gap is kBlockReach from the block's height; the block runs kBlockLength from there
 // away from the gap, past the top or bottom of the view at every screen width.
 constexpr float kBlockWidth = 0.9f, kBlockReach = 15.0f, kBlockLength = 55.0f;
+// The HUD's margin at the sides of the screen, in canvas units.
+constexpr float kSafeSide = 32.0f;
 
 // Sorting orders, back to front.
 enum Order : int {
@@ -62,6 +65,7 @@ enum Order : int {
     kStars = -90,
     kHillsFar = -80,
     kHillsNear = -70,
+    kSpeedLines = -60,
     kLevelLine = 1,
     kBlockEdge = 2,
     kBlockFace = 3,
@@ -106,6 +110,8 @@ const std::array<PickupLook, kScoreSkins> kPickupLooks{{
     {"Moon", "#D8C8FF"},
 }};
 
+// The blocks are a mid tint of the level's colour, well below the ball's brightness: the ball is the brightest
+// thing in the world, the blocks a calm frame around its path.
 struct LevelLook {
     const char* skyBottom;
     const char* skyTop;
@@ -115,9 +121,9 @@ struct LevelLook {
     const char* blockAlt;
 };
 const std::array<LevelLook, 3> kLevelLooks{{
-    {"#141B3A", "#2C2F6B", "#252A5E", "#1B2048", "#D9E1FF", "#C9D3FA"},
-    {"#2A1438", "#5B2A6E", "#4A2160", "#33173F", "#F2D9FF", "#E6C8F7"},
-    {"#0C2A33", "#17545E", "#12434C", "#0D3139", "#D4F5F2", "#C0EBE6"},
+    {"#141B3A", "#2C2F6B", "#252A5E", "#1B2048", "#6873B8", "#626DB0"},
+    {"#2A1438", "#5B2A6E", "#4A2160", "#33173F", "#8E62AC", "#8759A4"},
+    {"#0C2A33", "#17545E", "#12434C", "#0D3139", "#3F8584", "#3A7B7A"},
 }};
 // The state names each level scene's animator knows.
 const std::array<std::array<const char*, 2>, 3> kLevelStates{{
@@ -416,7 +422,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
     const std::shared_ptr<engine::Sprite> cap = pictures.Sprite("Block/Cap"),
                                           strip = pictures.Sprite("Block/Body");
     if (cap && strip) {
-        const Color tint = Hex("#D9E1FF");
+        const Color tint = Hex(kLevelLooks[0].block);
         GameObject& face = Child(block.transform(), "Face");
         const float capHeight = cap->size().y, seam = kBlockLength / 2 - capHeight;
         scene_art::AddSprite(face.transform(), "EndLow", cap,
@@ -440,7 +446,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
         AddShape(block.transform(), "Edge",
                  {ShapeKind::RoundedRectangle,
                   {kBlockWidth, kBlockLength},
-                  Hex("#6F7BB8"),
+                  Hex("#3B4478"),
                   kBlockEdge,
                   {0, middle, 0},
                   0,
@@ -448,7 +454,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
         AddShape(block.transform(), "Face",
                  {ShapeKind::RoundedRectangle,
                   {kBlockWidth - 0.16f, kBlockLength - 0.16f},
-                  Hex("#D9E1FF", 0.9f),
+                  Hex(kLevelLooks[0].block, 0.9f),
                   kBlockFace,
                   {0, middle, 0},
                   0,
@@ -580,6 +586,21 @@ GameObject& MakeLevelScene(Transform& view, int level, float halfHeight, const P
     return scene;
 }
 
+// The boost's streaks, on the view behind the pillars; its "SkillEffect" child is the manager's boost
+// effect, which the streaks fade in and out with.
+SpeedLines& MakeSpeedLines(Transform& view, engine::Camera& camera) {
+    GameObject& o = Child(view, "SpeedLines");
+    for (size_t i = 0; i < SpeedLines::kStreaks; ++i)
+        AddShape(o.transform(), "Streak",
+                 {ShapeKind::RoundedRectangle, {2, 0.1f}, Color{1, 1, 1, 0}, kSpeedLines, {}, 0, 0.05f});
+    GameObject& boost = Child(o.transform(), "SkillEffect");
+    boost.SetActive(false);
+    auto& lines = o.AddComponent<SpeedLines>();
+    lines.boost = boost.ref();
+    lines.view = camera;
+    return lines;
+}
+
 GameObject& UIChild(Transform& parent, std::string name, Vector2 anchor, Vector2 position, Vector2 size) {
     GameObject& o = GameObject::CreateUI(std::move(name));
     o.transform().SetParent(&parent, false);
@@ -609,15 +630,30 @@ engine::Text& AddText(GameObject& o, std::string text, int fontSize, Color color
     return t;
 }
 
-// A bar that shows a value: a rounded track and a fill stretched to the value.
-engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage) {
-    AddImage(bar, track, bar.rectTransform()->sizeDelta().y / 2);
-    GameObject& area = UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0},
-                               bar.rectTransform()->sizeDelta() - Vector2{8, 8});
-    GameObject& f = UIChild(area.transform(), "Fill", {0, 0}, {0, 0}, {0, 0});
+// A bar that shows a value: a rounded track and a rounded fill that grows from a disc at the left end
+// (the fill's length past its own height is the value), so it keeps the track's shape at every value. The
+// slider drives the "Fill" holder; its "Picture" is the fill, and `glow` (when given) a soft glow around it.
+engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage,
+                       std::shared_ptr<engine::Sprite> glow = nullptr, GameObject** glowObject = nullptr) {
+    const Vector2 size = bar.rectTransform()->sizeDelta();
+    AddImage(bar, track, size.y / 2);
+    const float h = size.y - 8;
+    GameObject& area = UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0}, {size.x - 8 - h, h});
+    GameObject& f = UIChild(area.transform(), "Fill", {0, 0}, {-h / 2, 0}, {h, 0});
     f.rectTransform()->SetAnchors({0, 0}, {0, 1});
     f.rectTransform()->SetPivot({0, 0.5f});
-    engine::Image& image = AddImage(f, fill, (bar.rectTransform()->sizeDelta().y - 8) / 2);
+    auto stretched = [&](const char* name, Vector2 grow) -> GameObject& {
+        GameObject& o = UIChild(f.transform(), name, {0.5f, 0.5f}, {0, 0}, grow);
+        o.rectTransform()->SetAnchors({0, 0}, {1, 1});
+        return o;
+    };
+    if (glow) {
+        GameObject& g = stretched("Glow", {h * 2.2f, h * 2.2f});
+        AddImage(g, Hex("#FFD34D", 0.75f)).SetSprite(std::move(glow));
+        g.SetActive(false);
+        if (glowObject) *glowObject = &g;
+    }
+    engine::Image& image = AddImage(stretched("Picture", {0, 0}), fill, h / 2);
     if (fillImage) *fillImage = &image;
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.SetInteractable(false);
@@ -625,23 +661,64 @@ engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image**
     return slider;
 }
 
-void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
+// Keeps the HUD's top row (its panels side by side) inside the canvas's width: the panels shrink together
+// when the screen is too narrow for them, and keep the safe margin at the sides.
+class TopRowFit final : public engine::Component {
+public:
+    std::vector<engine::Ref<GameObject>> panels;
+    float needed = 0; // canvas units the row takes at full size, margins included
+
+protected:
+    void LateUpdate() override {
+        engine::RectTransform* canvas = gameObject().rectTransform();
+        if (!canvas) return;
+        const float width = canvas->rect().width;
+        if (width == fittedWidth_) return;
+        fittedWidth_ = width;
+        const float k = needed > 0 && width > 0 ? std::min(1.0f, width / needed) : 1.0f;
+        for (auto& panel : panels)
+            if (GameObject* o = panel.Get()) {
+                o->transform().SetLocalScale({k, k, 1});
+                const Vector2 at = o->rectTransform()->anchoredPosition();
+                const float side = o->rectTransform()->anchorMin().x < 0.5f ? 1.0f : -1.0f;
+                const float half = o->rectTransform()->sizeDelta().x / 2;
+                o->rectTransform()->SetAnchoredPosition({side * (kSafeSide + half * k), at.y});
+            }
+    }
+
+private:
+    float fittedWidth_ = -1;
+};
+
+// Builds the HUD on its own canvas; answers the full-screen flash the death shows.
+engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     GameObject& canvas = GameObject::CreateUI("Canvas");
     canvas.AddComponent<engine::CanvasScaler>();
     canvas.AddComponent<engine::Canvas>();
     Transform& c = canvas.transform();
 
-    GameObject& score = UIChild(c, "CurScore", {0.5f, 1}, {0, -170}, {640, 120});
+    GameObject& score = UIChild(c, "CurScore", {0.5f, 1}, {0, -190}, {640, 120});
     engine::Text& scoreText = AddText(score, "0.00", 96);
+    scoreText.SetBold(true);
     scoreText.SetOutline(Hex("#0B0F24"), 3);
     mgr.txt_curScore = scoreText;
-    GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -260}, {300, 60});
-    mgr.txt_addScore = AddText(add, "", 40, Hex("#FFD34D"));
+    GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -286}, {300, 64});
+    engine::Text& addText = AddText(add, "", 48, Hex("#FFD34D"));
+    addText.SetBold(true);
+    addText.SetOutline(Hex("#3A1E00"), 3);
+    mgr.txt_addScore = addText;
     auto& addAnim = add.AddComponent<engine::Animator>();
-    // The bonus pops, stays a moment and fades, so that it reads as the score it just added.
-    addAnim.AddState("AddScore", [](engine::Animator& a, engine::Sequence& s) {
+    // The bonus pops, stays a moment and fades, so that it reads as the score it just added; the score
+    // pops with it.
+    engine::Ref<GameObject> scoreRef = score.ref();
+    addAnim.AddState("AddScore", [scoreRef](engine::Animator& a, engine::Sequence& s) {
         a.transform().SetLocalScale(Vector3::one() * 1.15f);
         s.Append(engine::TransformTweens::DOScale(a.transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutQuad));
+        if (GameObject* shown = scoreRef.Get()) {
+            shown->transform().SetLocalScale(Vector3::one() * 1.15f);
+            s.Join(engine::TransformTweens::DOScale(shown->transform(), 1.0f, 0.2f)
+                       .SetEase(engine::Ease::OutQuad));
+        }
         if (auto* text = a.gameObject().GetComponent<engine::Text>()) {
             Color shown = text->color();
             shown.a = 1;
@@ -653,19 +730,26 @@ void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     addAnim.SetEnabled(false);
     mgr.addScoreAnimator = addAnim;
 
-    GameObject& goldPanel = UIChild(c, "GoldPanel", {1, 1}, {-142, -84}, {220, 64});
+    constexpr float kGoldWidth = 220, kGradeWidth = 280, kPanelGap = 16;
+    GameObject& goldPanel =
+        UIChild(c, "GoldPanel", {1, 1}, {-(kSafeSide + kGoldWidth / 2), -84}, {kGoldWidth, 64});
     AddImage(goldPanel, Hex("#1C2146", 0.92f), 32);
-    GameObject& coin = UIChild(goldPanel.transform(), "Coin", {0, 0.5f}, {36, 0}, {40, 40});
-    AddImage(coin, Hex("#FFD34D"), 20);
+    GameObject& coin = UIChild(goldPanel.transform(), "Coin", {0, 0.5f}, {38, 0}, {44, 44});
+    AddImage(coin, Color::white()).SetSprite(scene_art::CoinSprite());
     GameObject& gold = UIChild(goldPanel.transform(), "PlayerGold", {1, 0.5f}, {-80, 0}, {130, 50});
     mgr.txt_playerGold = AddText(gold, "0", 32, Hex("#FFD34D"), engine::TextAnchor::MiddleRight);
 
-    GameObject& gradePanel = UIChild(c, "GradePanel", {0, 1}, {172, -84}, {280, 64});
+    GameObject& gradePanel =
+        UIChild(c, "GradePanel", {0, 1}, {kSafeSide + kGradeWidth / 2, -84}, {kGradeWidth, 64});
     AddImage(gradePanel, Hex("#1C2146", 0.92f), 32);
     GameObject& lv = UIChild(gradePanel.transform(), "LevelText", {0, 0.5f}, {50, 0}, {84, 44});
     mgr.leveltext = AddText(lv, "LV0", 28, Color::white());
     GameObject& grade = UIChild(gradePanel.transform(), "GradeSlider", {0, 0.5f}, {186, 0}, {164, 22});
-    mgr.gradeSlider = AddBar(grade, Hex("#3A4180"), Hex("#B8C0FF"), nullptr);
+    // The empty track stands out from the panel; the filled part is the light secondary text colour.
+    mgr.gradeSlider = AddBar(grade, Hex("#4E58A8"), Hex("#B8C0FF"), nullptr);
+    auto& fit = canvas.AddComponent<TopRowFit>();
+    fit.panels = {goldPanel.ref(), gradePanel.ref()};
+    fit.needed = 2 * kSafeSide + kGoldWidth + kPanelGap + kGradeWidth;
 
     GameObject& begin = UIChild(c, "UIBeginView", {0.5f, 0.5f}, {0, 0}, {720, 1280});
     GameObject& adButton = UIChild(begin.transform(), "SjAdButton", {0.5f, 0.3f}, {0, 0}, {260, 96});
@@ -679,34 +763,28 @@ void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     mgr.uiDie = UIChild(c, "UIDie", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
     mgr.uiRestGame = UIChild(c, "UIRestGame", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
 
-    GameObject& skillFx = UIChild(c, "SkillEffect", {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    skillFx.rectTransform()->SetAnchors({0, 0}, {1, 1});
-    skillFx.rectTransform()->SetSizeDelta({0, 0});
-    for (int i = 0; i < 10; ++i) {
-        const float y = -560.0f + 124.0f * static_cast<float>(i);
-        GameObject& streak = UIChild(skillFx.transform(), "Streak", {0.5f, 0.5f},
-                                     {-200.0f + static_cast<float>((i * 173) % 400), y}, {260, 6});
-        AddImage(streak, Color{1, 1, 1, 0.35f}, 3);
-    }
-    skillFx.SetActive(false);
-    mgr.skillEffect = skillFx.ref();
-
     GameObject& bar = UIChild(c, "SkillBar", {0.5f, 0}, {0, 120}, {520, 40});
-    // A soft glow around the charged bar: the glow picture stretched along it (a flat band without it).
-    const std::shared_ptr<engine::Sprite> soft = pictures.Glow("Glow/Soft");
-    GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0},
-                               soft ? Vector2{980, 130} : Vector2{548, 68});
-    AddImage(glow, Hex("#FFD34D", soft ? 0.7f : 0.45f), soft ? 0 : 34).SetSprite(soft);
-    glow.SetActive(false);
-    mgr.sliderEffect = glow.ref();
     engine::Image* fill = nullptr;
-    mgr.skillPointsPro = AddBar(bar, Hex("#1C2146", 0.92f), Color::white(), &fill);
+    GameObject* glow = nullptr;
+    // A soft glow around the filled part only: the glow picture, or without it a warm rounded halo.
+    const std::shared_ptr<engine::Sprite> soft = pictures.Glow("Glow/Soft");
+    mgr.skillPointsPro = AddBar(bar, Hex("#1C2146", 0.92f), Color::white(), &fill,
+                                soft ? soft : scene_art::GradientSprite("Bar/Glow", Hex("#FFD34D", 0.35f),
+                                                                        Hex("#FFD34D", 0.35f), false),
+                                &glow);
+    mgr.sliderEffect = glow->ref();
     mgr.backBg = {scene_art::GradientSprite("Bar/SkillFill", Hex("#FF8A3D"), Hex("#FF5E3A"), false),
                   scene_art::GradientSprite("Bar/SkillEmpty", Hex("#3A4180"), Hex("#4A52A0"), false)};
     fill->SetSprite(mgr.backBg[1]);
-    fill->SetCornerRadius(0);
     mgr.skillPointsFill = *fill;
     bar.SetActive(false);
+
+    // Over everything else on the HUD: the death's white flash, shown by the death effect.
+    GameObject& flash = UIChild(c, "DeathFlash", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    flash.rectTransform()->SetAnchors({0, 0}, {1, 1});
+    engine::Image& flashImage = AddImage(flash, Color{1, 1, 1, 0});
+    flash.SetActive(false);
+    return flashImage;
 }
 
 void BuildGame(engine::Scene&, const GameContent& content) {
@@ -716,7 +794,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     const Pictures pictures;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().SetPosition({1.5f, 0, 0});
-    GameObject& viewObject = Child(cameraObject.transform(), "View");
+    // The shake moves the view about the followed point, never the point itself.
+    GameObject& shakeObject = Child(cameraObject.transform(), "Shake");
+    GameObject& viewObject = Child(shakeObject.transform(), "View");
     auto& camera = viewObject.AddComponent<engine::Camera>();
     camera.SetBackgroundColor(Hex(kLevelLooks[0].skyBottom));
     const float halfHeight = kSceneryHalfHeight;
@@ -734,6 +814,7 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     if (!skies[0]) view.backdrop.push_back(MakeStarfield(viewObject.transform()).ref());
     for (int i = 0; i < 3; ++i)
         view.backdrop.push_back(MakeLevelScene(viewObject.transform(), i, halfHeight, pictures).ref());
+    SpeedLines& speedLines = MakeSpeedLines(viewObject.transform(), camera);
 
     GameObject& managerObject = GameObject::Create("OrbitraGameMgr");
     auto& mgr = managerObject.AddComponent<OrbitraGameMgr>();
@@ -775,7 +856,8 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         mgr.lrs.emplace_back(line);
         o.SetActive(false);
     }
-    BuildHud(mgr, pictures);
+    engine::Image& flash = BuildHud(mgr, pictures);
+    mgr.skillEffect = speedLines.boost;
 
     GameObject& mapObject = GameObject::Create("Map");
     auto& map = mapObject.AddComponent<MapControl>();
@@ -799,15 +881,15 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     drag.SetActive(false);
     GameObject& dieFx = GameObject::Create("DieEffect");
     const std::shared_ptr<engine::Sprite> shard = pictures.Sprite("Shard");
-    for (int i = 0; i < 10; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
-        const Vector3 at{std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0};
-        const float turn = static_cast<float>(i * 37);
+    for (int i = 0; i < 12; ++i) {
+        const Vector2 size = shard ? shard->size() * 1.5f : Vector2{0.34f, 0.34f};
         scene_art::AddPicture(dieFx.transform(), "Shard", shard,
-                              {.tint = Hex("#FF6A4D"), .order = kFlash, .local = at, .rotation = turn},
-                              {ShapeKind::Rectangle, {0.26f, 0.26f}, Hex("#FF6A4D"), kFlash, at, turn});
+                              {.size = size, .tint = Hex("#FF6A4D"), .order = kFlash},
+                              {ShapeKind::Rectangle, size, Hex("#FF6A4D"), kFlash});
     }
-    AddGlow(dieFx.transform(), "Flash", pictures, "Glow/Soft", {4, 4}, Color{1, 1, 1, 0.7f}, kFlash);
+    auto& deathFeedback = dieFx.AddComponent<DeathFeedback>();
+    deathFeedback.flash = flash;
+    deathFeedback.shake = shakeObject.ref();
     dieFx.SetActive(false);
     GameObject& levelFx = GameObject::Create("HuangEffect");
     AddGlow(levelFx.transform(), "Glow", pictures, "Glow/Soft", {8, 8}, Hex("#FFD34D", 0.6f), kFlash);
@@ -822,6 +904,7 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     ball.huangEffect = levelFx.ref();
     ball.fllowSphere = follower;
     mgr.fireSphere = ball;
+    speedLines.ball = ballObject.GetComponent<engine::Rigidbody>();
 
     if (content.assets) {
         using NXBasic::Common::AudioMgr;
