@@ -911,8 +911,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
         mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
             if (!audio) return;
+            // The background sound is the boost's bed: it loops until the boost stops it with its fade.
             if (kind == GameSoundKind::Background)
-                audio->Play(path, false, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
+                audio->Play(path, true, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
             else
                 audio->Play(path, false, AudioMgr::PlayType::NoLimit, AudioMgr::AudioType::effect);
         };
