@@ -5,11 +5,10 @@
 
 #include "base/AudioMgr.h"
 #include "base/MAudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "support/GameHarness.h"
 
 namespace {
-
-bool Playing(const std::string& path);
 
 TEST(Sound, PickupsPlayThroughTheSoundPlayerUnlessTheSoundIsOff) {
     for (bool off : {false, true}) {
@@ -18,20 +17,15 @@ TEST(Sound, PickupsPlayThroughTheSoundPlayerUnlessTheSoundIsOff) {
         options.assets = true;
         if (off) options.savedInts = {{OrbitraGameMgr::SVAEVOLOUMKEY, 1}};
         test_support::GameHarness game(options);
-        // A chime's channel goes back to the pool when it ends (the throws and catches take it), so the
-        // chime is looked for after every frame.
-        int framesHeard = 0;
-        for (int frame = 0; frame < 900; ++frame) {
-            game.Step();
-            framesHeard += Playing(OrbitraGameMgr::EatPowerAudio);
-        }
+        game.Step(900);
         auto* audio = engine::FindObjectOfType<NXBasic::Common::AudioMgr>();
         ASSERT_NE(audio, nullptr);
+        const auto* channels = audio->GetAllAS(OrbitraGameMgr::EatPowerAudio);
         if (off) {
-            EXPECT_EQ(framesHeard, 0);
-            EXPECT_EQ(audio->GetAllAS(OrbitraGameMgr::EatPowerAudio), nullptr);
+            EXPECT_EQ(channels, nullptr);
         } else {
-            EXPECT_GT(framesHeard, 0);
+            ASSERT_NE(channels, nullptr);
+            EXPECT_FALSE(channels->empty());
             EXPECT_TRUE(audio->GetAC(OrbitraGameMgr::EatPowerAudio).IsValid()) << "the chime did not load";
         }
     }
@@ -46,21 +40,36 @@ bool Playing(const std::string& path) {
     return false;
 }
 
+// The throw and the catch ask for their own sounds, which the scene plays on a source of their own.
 TEST(Sound, TheThrowAndTheCatchEachPlayTheirOwnSound) {
     test_support::GameHarnessOptions options;
     options.assets = true;
     test_support::GameHarness game(options);
+    OrbitraGameMgr& mgr = game.mgr();
+    std::vector<std::string> asked;
+    auto play = mgr.playSound;
+    ASSERT_TRUE(play);
+    mgr.playSound = [&asked, play](const std::string& path, GameSoundKind kind) {
+        asked.push_back(path);
+        play(path, kind);
+    };
+    auto* source = engine::GameObject::Find("LineSounds")->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
     game.Arm();
-    EXPECT_FALSE(Playing(OrbitraGameMgr::ThrowAudio));
     game.Press();
     game.Step();
-    EXPECT_TRUE(Playing(OrbitraGameMgr::ThrowAudio));
-    EXPECT_FALSE(Playing(OrbitraGameMgr::CatchAudio));
+    EXPECT_EQ(asked, std::vector<std::string>{OrbitraGameMgr::ThrowAudio});
+    EXPECT_TRUE(source->isPlaying());
     ASSERT_TRUE(game.ball().isWait); // the line travels
     for (int frame = 0; frame < 120 && game.ball().isWait; ++frame)
         game.Step();
     ASSERT_FALSE(game.ball().isWait);
-    EXPECT_TRUE(Playing(OrbitraGameMgr::CatchAudio));
+    EXPECT_EQ(asked, (std::vector<std::string>{OrbitraGameMgr::ThrowAudio, OrbitraGameMgr::CatchAudio}));
+    EXPECT_TRUE(source->isPlaying());
+    // Neither takes a channel of the sound manager.
+    auto* audio = engine::FindObjectOfType<NXBasic::Common::AudioMgr>();
+    EXPECT_EQ(audio->GetAllAS(OrbitraGameMgr::ThrowAudio), nullptr);
+    EXPECT_EQ(audio->GetAllAS(OrbitraGameMgr::CatchAudio), nullptr);
 }
 
 // The boost's bed is a short loop: it plays for as long as the boost runs, however long, and stops with

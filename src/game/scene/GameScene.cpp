@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -909,8 +911,25 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     if (content.assets) {
         using NXBasic::Common::AudioMgr;
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
-        mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
+        // The line's throw and catch come with every swing: they play as one-shots on a source of their
+        // own with their clips loaded once, so they never take the manager's channels (a channel handed
+        // to another clip lets its clip go, to be loaded again at the next play).
+        GameObject& lineSounds = GameObject::Create("LineSounds");
+        auto& lineSource = lineSounds.AddComponent<engine::AudioSource>();
+        lineSource.SetPlayOnAwake(false);
+        engine::Ref<engine::AudioSource> line(lineSource);
+        auto clipOf = [&](const std::string& path) {
+            return engine::AudioClip::FromAsset(content.assets->LoadAsset(path));
+        };
+        const engine::AudioClip throwClip = clipOf(OrbitraGameMgr::ThrowAudio),
+                                catchClip = clipOf(OrbitraGameMgr::CatchAudio);
+        mgr.playSound = [audio, line, throwClip, catchClip](const std::string& path, GameSoundKind kind) {
             if (!audio) return;
+            const bool thrown = path == OrbitraGameMgr::ThrowAudio, caught = path == OrbitraGameMgr::CatchAudio;
+            if ((thrown || caught) && line) {
+                line->PlayOneShot(thrown ? throwClip : catchClip, audio->GetVoice(AudioMgr::AudioType::effect));
+                return;
+            }
             // The background sound is the boost's bed: it loops until the boost stops it with its fade.
             if (kind == GameSoundKind::Background)
                 audio->Play(path, true, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
