@@ -47,9 +47,10 @@ TEST(DeathFeedback, AFlashATenthOfASecondAShakeAQuarterAndShardsThatFlyOutAndFad
     EXPECT_NEAR(flash.color().a, DeathFeedback::kFlashAlpha, 1e-4f);
     EXPECT_NEAR(effect.transform().position().x, at.x, 1e-4f);
 
+    ASSERT_TRUE(feedback->burst);
     float nearest = 1e9f;
     for (engine::Transform* shard : effect.transform().children())
-        nearest = std::min(nearest, shard->localPosition().magnitude());
+        if (shard != &feedback->burst->transform()) nearest = std::min(nearest, shard->localPosition().magnitude());
     float shaken = 0;
     for (int frame = 0; frame < 6; ++frame) { // 6 frames of 1/65 s: under 0.1 s
         game.Step();
@@ -65,6 +66,7 @@ TEST(DeathFeedback, AFlashATenthOfASecondAShakeAQuarterAndShardsThatFlyOutAndFad
 
     int shards = 0;
     for (engine::Transform* shard : effect.transform().children()) {
+        if (shard == &feedback->burst->transform()) continue;
         ++shards;
         EXPECT_GT(shard->localPosition().magnitude(), nearest + 1.0f) << "a shard stays where it was";
     }

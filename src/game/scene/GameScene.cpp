@@ -883,13 +883,16 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     drag.SetActive(false);
     GameObject& dieFx = GameObject::Create("DieEffect");
     const std::shared_ptr<engine::Sprite> shard = pictures.Sprite("Shard");
-    for (int i = 0; i < 12; ++i) {
-        const Vector2 size = shard ? shard->size() * 1.5f : Vector2{0.34f, 0.34f};
+    for (int i = 0; i < 14; ++i) {
+        const Vector2 size = shard ? shard->size() * 2.2f : Vector2{0.44f, 0.44f};
         scene_art::AddPicture(dieFx.transform(), "Shard", shard,
                               {.size = size, .tint = Hex("#FF6A4D"), .order = kFlash},
                               {ShapeKind::Rectangle, size, Hex("#FF6A4D"), kFlash});
     }
+    engine::Renderer& burst =
+        AddGlow(dieFx.transform(), "Burst", pictures, "Glow/Soft", {3.5f, 3.5f}, Hex("#FFB07A", 0.9f), kFlash - 1);
     auto& deathFeedback = dieFx.AddComponent<DeathFeedback>();
+    deathFeedback.burst = burst.gameObject().ref();
     deathFeedback.flash = flash;
     deathFeedback.shake = shakeObject.ref();
     dieFx.SetActive(false);

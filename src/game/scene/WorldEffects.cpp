@@ -81,15 +81,22 @@ void DeathFeedback::Show(float t) {
     const float out = 1.0f - (1.0f - k) * (1.0f - k);
     const float alpha = std::clamp(1.5f * (1.0f - k), 0.0f, 1.0f);
     const float flying = std::min(t, kShardSeconds), fall = 2.2f * flying * flying;
+    Transform* glow = burst ? &burst->transform() : nullptr;
+    if (glow) {
+        const float b = std::min(t / kBurstSeconds, 1.0f), grow = 0.6f + 0.9f * b;
+        glow->SetLocalScale({grow, grow, 1});
+        SetAlpha(*glow, 0.9f * (1.0f - b));
+    }
+    const int shards = std::max(transform().childCount() - (glow ? 1 : 0), 1);
     size_t i = 0;
     for (Transform* shard : transform().children()) {
-        const float angle = kTurn * (static_cast<float>(i) + 0.3f * Spread(i)) /
-                            static_cast<float>(std::max(transform().childCount(), 1));
-        const float reach = 0.5f + 2.6f * (0.6f + 0.4f * Spread(i, 0.37f)) * out;
+        if (shard == glow) continue;
+        const float angle = kTurn * (static_cast<float>(i) + 0.45f * Spread(i)) / static_cast<float>(shards);
+        const float reach = 0.3f + 4.0f * (0.4f + 0.6f * Spread(i, 0.37f)) * out;
         shard->SetLocalPosition(
             {std::cos(angle) * reach, std::sin(angle) * reach - fall, 0});
         shard->SetLocalEulerAngles({0, 0, static_cast<float>(i) * 37.0f + 540.0f * out});
-        const float size = 1.0f - 0.5f * k;
+        const float size = (0.7f + 0.6f * Spread(i, 0.61f)) * (1.0f - 0.5f * k);
         shard->SetLocalScale({size, size, 1});
         SetAlpha(*shard, alpha);
         ++i;

@@ -18,7 +18,8 @@ class Rigidbody;
 } // namespace engine
 
 // On the ball's death effect: shown at the death, hidden when the ball is set up again. Its children are
-// the shards; each flies out from the ball along its own direction, spins, falls and fades.
+// the shards, each flying out from the ball along its own direction, spinning, falling and fading, and the
+// `burst`, a glow that swells and fades where the ball was.
 class DeathFeedback final : public engine::Component {
 public:
     static constexpr float kFlashSeconds = 0.1f;
@@ -26,11 +27,14 @@ public:
     static constexpr float kShardSeconds = 0.6f;
     static constexpr float kShakeReach = 0.3f;  // world units at the shake's start
     static constexpr float kFlashAlpha = 0.85f; // the flash's first frame
+    static constexpr float kBurstSeconds = 0.3f;
 
     // A full-screen white picture over the world; its alpha is the flash.
     engine::Ref<engine::Image> flash;
     // Between the camera's follower and its view: its local position is the shake's offset.
     engine::Ref<engine::GameObject> shake;
+    // A child glow, not a shard.
+    engine::Ref<engine::GameObject> burst;
 
     float elapsed() const { return elapsed_; }
 
