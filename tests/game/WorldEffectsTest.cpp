@@ -9,6 +9,7 @@
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/scene/WorldEffects.h"
 #include "support/GameHarness.h"
@@ -226,6 +227,26 @@ TEST(Hud, TheTopPanelsNeverOverlapInANarrowWindow) {
         EXPECT_GT(grade[0].x, 0.0f);
         EXPECT_LT(gold[2].x, static_cast<float>(w));
     }
+}
+
+} // namespace
+
+namespace {
+
+// At no experience the grade bar draws no fill (its disc would read as a knob); any experience shows it.
+TEST(Hud, TheGradeBarDrawsNoFillAtZero) {
+    GameHarness game;
+    engine::Slider& grade = *game.mgr().gradeSlider;
+    engine::Transform* fill = grade.transform().Find("FillArea");
+    ASSERT_NE(fill, nullptr);
+    auto* picture = fill->Find("Fill")->Find("Picture")->GetComponent<engine::Image>();
+    ASSERT_NE(picture, nullptr);
+    grade.SetNormalizedValue(0);
+    EXPECT_FALSE(picture->enabled());
+    grade.SetNormalizedValue(0.02f);
+    EXPECT_TRUE(picture->enabled());
+    grade.SetNormalizedValue(0);
+    EXPECT_FALSE(picture->enabled());
 }
 
 } // namespace

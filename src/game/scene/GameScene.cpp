@@ -635,8 +635,10 @@ engine::Text& AddText(GameObject& o, std::string text, int fontSize, Color color
 // A bar that shows a value: a rounded track and a rounded fill that grows from a disc at the left end
 // (the fill's length past its own height is the value), so it keeps the track's shape at every value. The
 // slider drives the "Fill" holder; its "Picture" is the fill, and `glow` (when given) a soft glow around it.
+// With `emptyHidden` the fill is not drawn at the bar's lowest value, where its disc would read as a knob.
 engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage,
-                       std::shared_ptr<engine::Sprite> glow = nullptr, GameObject** glowObject = nullptr) {
+                       std::shared_ptr<engine::Sprite> glow = nullptr, GameObject** glowObject = nullptr,
+                       bool emptyHidden = false) {
     const Vector2 size = bar.rectTransform()->sizeDelta();
     AddImage(bar, track, size.y / 2);
     const float h = size.y - 8;
@@ -660,6 +662,15 @@ engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image**
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.SetInteractable(false);
     slider.SetFillRect(f.rectTransform());
+    if (emptyHidden) {
+        engine::Ref<engine::Image> picture(image);
+        engine::Ref<engine::Slider> self(slider);
+        auto show = [picture, self](float) {
+            if (picture && self) picture->SetEnabled(self->normalizedValue() > 0);
+        };
+        slider.onValueChanged.Add(show);
+        show(0);
+    }
     return slider;
 }
 
@@ -748,7 +759,7 @@ engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     mgr.leveltext = AddText(lv, "LV0", 28, Color::white());
     GameObject& grade = UIChild(gradePanel.transform(), "GradeSlider", {0, 0.5f}, {186, 0}, {164, 22});
     // The empty track stands out from the panel; the filled part is the light secondary text colour.
-    mgr.gradeSlider = AddBar(grade, Hex("#4E58A8"), Hex("#B8C0FF"), nullptr);
+    mgr.gradeSlider = AddBar(grade, Hex("#4E58A8"), Hex("#B8C0FF"), nullptr, nullptr, nullptr, true);
     auto& fit = canvas.AddComponent<TopRowFit>();
     fit.panels = {goldPanel.ref(), gradePanel.ref()};
     fit.needed = 2 * kSafeSide + kGoldWidth + kPanelGap + kGradeWidth;
