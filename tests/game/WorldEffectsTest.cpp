@@ -210,7 +210,8 @@ TEST(Hud, TheSkillBarFillIsRoundedAtEveryValueAndItsGlowHugsIt) {
     }
 }
 
-// In a narrow window (400 px wide) the two top panels shrink to fit side by side instead of overlapping.
+// In a narrow window (400 px wide) the two top panels shrink to fit side by side instead of overlapping, and
+// the skill bar keeps clear of the sides.
 TEST(Hud, TheTopPanelsNeverOverlapInANarrowWindow) {
     GameHarness game;
     auto* display = dynamic_cast<engine::NullDisplay*>(&game.engine().display());
@@ -226,6 +227,10 @@ TEST(Hud, TheTopPanelsNeverOverlapInANarrowWindow) {
         EXPECT_LT(grade[2].x, gold[0].x);
         EXPECT_GT(grade[0].x, 0.0f);
         EXPECT_LT(gold[2].x, static_cast<float>(w));
+        Vector3 bar[4];
+        game.mgr().skillPointsPro->gameObject().rectTransform()->GetWorldCorners(bar);
+        EXPECT_GE(bar[0].x, 0.04f * static_cast<float>(w) - 0.5f);
+        EXPECT_LE(bar[2].x, 0.96f * static_cast<float>(w) + 0.5f);
     }
 }
 

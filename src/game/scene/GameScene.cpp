@@ -674,12 +674,13 @@ engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image**
     return slider;
 }
 
-// Keeps the HUD's top row (its panels side by side) inside the canvas's width: the panels shrink together
-// when the screen is too narrow for them, and keep the safe margin at the sides.
-class TopRowFit final : public engine::Component {
+// Keeps the HUD inside the canvas's width on a narrow screen: the top row's panels (side by side) shrink
+// together, and each of `wide` (centred) shrinks on its own, all keeping the safe margin at the sides.
+class NarrowScreenFit final : public engine::Component {
 public:
     std::vector<engine::Ref<GameObject>> panels;
     float needed = 0; // canvas units the row takes at full size, margins included
+    std::vector<engine::Ref<GameObject>> wide;
 
 protected:
     void LateUpdate() override {
@@ -696,6 +697,12 @@ protected:
                 const float side = o->rectTransform()->anchorMin().x < 0.5f ? 1.0f : -1.0f;
                 const float half = o->rectTransform()->sizeDelta().x / 2;
                 o->rectTransform()->SetAnchoredPosition({side * (kSafeSide + half * k), at.y});
+            }
+        for (auto& one : wide)
+            if (GameObject* o = one.Get()) {
+                const float w = o->rectTransform()->sizeDelta().x + 2 * kSafeSide;
+                const float s = w > 0 && width > 0 ? std::min(1.0f, width / w) : 1.0f;
+                o->transform().SetLocalScale({s, s, 1});
             }
     }
 
@@ -760,7 +767,7 @@ engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     GameObject& grade = UIChild(gradePanel.transform(), "GradeSlider", {0, 0.5f}, {186, 0}, {164, 22});
     // The empty track stands out from the panel; the filled part is the light secondary text colour.
     mgr.gradeSlider = AddBar(grade, Hex("#4E58A8"), Hex("#B8C0FF"), nullptr, nullptr, nullptr, true);
-    auto& fit = canvas.AddComponent<TopRowFit>();
+    auto& fit = canvas.AddComponent<NarrowScreenFit>();
     fit.panels = {goldPanel.ref(), gradePanel.ref()};
     fit.needed = 2 * kSafeSide + kGoldWidth + kPanelGap + kGradeWidth;
 
@@ -791,6 +798,7 @@ engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     fill->SetSprite(mgr.backBg[1]);
     mgr.skillPointsFill = *fill;
     bar.SetActive(false);
+    fit.wide = {bar.ref()};
 
     // Over everything else on the HUD: the death's white flash, shown by the death effect.
     GameObject& flash = UIChild(c, "DeathFlash", {0.5f, 0.5f}, {0, 0}, {0, 0});
