@@ -60,6 +60,10 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
         {{"--settings", "/nonexistent.json"},
          "tetherorb: --settings: File does not exist: /nonexistent.json\n"},
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
+        {{"--film-every", "5"}, "tetherorb: --film-every requires --screenshot\n"},
+        {{"--film-from", "3"}, "tetherorb: --film-from requires --film-every\n"},
+        {{"--film-every", "0", "--screenshot", (temp_.Path() / "f.png").string()},
+         "tetherorb: --film-every: Value 0 not in range 1 to 1000000\n"},
     };
     const std::string windowMessage =
         "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "
