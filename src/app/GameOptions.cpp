@@ -149,6 +149,18 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         ->take_last()
         ->excludes("--headless")
         ->excludes("--frame-stats");
+    int filmFrom = 1, filmEvery = 0;
+    cli.add_option("--film-every", filmEvery,
+                   "With --screenshot, also write every K-th frame before N as FILE-NNNNN.png (a film strip)")
+        ->type_name("K")
+        ->take_last()
+        ->check(CLI::Range(1, 1000000))
+        ->needs("--screenshot");
+    cli.add_option("--film-from", filmFrom, "The film strip's first frame (default 1)")
+        ->type_name("A")
+        ->take_last()
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()))
+        ->needs("--film-every");
     std::string window;
     CLI::Option* windowOption =
         cli.add_option("--window", window,
@@ -188,6 +200,8 @@ std::variant<GameOptions, int> ParseGameOptions(int argc, const char* const* arg
         return kUsageError;
     }
     options.screenshot = screenshot;
+    options.filmFrom = filmFrom;
+    options.filmEvery = filmEvery;
     return options;
 }
 

@@ -34,6 +34,10 @@ struct GameOptions {
     std::string demo;                 // empty: the game
     std::string panel;                // a start screen's panel open from the start (OpenPanel), or none
     std::filesystem::path screenshot; // empty: none; else frame `frames` (default 90) goes to this PNG
+    // With a screenshot, a film strip: from frame filmFrom on, every filmEvery-th frame before the last goes
+    // to FILE-NNNNN.png beside it (0: none).
+    int filmFrom = 0;
+    int filmEvery = 0;
     // The screen in pixels: the window, the screenshot and the headless display all take this size.
     int windowWidth = 720;
     int windowHeight = 1280;

@@ -32,6 +32,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIBuild.h"
+#include "game/scene/SceneArt.h"
 
 namespace app {
 
@@ -52,27 +53,6 @@ const Color kPrimary = Hex("#FF7A3C");
 const Color kSecondary = Hex("#3A4180");
 const Color kGold = Hex("#FFD34D");
 const Color kSecondaryText = Hex("#B8C0FF");
-
-// A coin: a gold disc with a darker rim and a light spot, drawn into a texture of its own.
-std::shared_ptr<Sprite> CoinSprite() {
-    const int n = 64;
-    std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
-            const float d = std::sqrt(dx * dx + dy * dy);
-            const float alpha = std::clamp(n / 2.0f - d, 0.0f, 1.0f);
-            Color c = d > n / 2.0f - 6 ? Hex("#C98A12") : Hex("#FFD34D");
-            const float sx = dx + 10, sy = dy + 10;
-            if (sx * sx + sy * sy < 64) c = Hex("#FFF3C4");
-            uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
-            p[0] = static_cast<uint8_t>(c.r * 255);
-            p[1] = static_cast<uint8_t>(c.g * 255);
-            p[2] = static_cast<uint8_t>(c.b * 255);
-            p[3] = static_cast<uint8_t>(alpha * 255);
-        }
-    return Sprite::Create(std::make_shared<Texture>("demo coin", n, n, std::move(px)));
-}
 
 // A white ring (tinted by the picture's colour): the countdown ring's picture.
 std::shared_ptr<Sprite> RingSprite() {
@@ -210,7 +190,7 @@ UIDemo& UIDemo::Build() {
 
     // Pictures with fills.
     {
-        auto coin = CoinSprite();
+        auto coin = scene_art::CoinSprite();
         Image& track = Box(q, "RingTrack", 24, 248, 140, 140, kSecondary);
         track.SetSprite(RingSprite());
         Image& ring = Box(q, "Ring", 24, 248, 140, 140, kGold);

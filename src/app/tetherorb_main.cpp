@@ -131,6 +131,15 @@ int RunFrameStats(engine::Engine& engine, engine::RenderSystem& render, int fram
 
 } // namespace
 
+// FILE-NNNNN.png beside FILE: frame `frame` of a film strip.
+std::string FilmFrameName(const std::filesystem::path& file, int frame) {
+    char number[16];
+    std::snprintf(number, sizeof number, "-%05d", frame);
+    std::filesystem::path still = file;
+    still.replace_filename(file.stem().string() + number + file.extension().string());
+    return still.string();
+}
+
 int main(int argc, char** argv) {
     auto parsed = app::ParseGameOptions(argc, argv, std::cout, std::cerr);
     if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
@@ -276,7 +285,24 @@ int main(int argc, char** argv) {
         } else if (screenshot.empty()) {
             exitCode = engine.Run(frames);
         } else {
-            exitCode = app::RunAndScreenshot(engine, render, frames, screenshot, "tetherorb");
+            // The film strip's frames, each written as the frame it names is drawn.
+            for (int at = options.filmFrom; options.filmEvery > 0 && at < frames && !engine.quitRequested();
+                 at += options.filmEvery) {
+                if (at - 1 > engine.framesRun()) engine.Run(at - 1 - engine.framesRun());
+                const std::string still = FilmFrameName(options.screenshot, at);
+                render.RequestScreenshot(still, [&engine, still](bool ok, const std::string& why) {
+                    if (!ok) {
+                        std::fprintf(stderr, "tetherorb: no screenshot %s: %s\n", still.c_str(), why.c_str());
+                        engine.Quit(1);
+                    }
+                });
+                engine.Run(1);
+            }
+            if (!engine.quitRequested())
+                exitCode = app::RunAndScreenshot(engine, render, frames - engine.framesRun(), screenshot,
+                                                 "tetherorb");
+            else
+                exitCode = engine.exitCode();
         }
         std::printf("%s\n",
                     engine::Format("tetherorb: {0} frames, {1:F2} s of game time, scene {2}, {3} errors, "

@@ -198,6 +198,7 @@ void FiireSphere::Update() {
             if (mgr->lr) mgr->lr->gameObject().SetActive(true);
             mgr->cameraFoll = true;
             isShoot = true;
+            mgr->PlayAudio(OrbitraGameMgr::ThrowAudio);
             WaitLine();
         }
         if (engine::Input::GetMouseButtonUp(0) && stepIndex == 1) {
@@ -231,6 +232,7 @@ void FiireSphere::Update() {
             TurnUpTowards(temp->transform().position());
             rig.SetVelocity(transform().right() * rig.velocity().magnitude());
             ChangeCircleDot(*temp);
+            mgr->PlayAudio(OrbitraGameMgr::CatchAudio);
             isCnt = true;
             isWait = false;
             rig.SetUseGravity(false);

@@ -249,6 +249,20 @@ void MapControl::RetDowny() {
                 downyLists.push_back(g->downy[static_cast<size_t>(i)]);
 }
 
+// The camera trails the follower (itself a smoothed copy of the ball, which draws the ball's skin) along the
+// row only, and never back: a swing back or a bounce does not shake the view. It moves after every Update,
+// so it shows the follower where this frame leaves it: a frame's lag would let the ball wobble against the
+// view by each frame's step, which the fixed physics steps make uneven.
+void MapControl::LateUpdate() {
+    OrbitraGameMgr* mgr = orbitraGameMgr.Get();
+    if (!mgr || !mgr->cameraFoll || !mgr->mainCamera) return;
+    FiireSphere* ball = mgr->fireSphere.Get();
+    FllowSphere* follower = ball ? ball->fllowSphere.Get() : nullptr;
+    if (!follower) return;
+    engine::Transform& camera = mgr->mainCamera->transform();
+    camera.SetPosition({std::max(camera.position().x, follower->transform().position().x), 0, 0});
+}
+
 void MapControl::Update() {
     OrbitraGameMgr* mgr = orbitraGameMgr.Get();
     if (!mgr || !mgr->cameraFoll) return;
@@ -257,12 +271,6 @@ void MapControl::Update() {
     if (!follower) return;
     Vector3 f = follower->transform().position();
     KeepRowAhead(*mgr);
-    // The camera trails the follower (itself a smoothed copy of the ball) along the row only, and never
-    // back: a swing back or a bounce does not shake the view.
-    if (mgr->mainCamera) {
-        engine::Transform& camera = mgr->mainCamera->transform();
-        camera.SetPosition({std::max(camera.position().x, f.x), 0, 0});
-    }
     float rate = follower->go ? follower->go->spherePro.getsocreRate : 1.0f;
     mgr->conScore = f.x * scoreRate * rate;
     mgr->UpdateScore();

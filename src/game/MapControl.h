@@ -61,6 +61,7 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
 private:
     // Moves the oldest pillar to the front of the row with the next gap.

@@ -121,6 +121,8 @@ public:
     // --- sound clips ---
     inline static const std::string ClickBtnAudio = "Assets/Tetherorb/Res/Music/ClickBtn.mp3",
                                     DieAudio = "Assets/Tetherorb/Res/Music/Dei.mp3",
+                                    ThrowAudio = "Assets/Tetherorb/Res/Music/Throw.mp3",
+                                    CatchAudio = "Assets/Tetherorb/Res/Music/Catch.mp3",
                                     EatPowerAudio = "Assets/Tetherorb/Res/Music/EatPower.mp3",
                                     ChongCi = "Assets/Tetherorb/Res/Music/ChongCi.wav",
                                     GetGold = "Assets/Tetherorb/Res/Music/GetGold.mp3",

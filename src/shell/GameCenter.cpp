@@ -23,6 +23,9 @@ namespace {
 // The window's background: the night sky of the game, so the load reads as part of it.
 constexpr engine::Color kLoadBackground{0x14 / 255.0f, 0x1B / 255.0f, 0x3A / 255.0f, 1.0f};
 constexpr int kLoadWindowOrder = 1000;  // above every screen
+// The progress bar: a track a shade over the background, the fill the game's warm orange.
+constexpr engine::Color kProgressTrack{0x3A / 255.0f, 0x41 / 255.0f, 0x80 / 255.0f, 1.0f};
+constexpr engine::Color kProgressFill{0xFF / 255.0f, 0x8A / 255.0f, 0x3D / 255.0f, 1.0f};
 } // namespace
 
 void RegisterShellPrefabs() {
@@ -37,7 +40,26 @@ void RegisterShellPrefabs() {
         engine::Image& image = picture.AddComponent<engine::Image>();
         image.raycastTarget = false;
         picture.rectTransform()->SetSizeDelta({0, 0});
-        window.AddComponent<Halvard::Main::LoadWindow>().img_load = &image;
+        // The progress bar under the picture: a rounded track and its fill.
+        engine::GameObject& track = engine::GameObject::CreateUI("Progress");
+        track.transform().SetParent(&window.transform(), false);
+        track.rectTransform()->SetAnchoredPosition({0, -180});
+        track.rectTransform()->SetSizeDelta({360, 18});
+        engine::Image& trackImage = track.AddComponent<engine::Image>();
+        trackImage.SetColor(kProgressTrack);
+        trackImage.SetCornerRadius(9);
+        trackImage.raycastTarget = false;
+        engine::GameObject& fill = engine::GameObject::CreateUI("Fill");
+        fill.transform().SetParent(&track.transform(), false);
+        fill.rectTransform()->SetAnchors({0, 0.5f}, {0, 0.5f});
+        fill.rectTransform()->SetPivot({0, 0.5f});
+        engine::Image& fillImage = fill.AddComponent<engine::Image>();
+        fillImage.SetColor(kProgressFill);
+        fillImage.SetCornerRadius(9);
+        fillImage.raycastTarget = false;
+        auto& load = window.AddComponent<Halvard::Main::LoadWindow>();
+        load.img_load = &image;
+        load.progressFill = &fillImage;
         return window;
     });
 }
@@ -92,6 +114,7 @@ engine::Routine GameCenter::IESwitchGame(std::string game) {
                 bool portrait = curSetting_->ScreenOrientation == GameSetting::ScreenOrientationEx::Portrait;
                 window->SetImgae(*curSetting_->LoadingImge, portrait ? engine::Vector2{0, 132} : engine::Vector2{0, 0},
                                  loader.get());
+                window->SetProgress(0.1f);
             }
         }
     }
@@ -106,7 +129,11 @@ engine::Routine GameCenter::IESwitchGame(std::string game) {
     if (!curSetting_) co_return;
     engine::BundleRequest bundle =
         assets_->LoadBundleAsync(engine::Format(Const::ScenePathFormat, curSetting_->GameName));
-    co_await engine::WaitForSeconds(0.5f);
+    // Half a second for the bundle, the bar moving on meanwhile.
+    for (const float from = engine::Time::time(); engine::Time::time() - from < 0.5f;) {
+        Progress(0.25f + 0.3f * (engine::Time::time() - from) / 0.5f);
+        co_await engine::NextFrame();
+    }
 
     // 3. Without a bundle the scene is loaded by name at once.
     std::string sceneName = engine::Format(Const::SceneNameFormat, curSetting_->GameName);
@@ -120,15 +147,25 @@ engine::Routine GameCenter::IESwitchGame(std::string game) {
             co_await engine::NextFrame();
         } while (!bundle.IsDone());
         engine::AsyncOperation operation = engine::SceneManager::LoadSceneAsync(sceneName);
+        Progress(0.75f);
         co_await engine::WaitForSeconds(0.5f);
         // 5. Until the scene has loaded.
-        while (!operation.IsDone()) co_await engine::NextFrame();
+        while (!operation.IsDone()) {
+            Progress(0.75f + 0.15f * operation.progress());
+            co_await engine::NextFrame();
+        }
+        Progress(0.9f);
         co_await engine::WaitForEndOfFrame();
     }
     // 6. A frame later: the scene requested above is built at the end of the frame, after the routines
     // that wait for it, so the window goes only once the scene is there.
+    Progress(1.0f);
     co_await engine::NextFrame();
     LoadGameOver();
+}
+
+void GameCenter::Progress(float progress) {
+    if (auto* window = loadWin_.Get()) window->SetProgress(progress);
 }
 
 }  // namespace Halvard::Core

@@ -36,6 +36,8 @@ public:
     engine::Routine IESwitchGame(std::string game);
 
 private:
+    // Moves the load window's bar on, when the window is there.
+    void Progress(float progress);
     std::optional<GameSetting> curSetting_;
     std::unique_ptr<engine::AssetBundleLoader> assets_;
     engine::Ref<Halvard::Main::LoadWindow> loadWin_;

@@ -1,5 +1,5 @@
 // The load window: a full-screen canvas above everything else, its background hiding the scene that loads
-// and catching presses, with the loading picture on it. Its object is made from the built-in "LoadWindow"
+// and catching presses, with the loading picture and a progress bar on it. Its object is made from the built-in "LoadWindow"
 // prefab (RegisterShellPrefabs) and kept across scene loads by the game centre.
 #pragma once
 
@@ -29,8 +29,22 @@ public:
     const std::string& picture() const { return picture_; }
     void SetActive(bool active);
 
+    // The bar's fill (a rounded picture in its track, anchored at the track's left).
+    engine::Ref<engine::Image> progressFill;
+    // How far the load has come, 0 to 1; it never goes back while the window is shown. The bar glides
+    // towards it (shownProgress), so a jump of the load reads as movement.
+    void SetProgress(float progress);
+    float progress() const { return progress_; }
+    float shownProgress() const { return shown_; }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
 private:
+    void ShowBar();
     std::string picture_;
+    float progress_ = 0, shown_ = 0;
 };
 
 // A window for a video; only shows or hides itself. Nothing creates or uses it.

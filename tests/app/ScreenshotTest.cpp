@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "engine/render/Screenshot.h"
@@ -35,9 +36,9 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     // 700 frames in (the bot presses Play half a second after the start screen opens), the ball flies a
     // boost by the view's left edge with the row's gaps ahead.
     const Probe probes[] = {
-        {"the ball (the first skin's #FF7A3D core)", 86, 630, 255, 122, 61},
-        {"an upper block's face: #D9E1FF at 90% over the upper sky", 418, 300, 207, 215, 248},
-        {"the level-1 sky in the gap, near the middle of its gradient", 230, 720, 31, 36, 81},
+        {"the ball (the first skin's #FF7A3D core, lit)", 80, 630, 255, 122, 61},
+        {"an upper block's face: the level-1 tint #6873B8 on the picture's face grey", 410, 300, 99, 110, 179},
+        {"the level-1 sky in the gap, near the middle of its gradient", 230, 720, 31, 36, 80},
         {"the charged skill bar's orange fill", 150, 1160, 255, 134, 61},
     };
     for (const Probe& p : probes) {
@@ -46,6 +47,31 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
         EXPECT_NEAR(px[1], p.g, 4) << p.what;
         EXPECT_NEAR(px[2], p.b, 4) << p.what;
     }
+}
+
+// A film strip writes every K-th frame from A on beside the screenshot, each the very picture that a
+// screenshot of that frame alone shows.
+TEST(Screenshot, AFilmStripWritesEveryKthFrameAsItsOwnScreenshotWould) {
+    test_support::TempFolder folder("film");
+    auto run = [&](const std::string& shot, const std::string& extra) {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TETHERORB_GAME) +
+                              "' --screenshot '" + (folder.Path() / shot).string() + "' " + extra +
+                              " --autoplay --seed 1 --quiet --data-dir '" + (folder.Path() / "data").string() +
+                              "' > '" + (folder.Path() / "out.txt").string() + "' 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(run("film.png", "--frames 40 --film-every 10 --film-from 15"), 0);
+    std::filesystem::remove_all(folder.Path() / "data");
+    ASSERT_EQ(run("alone.png", "--frames 25"), 0);
+    for (const char* name : {"film-00015.png", "film-00025.png", "film-00035.png", "film.png"})
+        EXPECT_TRUE(std::filesystem::exists(folder.Path() / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "film-00045.png"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "film-00040.png")); // the last frame is FILE itself
+    engine::FramePixels strip, alone;
+    std::string error;
+    ASSERT_TRUE(engine::LoadPicture((folder.Path() / "film-00025.png").string(), strip, error)) << error;
+    ASSERT_TRUE(engine::LoadPicture((folder.Path() / "alone.png").string(), alone, error)) << error;
+    EXPECT_TRUE(strip.rgba == alone.rgba) << "frame 25 of the strip differs from a screenshot of frame 25";
 }
 
 } // namespace

@@ -62,6 +62,10 @@ TEST_F(TetherorbCommandLine, AValueItCannotUseStopsWithOnePlainLineAndStatus2) {
         {{"--no-such-option"}, "tetherorb: The following argument was not expected: --no-such-option\n"},
         {{"--data-dir", ""}, "tetherorb: --data-dir must name a folder\n"},
         {{"--panel", "bank"}, "tetherorb: --panel: bank not in {shop,pickups,rank,country,set}\n"},
+        {{"--film-every", "5"}, "tetherorb: --film-every requires --screenshot\n"},
+        {{"--film-from", "3"}, "tetherorb: --film-from requires --film-every\n"},
+        {{"--film-every", "0", "--screenshot", (temp_.Path() / "f.png").string()},
+         "tetherorb: --film-every: Value 0 not in range 1 to 1000000\n"},
     };
     const std::string windowMessage =
         "tetherorb: --window must be WIDTHxHEIGHT, each a whole number of pixels "

@@ -129,11 +129,14 @@ TEST(ScenePictures, TheSceneFindsEverySpriteItDrawsInTheShippedAtlases) {
         EXPECT_NE(sprite->texture()->name().find("Res/Textures/"), std::string::npos)
             << PathOf(*r) << " draws " << sprite->texture()->name() << ", not an atlas";
     }
-    // With every picture there, the only shape left in the world is the level line's thin core.
-    for (const engine::ShapeRenderer* shape : AllComponents<engine::ShapeRenderer>())
-        EXPECT_TRUE(shape->gameObject().name() == "Core" &&
-                    shape->transform().parent()->gameObject().name() == "LevelLine")
+    // With every picture there, the only shapes left in the world are the thin bars: the level line's
+    // core and the boost's speed lines.
+    for (const engine::ShapeRenderer* shape : AllComponents<engine::ShapeRenderer>()) {
+        const std::string name = shape->gameObject().name(),
+                          parent = shape->transform().parent()->gameObject().name();
+        EXPECT_TRUE((name == "Core" && parent == "LevelLine") || (name == "Streak" && parent == "SpeedLines"))
             << PathOf(*shape) << " is drawn as a shape";
+    }
 
     // The blocks keep their layout and take the level's tint on every piece of the face.
     PillarItem* pillar = engine::FindObjectOfType<PillarItem>();

@@ -1,8 +1,11 @@
 // The game's sounds go through the scene's sound player: a seeded bot run takes pickups and plays the
-// chime on the player's channels; the same run with the sound switched off plays nothing.
+// chime on the player's channels; the same run with the sound switched off plays nothing. Throws, catches
+// and the boost's bed have sounds of their own.
 #include <gtest/gtest.h>
 
 #include "base/AudioMgr.h"
+#include "base/MAudioSource.h"
+#include "engine/audio/AudioSource.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -26,6 +29,70 @@ TEST(Sound, PickupsPlayThroughTheSoundPlayerUnlessTheSoundIsOff) {
             EXPECT_TRUE(audio->GetAC(OrbitraGameMgr::EatPowerAudio).IsValid()) << "the chime did not load";
         }
     }
+}
+
+bool Playing(const std::string& path) {
+    auto* audio = engine::FindObjectOfType<NXBasic::Common::AudioMgr>();
+    const auto* channels = audio ? audio->GetAllAS(path) : nullptr;
+    if (!channels) return false;
+    for (const auto* channel : *channels)
+        if (channel->IsPlay()) return true;
+    return false;
+}
+
+// The throw and the catch ask for their own sounds, which the scene plays on a source of their own.
+TEST(Sound, TheThrowAndTheCatchEachPlayTheirOwnSound) {
+    test_support::GameHarnessOptions options;
+    options.assets = true;
+    test_support::GameHarness game(options);
+    OrbitraGameMgr& mgr = game.mgr();
+    std::vector<std::string> asked;
+    auto play = mgr.playSound;
+    ASSERT_TRUE(play);
+    mgr.playSound = [&asked, play](const std::string& path, GameSoundKind kind) {
+        asked.push_back(path);
+        play(path, kind);
+    };
+    auto* source = engine::GameObject::Find("LineSounds")->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    game.Arm();
+    game.Press();
+    game.Step();
+    EXPECT_EQ(asked, std::vector<std::string>{OrbitraGameMgr::ThrowAudio});
+    EXPECT_TRUE(source->isPlaying());
+    ASSERT_TRUE(game.ball().isWait); // the line travels
+    for (int frame = 0; frame < 120 && game.ball().isWait; ++frame)
+        game.Step();
+    ASSERT_FALSE(game.ball().isWait);
+    EXPECT_EQ(asked, (std::vector<std::string>{OrbitraGameMgr::ThrowAudio, OrbitraGameMgr::CatchAudio}));
+    EXPECT_TRUE(source->isPlaying());
+    // Neither takes a channel of the sound manager.
+    auto* audio = engine::FindObjectOfType<NXBasic::Common::AudioMgr>();
+    EXPECT_EQ(audio->GetAllAS(OrbitraGameMgr::ThrowAudio), nullptr);
+    EXPECT_EQ(audio->GetAllAS(OrbitraGameMgr::CatchAudio), nullptr);
+}
+
+// The boost's bed is a short loop: it plays for as long as the boost runs, however long, and stops with
+// the boost's fade.
+TEST(Sound, TheBoostBedPlaysUnderTheWholeBoostAndFadesOutWithIt) {
+    test_support::GameHarnessOptions options;
+    options.assets = true;
+    test_support::GameHarness game(options);
+    OrbitraGameMgr& mgr = game.mgr();
+    game.Arm();
+    game.Press();
+    game.StepSeconds(0.3f);
+    mgr.subPoints = mgr.maxSkillPoints / 260; // a boost of about a second at four times the drain
+    mgr.curSkillPoints = mgr.maxSkillPoints;
+    mgr.UpdateSkillPoints();
+    ASSERT_TRUE(mgr.isCanUseSkill);
+    game.StepSeconds(0.8f); // twice the clip's length
+    EXPECT_TRUE(mgr.isCanUseSkill);
+    EXPECT_TRUE(Playing(OrbitraGameMgr::ChongCi));
+    game.StepSeconds(0.4f);
+    ASSERT_FALSE(mgr.isCanUseSkill);
+    game.StepSeconds(1.2f); // the stop's one-second fade
+    EXPECT_FALSE(Playing(OrbitraGameMgr::ChongCi));
 }
 
 } // namespace

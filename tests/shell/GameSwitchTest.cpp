@@ -135,6 +135,44 @@ TEST_F(GameSwitch, EachStepRunsInALaterFrameAndTheWindowGoesOnlyAfterTheScene) {
     }
 }
 
+// The window's bar moves on with each step of the switch, never back, and is full when the window goes.
+TEST_F(GameSwitch, TheLoadWindowsBarMovesOnWithTheLoadAndIsFullAtTheEnd) {
+    for (bool bundle : {false, true}) {
+        SCOPED_TRACE(bundle ? "with a bundle" : "without a bundle");
+        engine_.reset();
+        std::filesystem::remove(root_ / "Tetherorb/GameMain.scene");
+        WriteSetting(kPortrait);
+        if (bundle) Write("Tetherorb/GameMain.scene", "{}");
+        Start();
+        float last = 0, lastWidth = 0, full = -1;
+        int rises = 0;
+        bool shown = false;
+        for (int i = 0; i < 150; ++i) {
+            engine_->RunFrame();
+            Main::LoadWindow* window = Window();
+            if (!window) continue;
+            if (!window->gameObject().activeSelf()) {
+                if (shown) break;
+                continue;
+            }
+            shown = true;
+            EXPECT_GE(window->progress(), last);
+            EXPECT_LE(window->shownProgress(), window->progress());
+            rises += window->progress() > last;
+            last = window->progress();
+            full = window->shownProgress();
+            const float width = window->progressFill->rectTransform().sizeDelta().x;
+            EXPECT_GE(width, lastWidth);
+            lastWidth = width;
+        }
+        ASSERT_TRUE(shown);
+        EXPECT_GE(rises, 3);
+        EXPECT_FLOAT_EQ(last, 1.0f);
+        EXPECT_GT(full, 0.5f); // the bar has come more than half way by the last frame shown
+        EXPECT_GT(lastWidth, 180.0f);
+    }
+}
+
 TEST_F(GameSwitch, WithoutABundleTheSceneLoadsByName) {
     WriteSetting(R"({"ScreenOrientation":3,"LoadingImge":"Assets/Tetherorb/L.png"})");
     Start();

@@ -9,6 +9,7 @@
 #include "game/config/MapData.h"
 #include "support/TempFolder.h"
 #include "engine/audio/SdlMixerAudio.h"
+#include "engine/core/NullBackends.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Read(const std::filesystem::path& file) {
 
 TEST(AssetGenerators, MakeExactlyTheCommittedFiles) {
     std::vector<assetgen::GeneratedFile> files = assetgen::All();
-    EXPECT_EQ(files.size(), 12u);
+    EXPECT_EQ(files.size(), 14u);
     for (const auto& f : files)
         EXPECT_TRUE(Read(Shipped(f.path)) == f.bytes) << f.path << " differs: run tetherorb-assetgen";
 }
@@ -53,7 +54,8 @@ TEST(AssetGenerators, TheSoundsAreShortFilesOfTheFormatTheirNamesSay) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::unique_ptr<engine::AudioBackend> audio = engine::SdlMixerAudio::Open();
     for (const char* name :
-         {"ClickBtn.mp3", "Dei.mp3", "EatPower.mp3", "ChongCi.wav", "GetGold.mp3", "Posui.wav"}) {
+         {"ClickBtn.mp3", "Dei.mp3", "EatPower.mp3", "ChongCi.wav", "GetGold.mp3", "Posui.wav", "Throw.mp3",
+          "Catch.mp3"}) {
         SCOPED_TRACE(name);
         std::string bytes = Read(Shipped(std::string("Res/Music/") + name));
         ASSERT_GT(bytes.size(), 44u);
@@ -68,8 +70,12 @@ TEST(AssetGenerators, TheSoundsAreShortFilesOfTheFormatTheirNamesSay) {
         std::string error;
         auto clip = audio->LoadClip(std::as_bytes(std::span(bytes)), name, error);
         ASSERT_TRUE(clip.id) << error;
-        EXPECT_GT(clip.lengthSeconds, 0.05);
-        EXPECT_LT(clip.lengthSeconds, 2.0);
+        EXPECT_GE(clip.lengthSeconds, 0.05);
+        EXPECT_LE(clip.lengthSeconds, 0.6);
+        // The silent backend of headless runs times the clip as the sound card plays it: the MP3s without
+        // their encoder's delay and padding. (The clips are made at the mixer's rate: a resampled clip
+        // would lose its last block.)
+        EXPECT_NEAR(engine::SoundFileLength(std::as_bytes(std::span(bytes))), clip.lengthSeconds, 0.001);
         audio->ReleaseClip(clip.id);
     }
     unsetenv("SDL_AUDIODRIVER");

@@ -72,6 +72,70 @@ void SoundSynth::Normalize(double peak) {
     }
 }
 
+void SoundSynth::NormalizeLoudness(double loudnessDb, double maxPeak, bool fadeEdges) {
+    // The fades first: they take some of a short sound's body, which the loudness must count.
+    const size_t fade = kRate / 200;
+    if (fadeEdges)
+        for (size_t i = 0; i < mix_.size(); ++i)
+            mix_[i] *= std::min(
+                {1.0, static_cast<double>(i) / fade, static_cast<double>(mix_.size() - 1 - i) / fade});
+    std::vector<int16_t> probe;
+    probe.reserve(mix_.size());
+    double top = 0;
+    for (double v : mix_) {
+        top = std::max(top, std::abs(v));
+        probe.push_back(static_cast<int16_t>(std::lround(std::clamp(v / 4, -1.0, 1.0) * 32767)));
+    }
+    if (top == 0) return;
+    // Measured at a quarter of the level, so that nothing clips on the way.
+    const double now = MeasureClip(probe, kRate).loudnessDb + 20 * std::log10(4.0);
+    const double gain = std::min(std::pow(10.0, (loudnessDb - now) / 20), maxPeak / top);
+    for (double& v : mix_)
+        v *= gain;
+}
+
+void SoundSynth::MakeLoop(double overlap) {
+    const size_t n = std::min(mix_.size() / 2, static_cast<size_t>(overlap * kRate));
+    if (n == 0) return;
+    const size_t keep = mix_.size() - n;
+    for (size_t i = 0; i < n; ++i) {
+        const double w = static_cast<double>(i) / static_cast<double>(n);
+        mix_[i] = mix_[i] * w + mix_[keep + i] * (1 - w);
+    }
+    mix_.resize(keep);
+}
+
+ClipMeasure MeasureClip(const std::vector<int16_t>& samples, int rate) {
+    ClipMeasure m;
+    if (samples.empty() || rate <= 0) return m;
+    m.seconds = static_cast<double>(samples.size()) / rate;
+    auto db = [](double v) { return v > 0 ? 20 * std::log10(v) : -120.0; };
+    const double quiet = std::pow(10.0, -50.0 / 20) * 32768;
+    size_t first = samples.size();
+    int peak = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int v = std::abs(static_cast<int>(samples[i]));
+        if (first == samples.size() && v > quiet) first = i;
+        peak = std::max(peak, v);
+    }
+    m.leadingSeconds = static_cast<double>(first) / rate;
+    m.peakDb = db(peak / 32768.0);
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(rate) / 20);
+    double sum = 0, best = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double v = samples[i] / 32768.0;
+        sum += v * v;
+        if (i >= window) {
+            const double old = samples[i - window] / 32768.0;
+            sum -= old * old;
+        }
+        if (i + 1 >= window) best = std::max(best, sum / static_cast<double>(window));
+    }
+    if (samples.size() < window) best = sum / static_cast<double>(samples.size());
+    m.loudnessDb = db(std::sqrt(std::max(best, 0.0)));
+    return m;
+}
+
 std::vector<int16_t> SoundSynth::Samples() const {
     std::vector<int16_t> out;
     out.reserve(mix_.size());
@@ -106,7 +170,8 @@ std::string EncodeMp3(const std::vector<int16_t>& samples, int rate, int kbps) {
     lame_set_num_channels(lame, 1);
     lame_set_mode(lame, MONO);
     lame_set_brate(lame, kbps);
-    lame_set_bWriteVbrTag(lame, 0);
+    // The "Info" frame carries the encoder delay and the padding, so that decoders drop them.
+    lame_set_bWriteVbrTag(lame, 1);
     if (lame_init_params(lame) < 0) {
         lame_close(lame);
         throw std::runtime_error("LAME refused its settings");
@@ -117,6 +182,14 @@ std::string EncodeMp3(const std::vector<int16_t>& samples, int rate, int kbps) {
     if (size >= 0) {
         int tail = lame_encode_flush(lame, mp3.data() + size, static_cast<int>(mp3.size()) - size);
         size = tail < 0 ? tail : size + tail;
+    }
+    if (size > 0) {
+        // The first frame was held for the tag; it is written once the whole sound is known. A frame too
+        // small for the tag (a low bit rate) holds none, and none was held.
+        unsigned char tag[4096];
+        const size_t n = lame_get_lametag_frame(lame, tag, sizeof tag);
+        if (n > static_cast<size_t>(size)) size = -1;
+        else std::copy(tag, tag + n, mp3.begin());
     }
     lame_close(lame);
     if (size <= 0) throw std::runtime_error("LAME could not encode the sound");

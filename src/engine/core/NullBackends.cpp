@@ -54,7 +54,8 @@ double WavLength(std::span<const std::byte> d) {
     return -1.0;
 }
 
-// Walks MPEG audio frames (layers I to III, MPEG 1, 2 and 2.5) and sums their samples.
+// Walks MPEG audio frames (layers I to III, MPEG 1, 2 and 2.5) and sums their samples, less the encoder
+// delay and padding that a LAME tag names.
 double Mp3Length(std::span<const std::byte> d) {
     size_t at = 0;
     if (d.size() >= 10 && std::memcmp(d.data(), "ID3", 3) == 0) {
@@ -72,8 +73,8 @@ double Mp3Length(std::span<const std::byte> d) {
          {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}}};
     static constexpr int kRates[4][3] = {
         {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
-    double seconds = 0.0;
-    int frames = 0;
+    double seconds = 0.0, trimmed = 0.0;
+    int frames = 0, tagFrames = 0;
     while (at + 4 <= d.size()) {
         auto h = [&](size_t i) { return static_cast<unsigned>(d[at + i]); };
         if (h(0) != 0xff || (h(1) & 0xe0) != 0xe0) {
@@ -96,11 +97,28 @@ double Mp3Length(std::span<const std::byte> d) {
         size_t length = li == 0 ? (12 * bitrate / rate + padding) * 4
                                 : static_cast<size_t>(samples / 8 * bitrate / rate) + padding;
         if (length < 4) break;
+        // An encoder's "Xing" or "Info" frame first is no audio; its LAME part holds the encoder delay and
+        // the padding at the end, which a gapless decoder drops.
+        const size_t end = std::min(d.size(), at + length);
+        auto found = [&](const char* tag, size_t from, size_t to) -> size_t {
+            for (size_t i = from; i + 4 <= std::min(to, end); ++i)
+                if (std::memcmp(d.data() + i, tag, 4) == 0) return i;
+            return 0;
+        };
+        if (frames == 0 && tagFrames == 0 && (found("Xing", at + 4, at + 40) || found("Info", at + 4, at + 40))) {
+            ++tagFrames;
+            if (size_t lame = found("LAME", at + 40, end); lame && lame + 24 <= end) {
+                auto u = [&](size_t i) { return static_cast<unsigned>(d[lame + i]); };
+                trimmed = static_cast<double>((u(21) << 4 | u(22) >> 4) + ((u(22) & 0xf) << 8 | u(23))) / rate;
+            }
+            at += length;
+            continue;
+        }
         seconds += static_cast<double>(samples) / rate;
         ++frames;
         at += length;
     }
-    return frames > 0 ? seconds : -1.0;
+    return frames > 0 ? std::max(seconds - trimmed, 0.0) : -1.0;
 }
 
 } // namespace

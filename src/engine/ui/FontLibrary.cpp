@@ -7,8 +7,8 @@
 namespace engine {
 
 namespace {
-uint64_t Key(char32_t cp, int size) {
-    return static_cast<uint64_t>(cp) << 16 | static_cast<uint64_t>(size & 0xFFFF);
+uint64_t Key(char32_t cp, int size, bool bold) {
+    return static_cast<uint64_t>(cp) << 17 | static_cast<uint64_t>(bold) << 16 | static_cast<uint64_t>(size & 0xFFFF);
 }
 } // namespace
 
@@ -31,10 +31,15 @@ FontLibrary::~FontLibrary() {
     TTF_Quit();
 }
 
-void FontLibrary::UseSize(int size) {
-    if (size == currentSize_) return;
-    TTF_SetFontSize(font_, size);
-    currentSize_ = size;
+void FontLibrary::UseSize(int size, bool bold) {
+    if (size != currentSize_) {
+        TTF_SetFontSize(font_, size);
+        currentSize_ = size;
+    }
+    if (bold != currentBold_) {
+        TTF_SetFontStyle(font_, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        currentBold_ = bold;
+    }
 }
 
 FontLibrary::LineMetrics FontLibrary::Line(int size) {
@@ -48,10 +53,10 @@ FontLibrary::LineMetrics FontLibrary::Line(int size) {
     return m;
 }
 
-FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size) {
-    auto [it, added] = glyphs_.try_emplace(Key(cp, size));
+FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size, bool bold) {
+    auto [it, added] = glyphs_.try_emplace(Key(cp, size, bold));
     if (added) {
-        UseSize(size);
+        UseSize(size, bold);
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
             it->second.advance = static_cast<float>(advance);
@@ -59,17 +64,17 @@ FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size) {
     return it->second;
 }
 
-float FontLibrary::Advance(char32_t cp, int size) {
-    return Entry(cp, std::max(size, 1)).advance;
+float FontLibrary::Advance(char32_t cp, int size, bool bold) {
+    return Entry(cp, std::max(size, 1), bold).advance;
 }
 
-const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size) {
+const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size, bool bold) {
     size = std::max(size, 1);
-    Glyph& g = Entry(cp, size);
+    Glyph& g = Entry(cp, size, bold);
     if (g.rasterized && g.atlasResets == atlas_.resets()) return g;
     g.rasterized = true;
     g.width = g.height = 0;
-    UseSize(size);
+    UseSize(size, bold);
     SDL_Surface* surface =
         TTF_RenderGlyph32_Blended(font_, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
     if (!surface) {

@@ -1,7 +1,7 @@
 // The one font of every label (WenQuanYi Micro Hei, face 0: Chinese and Latin; SDL_ttf has no fallback
 // chain, so one font covers all text), its glyph metrics by pixel size and its glyph atlas.
 //
-// Metrics and glyph pictures are cached per (code point, pixel size): a label that does not change asks
+// Metrics and glyph pictures are cached per (code point, pixel size, weight): a label that does not change asks
 // SDL_ttf for nothing again. A font that cannot be opened is reported once, naming the file; labels then
 // draw nothing and the game goes on.
 #pragma once
@@ -41,20 +41,22 @@ public:
     };
 
     LineMetrics Line(int pixelSize);
-    float Advance(char32_t cp, int pixelSize);
+    // Bold glyphs are the regular ones emboldened by SDL_ttf (the font has one weight).
+    float Advance(char32_t cp, int pixelSize, bool bold = false);
     // Metrics and the picture in the atlas, drawn into it first when needed.
-    const Glyph& Rasterized(char32_t cp, int pixelSize);
+    const Glyph& Rasterized(char32_t cp, int pixelSize, bool bold = false);
     GlyphAtlas& atlas() { return atlas_; }
     // Glyph pictures drawn so far (tests check that redrawing a label draws none).
     uint64_t rasterCount() const { return rasterCount_; }
 
 private:
     explicit FontLibrary(TTF_Font* font) : font_(font) {}
-    void UseSize(int pixelSize);
-    Glyph& Entry(char32_t cp, int pixelSize);
+    void UseSize(int pixelSize, bool bold = false);
+    Glyph& Entry(char32_t cp, int pixelSize, bool bold);
 
     TTF_Font* font_;
     int currentSize_ = 0;
+    bool currentBold_ = false;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::unordered_map<int, LineMetrics> lines_;
     GlyphAtlas atlas_{1024, 4096};

@@ -121,7 +121,9 @@ void Image::OnPopulateMesh(std::vector<UILocalVertex>& out) {
         AddRect(out, part, c, a.x, a.y, b.x, b.y);
     };
     if (type_ == Type::Simple || fillAmount_ >= 1.0f) {
-        if (cornerRadius_ > 0 && !sprite_)
+        // A shape spreads its whole texture over its box: a rounded picture needs a sprite that is its
+        // whole texture (an atlas sprite is drawn square).
+        if (cornerRadius_ > 0 && (!sprite_ || (u0 == 0 && v0 == 0 && u1 == 1 && v1 == 1)))
             AddRoundedRect(out, r, c, cornerRadius_);
         else
             rect(r);

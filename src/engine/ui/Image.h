@@ -36,7 +36,8 @@ public:
     void SetFillAmount(float amount);
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool on);
-    // Without a sprite, a whole picture can have rounded corners of this radius (panels, buttons).
+    // A whole picture can have rounded corners of this radius (panels, buttons, bar fills): without a
+    // sprite, or with a sprite that is its whole texture (such as a code-made gradient).
     float cornerRadius() const { return cornerRadius_; }
     void SetCornerRadius(float radius);
 

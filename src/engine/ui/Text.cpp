@@ -46,6 +46,11 @@ void Text::SetFontSize(int size) {
     fontSize_ = size;
     Changed();
 }
+void Text::SetBold(bool bold) {
+    if (bold == bold_) return;
+    bold_ = bold;
+    Changed();
+}
 void Text::SetAlignment(TextAnchor a) {
     if (a == alignment_) return;
     alignment_ = a;
@@ -107,7 +112,7 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
         for (size_t pos = 0; pos < run.text.size();) {
             const char32_t cp = ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
-            placed_.push_back({cp, 0, 0, cp == '\n' ? 0.0f : fonts.Advance(cp, size), run.color, 0});
+            placed_.push_back({cp, 0, 0, cp == '\n' ? 0.0f : fonts.Advance(cp, size, bold_), run.color, 0});
         }
 
     auto finish = [&](size_t begin, size_t end) {
@@ -276,7 +281,7 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
         auto emit = [&](Vector2 offset, const Color* only) {
             for (const Placed& p : placed_) {
                 if (p.cp == ' ' || p.cp == '\n') continue;
-                const FontLibrary::Glyph& g = fonts_->Rasterized(p.cp, layoutSize_);
+                const FontLibrary::Glyph& g = fonts_->Rasterized(p.cp, layoutSize_, bold_);
                 if (g.width == 0) continue;
                 const float left =
                     std::round(LineX(static_cast<size_t>(p.line)) + p.x) + static_cast<float>(g.offsetX);

@@ -40,6 +40,9 @@ public:
     // The largest size from min to max at which the text fits the rectangle.
     bool bestFit() const { return bestFit_; }
     void SetBestFit(bool on, int minSize = 10, int maxSize = 40);
+    // Emboldened glyphs (the font has one weight).
+    bool bold() const { return bold_; }
+    void SetBold(bool bold);
     // An outline of this width (0: none) drawn behind the glyphs.
     void SetOutline(Color color, float width);
     Color outlineColor() const { return outlineColor_; }
@@ -83,6 +86,7 @@ private:
 
     std::string text_;
     int fontSize_ = 32;
+    bool bold_ = false;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
     bool wrap_ = true;
     bool richText_ = true;

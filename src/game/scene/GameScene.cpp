@@ -8,6 +8,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -31,6 +33,7 @@
 #include "game/scene/CountryFlags.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/ScenePictures.h"
+#include "game/scene/WorldEffects.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -58,6 +61,8 @@ constexpr float kSceneryHalfHeight = 24.0f;
 // A block's edge at the gap is kBlockReach from the block's height; the block runs kBlockLength from there
 // away from the gap, past the top or bottom of the view at every screen width.
 constexpr float kBlockWidth = 0.9f, kBlockReach = 15.0f, kBlockLength = 55.0f;
+// The HUD's margin at the sides of the screen, in canvas units.
+constexpr float kSafeSide = 32.0f;
 
 // Sorting orders, back to front.
 enum Order : int {
@@ -65,6 +70,7 @@ enum Order : int {
     kStars = -90,
     kHillsFar = -80,
     kHillsNear = -70,
+    kSpeedLines = -60,
     kLevelLine = 1,
     kBlockEdge = 2,
     kBlockFace = 3,
@@ -109,6 +115,8 @@ const std::array<PickupLook, kScoreSkins> kPickupLooks{{
     {"Moon", "#D8C8FF"},
 }};
 
+// The blocks are a mid tint of the level's colour, well below the ball's brightness: the ball is the brightest
+// thing in the world, the blocks a calm frame around its path.
 struct LevelLook {
     const char* skyBottom;
     const char* skyTop;
@@ -118,9 +126,9 @@ struct LevelLook {
     const char* blockAlt;
 };
 const std::array<LevelLook, 3> kLevelLooks{{
-    {"#141B3A", "#2C2F6B", "#252A5E", "#1B2048", "#D9E1FF", "#C9D3FA"},
-    {"#2A1438", "#5B2A6E", "#4A2160", "#33173F", "#F2D9FF", "#E6C8F7"},
-    {"#0C2A33", "#17545E", "#12434C", "#0D3139", "#D4F5F2", "#C0EBE6"},
+    {"#141B3A", "#2C2F6B", "#252A5E", "#1B2048", "#6873B8", "#626DB0"},
+    {"#2A1438", "#5B2A6E", "#4A2160", "#33173F", "#8E62AC", "#8759A4"},
+    {"#0C2A33", "#17545E", "#12434C", "#0D3139", "#3F8584", "#3A7B7A"},
 }};
 // The state names each level scene's animator knows.
 const std::array<std::array<const char*, 2>, 3> kLevelStates{{
@@ -421,7 +429,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
     const std::shared_ptr<engine::Sprite> cap = pictures.Sprite("Block/Cap"),
                                           strip = pictures.Sprite("Block/Body");
     if (cap && strip) {
-        const Color tint = Hex("#D9E1FF");
+        const Color tint = Hex(kLevelLooks[0].block);
         GameObject& face = Child(block.transform(), "Face");
         const float capHeight = cap->size().y, seam = kBlockLength / 2 - capHeight;
         scene_art::AddSprite(face.transform(), "EndLow", cap,
@@ -445,7 +453,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
         AddShape(block.transform(), "Edge",
                  {ShapeKind::RoundedRectangle,
                   {kBlockWidth, kBlockLength},
-                  Hex("#6F7BB8"),
+                  Hex("#3B4478"),
                   kBlockEdge,
                   {0, middle, 0},
                   0,
@@ -453,7 +461,7 @@ GameObject& MakeBlock(Transform& pillar, float height, const Pictures& pictures)
         AddShape(block.transform(), "Face",
                  {ShapeKind::RoundedRectangle,
                   {kBlockWidth - 0.16f, kBlockLength - 0.16f},
-                  Hex("#D9E1FF", 0.9f),
+                  Hex(kLevelLooks[0].block, 0.9f),
                   kBlockFace,
                   {0, middle, 0},
                   0,
@@ -585,6 +593,21 @@ GameObject& MakeLevelScene(Transform& view, int level, float halfHeight, const P
     return scene;
 }
 
+// The boost's streaks, on the view behind the pillars; its "SkillEffect" child is the manager's boost
+// effect, which the streaks fade in and out with.
+SpeedLines& MakeSpeedLines(Transform& view, engine::Camera& camera) {
+    GameObject& o = Child(view, "SpeedLines");
+    for (size_t i = 0; i < SpeedLines::kStreaks; ++i)
+        AddShape(o.transform(), "Streak",
+                 {ShapeKind::RoundedRectangle, {2, 0.1f}, Color{1, 1, 1, 0}, kSpeedLines, {}, 0, 0.05f});
+    GameObject& boost = Child(o.transform(), "SkillEffect");
+    boost.SetActive(false);
+    auto& lines = o.AddComponent<SpeedLines>();
+    lines.boost = boost.ref();
+    lines.view = camera;
+    return lines;
+}
+
 engine::Image& AddImage(GameObject& o, Color color, float cornerRadius = 0) {
     auto& image = o.AddComponent<engine::Image>();
     image.SetColor(color);
@@ -593,39 +616,113 @@ engine::Image& AddImage(GameObject& o, Color color, float cornerRadius = 0) {
     return image;
 }
 
-// A bar that shows a value: a rounded track and a fill stretched to the value.
-engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage) {
-    AddImage(bar, track, bar.rectTransform()->sizeDelta().y / 2);
-    GameObject& area = UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0},
-                               bar.rectTransform()->sizeDelta() - Vector2{8, 8});
-    GameObject& f = UIChild(area.transform(), "Fill", {0, 0}, {0, 0}, {0, 0});
+// A bar that shows a value: a rounded track and a rounded fill that grows from a disc at the left end
+// (the fill's length past its own height is the value), so it keeps the track's shape at every value. The
+// slider drives the "Fill" holder; its "Picture" is the fill, and `glow` (when given) a soft glow around it.
+// With `emptyHidden` the fill is not drawn at the bar's lowest value, where its disc would read as a knob.
+engine::Slider& AddBar(GameObject& bar, Color track, Color fill, engine::Image** fillImage,
+                       std::shared_ptr<engine::Sprite> glow = nullptr, GameObject** glowObject = nullptr,
+                       bool emptyHidden = false) {
+    const Vector2 size = bar.rectTransform()->sizeDelta();
+    AddImage(bar, track, size.y / 2);
+    const float h = size.y - 8;
+    GameObject& area = UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0}, {size.x - 8 - h, h});
+    GameObject& f = UIChild(area.transform(), "Fill", {0, 0}, {-h / 2, 0}, {h, 0});
     f.rectTransform()->SetAnchors({0, 0}, {0, 1});
     f.rectTransform()->SetPivot({0, 0.5f});
-    engine::Image& image = AddImage(f, fill, (bar.rectTransform()->sizeDelta().y - 8) / 2);
+    auto stretched = [&](const char* name, Vector2 grow) -> GameObject& {
+        GameObject& o = UIChild(f.transform(), name, {0.5f, 0.5f}, {0, 0}, grow);
+        o.rectTransform()->SetAnchors({0, 0}, {1, 1});
+        return o;
+    };
+    if (glow) {
+        GameObject& g = stretched("Glow", {h * 2.2f, h * 2.2f});
+        AddImage(g, Hex("#FFD34D", 0.75f)).SetSprite(std::move(glow));
+        g.SetActive(false);
+        if (glowObject) *glowObject = &g;
+    }
+    engine::Image& image = AddImage(stretched("Picture", {0, 0}), fill, h / 2);
     if (fillImage) *fillImage = &image;
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.SetInteractable(false);
     slider.SetFillRect(f.rectTransform());
+    if (emptyHidden) {
+        engine::Ref<engine::Image> picture(image);
+        engine::Ref<engine::Slider> self(slider);
+        auto show = [picture, self](float) {
+            if (picture && self) picture->SetEnabled(self->normalizedValue() > 0);
+        };
+        slider.onValueChanged.Add(show);
+        show(0);
+    }
     return slider;
 }
 
-void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
+// Keeps the HUD inside the canvas's width on a narrow screen: the top row's panels (side by side) shrink
+// together, and each of `wide` (centred) shrinks on its own, all keeping the safe margin at the sides.
+class NarrowScreenFit final : public engine::Component {
+public:
+    std::vector<engine::Ref<GameObject>> panels;
+    float needed = 0; // canvas units the row takes at full size, margins included
+    std::vector<engine::Ref<GameObject>> wide;
+
+protected:
+    void LateUpdate() override {
+        engine::RectTransform* canvas = gameObject().rectTransform();
+        if (!canvas) return;
+        const float width = canvas->rect().width;
+        if (width == fittedWidth_) return;
+        fittedWidth_ = width;
+        const float k = needed > 0 && width > 0 ? std::min(1.0f, width / needed) : 1.0f;
+        for (auto& panel : panels)
+            if (GameObject* o = panel.Get()) {
+                o->transform().SetLocalScale({k, k, 1});
+                const Vector2 at = o->rectTransform()->anchoredPosition();
+                const float side = o->rectTransform()->anchorMin().x < 0.5f ? 1.0f : -1.0f;
+                const float half = o->rectTransform()->sizeDelta().x / 2;
+                o->rectTransform()->SetAnchoredPosition({side * (kSafeSide + half * k), at.y});
+            }
+        for (auto& one : wide)
+            if (GameObject* o = one.Get()) {
+                const float w = o->rectTransform()->sizeDelta().x + 2 * kSafeSide;
+                const float s = w > 0 && width > 0 ? std::min(1.0f, width / w) : 1.0f;
+                o->transform().SetLocalScale({s, s, 1});
+            }
+    }
+
+private:
+    float fittedWidth_ = -1;
+};
+
+// Builds the HUD on its own canvas; answers the full-screen flash the death shows.
+engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     GameObject& canvas = GameObject::CreateUI("Canvas");
     canvas.AddComponent<engine::CanvasScaler>();
     canvas.AddComponent<engine::Canvas>();
     Transform& c = canvas.transform();
 
-    GameObject& score = UIChild(c, "CurScore", {0.5f, 1}, {0, -170}, {640, 120});
+    GameObject& score = UIChild(c, "CurScore", {0.5f, 1}, {0, -190}, {640, 120});
     engine::Text& scoreText = AddText(score, "0.00", 96);
+    scoreText.SetBold(true);
     scoreText.SetOutline(Hex("#0B0F24"), 3);
     mgr.txt_curScore = scoreText;
-    GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -260}, {300, 60});
-    mgr.txt_addScore = AddText(add, "", 40, Hex("#FFD34D"));
+    GameObject& add = UIChild(c, "AddScore", {0.5f, 1}, {0, -286}, {300, 64});
+    engine::Text& addText = AddText(add, "", 48, Hex("#FFD34D"));
+    addText.SetBold(true);
+    addText.SetOutline(Hex("#3A1E00"), 3);
+    mgr.txt_addScore = addText;
     auto& addAnim = add.AddComponent<engine::Animator>();
-    // The bonus pops, stays a moment and fades, so that it reads as the score it just added.
-    addAnim.AddState("AddScore", [](engine::Animator& a, engine::Sequence& s) {
+    // The bonus pops, stays a moment and fades, so that it reads as the score it just added; the score
+    // pops with it.
+    engine::Ref<GameObject> scoreRef = score.ref();
+    addAnim.AddState("AddScore", [scoreRef](engine::Animator& a, engine::Sequence& s) {
         a.transform().SetLocalScale(Vector3::one() * 1.15f);
         s.Append(engine::TransformTweens::DOScale(a.transform(), 1.0f, 0.2f).SetEase(engine::Ease::OutQuad));
+        if (GameObject* shown = scoreRef.Get()) {
+            shown->transform().SetLocalScale(Vector3::one() * 1.15f);
+            s.Join(engine::TransformTweens::DOScale(shown->transform(), 1.0f, 0.2f)
+                       .SetEase(engine::Ease::OutQuad));
+        }
         if (auto* text = a.gameObject().GetComponent<engine::Text>()) {
             Color shown = text->color();
             shown.a = 1;
@@ -637,19 +734,26 @@ void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     addAnim.SetEnabled(false);
     mgr.addScoreAnimator = addAnim;
 
-    GameObject& goldPanel = UIChild(c, "GoldPanel", {1, 1}, {-142, -84}, {220, 64});
+    constexpr float kGoldWidth = 220, kGradeWidth = 280, kPanelGap = 16;
+    GameObject& goldPanel =
+        UIChild(c, "GoldPanel", {1, 1}, {-(kSafeSide + kGoldWidth / 2), -84}, {kGoldWidth, 64});
     AddImage(goldPanel, Hex("#1C2146", 0.92f), 32);
-    GameObject& coin = UIChild(goldPanel.transform(), "Coin", {0, 0.5f}, {36, 0}, {40, 40});
-    AddImage(coin, Hex("#FFD34D"), 20);
+    GameObject& coin = UIChild(goldPanel.transform(), "Coin", {0, 0.5f}, {38, 0}, {44, 44});
+    AddImage(coin, Color::white()).SetSprite(scene_art::CoinSprite());
     GameObject& gold = UIChild(goldPanel.transform(), "PlayerGold", {1, 0.5f}, {-80, 0}, {130, 50});
     mgr.txt_playerGold = AddText(gold, "0", 32, Hex("#FFD34D"), engine::TextAnchor::MiddleRight);
 
-    GameObject& gradePanel = UIChild(c, "GradePanel", {0, 1}, {172, -84}, {280, 64});
+    GameObject& gradePanel =
+        UIChild(c, "GradePanel", {0, 1}, {kSafeSide + kGradeWidth / 2, -84}, {kGradeWidth, 64});
     AddImage(gradePanel, Hex("#1C2146", 0.92f), 32);
     GameObject& lv = UIChild(gradePanel.transform(), "LevelText", {0, 0.5f}, {50, 0}, {84, 44});
     mgr.leveltext = AddText(lv, "LV0", 28, Color::white());
     GameObject& grade = UIChild(gradePanel.transform(), "GradeSlider", {0, 0.5f}, {186, 0}, {164, 22});
-    mgr.gradeSlider = AddBar(grade, Hex("#3A4180"), Hex("#B8C0FF"), nullptr);
+    // The empty track stands out from the panel; the filled part is the light secondary text colour.
+    mgr.gradeSlider = AddBar(grade, Hex("#4E58A8"), Hex("#B8C0FF"), nullptr, nullptr, nullptr, true);
+    auto& fit = canvas.AddComponent<NarrowScreenFit>();
+    fit.panels = {goldPanel.ref(), gradePanel.ref()};
+    fit.needed = 2 * kSafeSide + kGoldWidth + kPanelGap + kGradeWidth;
 
     GameObject& begin = UIChild(c, "UIBeginView", {0.5f, 0.5f}, {0, 0}, {720, 1280});
     GameObject& adButton = UIChild(begin.transform(), "SjAdButton", {0.5f, 0.3f}, {0, 0}, {260, 96});
@@ -663,34 +767,29 @@ void BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
     mgr.uiDie = UIChild(c, "UIDie", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
     mgr.uiRestGame = UIChild(c, "UIRestGame", {0.5f, 0.5f}, {0, 0}, {720, 1280}).ref();
 
-    GameObject& skillFx = UIChild(c, "SkillEffect", {0.5f, 0.5f}, {0, 0}, {720, 1280});
-    skillFx.rectTransform()->SetAnchors({0, 0}, {1, 1});
-    skillFx.rectTransform()->SetSizeDelta({0, 0});
-    for (int i = 0; i < 10; ++i) {
-        const float y = -560.0f + 124.0f * static_cast<float>(i);
-        GameObject& streak = UIChild(skillFx.transform(), "Streak", {0.5f, 0.5f},
-                                     {-200.0f + static_cast<float>((i * 173) % 400), y}, {260, 6});
-        AddImage(streak, Color{1, 1, 1, 0.35f}, 3);
-    }
-    skillFx.SetActive(false);
-    mgr.skillEffect = skillFx.ref();
-
     GameObject& bar = UIChild(c, "SkillBar", {0.5f, 0}, {0, 120}, {520, 40});
-    // A soft glow around the charged bar: the glow picture stretched along it (a flat band without it).
-    const std::shared_ptr<engine::Sprite> soft = pictures.Glow("Glow/Soft");
-    GameObject& glow = UIChild(bar.transform(), "SliderEffect", {0.5f, 0.5f}, {0, 0},
-                               soft ? Vector2{980, 130} : Vector2{548, 68});
-    AddImage(glow, Hex("#FFD34D", soft ? 0.7f : 0.45f), soft ? 0 : 34).SetSprite(soft);
-    glow.SetActive(false);
-    mgr.sliderEffect = glow.ref();
     engine::Image* fill = nullptr;
-    mgr.skillPointsPro = AddBar(bar, Hex("#1C2146", 0.92f), Color::white(), &fill);
+    GameObject* glow = nullptr;
+    // A soft glow around the filled part only: the glow picture, or without it a warm rounded halo.
+    const std::shared_ptr<engine::Sprite> soft = pictures.Glow("Glow/Soft");
+    mgr.skillPointsPro = AddBar(bar, Hex("#1C2146", 0.92f), Color::white(), &fill,
+                                soft ? soft : scene_art::GradientSprite("Bar/Glow", Hex("#FFD34D", 0.35f),
+                                                                        Hex("#FFD34D", 0.35f), false),
+                                &glow);
+    mgr.sliderEffect = glow->ref();
     mgr.backBg = {scene_art::GradientSprite("Bar/SkillFill", Hex("#FF8A3D"), Hex("#FF5E3A"), false),
                   scene_art::GradientSprite("Bar/SkillEmpty", Hex("#3A4180"), Hex("#4A52A0"), false)};
     fill->SetSprite(mgr.backBg[1]);
-    fill->SetCornerRadius(0);
     mgr.skillPointsFill = *fill;
     bar.SetActive(false);
+    fit.wide = {bar.ref()};
+
+    // Over everything else on the HUD: the death's white flash, shown by the death effect.
+    GameObject& flash = UIChild(c, "DeathFlash", {0.5f, 0.5f}, {0, 0}, {0, 0});
+    flash.rectTransform()->SetAnchors({0, 0}, {1, 1});
+    engine::Image& flashImage = AddImage(flash, Color{1, 1, 1, 0});
+    flash.SetActive(false);
+    return flashImage;
 }
 
 void BuildGame(engine::Scene&, const GameContent& content) {
@@ -700,7 +799,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     const Pictures pictures;
     GameObject& cameraObject = GameObject::Create("Main Camera");
     cameraObject.transform().SetPosition({1.5f, 0, 0});
-    GameObject& viewObject = Child(cameraObject.transform(), "View");
+    // The shake moves the view about the followed point, never the point itself.
+    GameObject& shakeObject = Child(cameraObject.transform(), "Shake");
+    GameObject& viewObject = Child(shakeObject.transform(), "View");
     auto& camera = viewObject.AddComponent<engine::Camera>();
     camera.SetBackgroundColor(Hex(kLevelLooks[0].skyBottom));
     const float halfHeight = kSceneryHalfHeight;
@@ -718,6 +819,7 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     if (!skies[0]) view.backdrop.push_back(MakeStarfield(viewObject.transform()).ref());
     for (int i = 0; i < 3; ++i)
         view.backdrop.push_back(MakeLevelScene(viewObject.transform(), i, halfHeight, pictures).ref());
+    SpeedLines& speedLines = MakeSpeedLines(viewObject.transform(), camera);
 
     GameObject& managerObject = GameObject::Create("OrbitraGameMgr");
     auto& mgr = managerObject.AddComponent<OrbitraGameMgr>();
@@ -760,7 +862,8 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         mgr.lrs.emplace_back(line);
         o.SetActive(false);
     }
-    BuildHud(mgr, pictures);
+    engine::Image& flash = BuildHud(mgr, pictures);
+    mgr.skillEffect = speedLines.boost;
 
     GameObject& mapObject = GameObject::Create("Map");
     auto& map = mapObject.AddComponent<MapControl>();
@@ -784,15 +887,18 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     drag.SetActive(false);
     GameObject& dieFx = GameObject::Create("DieEffect");
     const std::shared_ptr<engine::Sprite> shard = pictures.Sprite("Shard");
-    for (int i = 0; i < 10; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
-        const Vector3 at{std::cos(a) * 0.9f, std::sin(a) * 0.9f, 0};
-        const float turn = static_cast<float>(i * 37);
+    for (int i = 0; i < 14; ++i) {
+        const Vector2 size = shard ? shard->size() * 2.2f : Vector2{0.44f, 0.44f};
         scene_art::AddPicture(dieFx.transform(), "Shard", shard,
-                              {.tint = Hex("#FF6A4D"), .order = kFlash, .local = at, .rotation = turn},
-                              {ShapeKind::Rectangle, {0.26f, 0.26f}, Hex("#FF6A4D"), kFlash, at, turn});
+                              {.size = size, .tint = Hex("#FF6A4D"), .order = kFlash},
+                              {ShapeKind::Rectangle, size, Hex("#FF6A4D"), kFlash});
     }
-    AddGlow(dieFx.transform(), "Flash", pictures, "Glow/Soft", {4, 4}, Color{1, 1, 1, 0.7f}, kFlash);
+    engine::Renderer& burst =
+        AddGlow(dieFx.transform(), "Burst", pictures, "Glow/Soft", {3.5f, 3.5f}, Hex("#FFB07A", 0.9f), kFlash - 1);
+    auto& deathFeedback = dieFx.AddComponent<DeathFeedback>();
+    deathFeedback.burst = burst.gameObject().ref();
+    deathFeedback.flash = flash;
+    deathFeedback.shake = shakeObject.ref();
     dieFx.SetActive(false);
     GameObject& levelFx = GameObject::Create("HuangEffect");
     AddGlow(levelFx.transform(), "Glow", pictures, "Glow/Soft", {8, 8}, Hex("#FFD34D", 0.6f), kFlash);
@@ -807,14 +913,33 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     ball.huangEffect = levelFx.ref();
     ball.fllowSphere = follower;
     mgr.fireSphere = ball;
+    speedLines.ball = ballObject.GetComponent<engine::Rigidbody>();
 
     if (content.assets) {
         using NXBasic::Common::AudioMgr;
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
-        mgr.playSound = [audio](const std::string& path, GameSoundKind kind) {
+        // The line's throw and catch come with every swing: they play as one-shots on a source of their
+        // own with their clips loaded once, so they never take the manager's channels (a channel handed
+        // to another clip lets its clip go, to be loaded again at the next play).
+        GameObject& lineSounds = GameObject::Create("LineSounds");
+        auto& lineSource = lineSounds.AddComponent<engine::AudioSource>();
+        lineSource.SetPlayOnAwake(false);
+        engine::Ref<engine::AudioSource> line(lineSource);
+        auto clipOf = [&](const std::string& path) {
+            return engine::AudioClip::FromAsset(content.assets->LoadAsset(path));
+        };
+        const engine::AudioClip throwClip = clipOf(OrbitraGameMgr::ThrowAudio),
+                                catchClip = clipOf(OrbitraGameMgr::CatchAudio);
+        mgr.playSound = [audio, line, throwClip, catchClip](const std::string& path, GameSoundKind kind) {
             if (!audio) return;
+            const bool thrown = path == OrbitraGameMgr::ThrowAudio, caught = path == OrbitraGameMgr::CatchAudio;
+            if ((thrown || caught) && line) {
+                line->PlayOneShot(thrown ? throwClip : catchClip, audio->GetVoice(AudioMgr::AudioType::effect));
+                return;
+            }
+            // The background sound is the boost's bed: it loops until the boost stops it with its fade.
             if (kind == GameSoundKind::Background)
-                audio->Play(path, false, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
+                audio->Play(path, true, AudioMgr::PlayType::OnlyOne, AudioMgr::AudioType::back);
             else
                 audio->Play(path, false, AudioMgr::PlayType::NoLimit, AudioMgr::AudioType::effect);
         };

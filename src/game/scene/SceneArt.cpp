@@ -1,6 +1,7 @@
 #include "game/scene/SceneArt.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/RectTransform.h"
@@ -112,6 +113,26 @@ std::shared_ptr<engine::Sprite> GradientSprite(std::string name, Color from, Col
     auto texture = std::make_shared<engine::Texture>(name, width, height, std::move(rgba));
     return std::make_shared<engine::Sprite>(texture, engine::TextureRect{0, 0, float(width), float(height)},
                                             engine::Vector2{0.5f, 0.5f}, 100.0f, std::move(name));
+}
+
+std::shared_ptr<engine::Sprite> CoinSprite() {
+    const int n = 64;
+    std::vector<uint8_t> px(static_cast<size_t>(n * n * 4), 0);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - n / 2.0f, dy = y + 0.5f - n / 2.0f;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const float alpha = std::clamp(n / 2.0f - d, 0.0f, 1.0f);
+            Color c = d > n / 2.0f - 6 ? Hex("#C98A12") : Hex("#FFD34D");
+            const float sx = dx + 10, sy = dy + 10;
+            if (sx * sx + sy * sy < 64) c = Hex("#FFF3C4");
+            uint8_t* p = &px[static_cast<size_t>((y * n + x) * 4)];
+            p[0] = static_cast<uint8_t>(c.r * 255);
+            p[1] = static_cast<uint8_t>(c.g * 255);
+            p[2] = static_cast<uint8_t>(c.b * 255);
+            p[3] = static_cast<uint8_t>(alpha * 255);
+        }
+    return engine::Sprite::Create(std::make_shared<engine::Texture>("coin", n, n, std::move(px)));
 }
 
 } // namespace scene_art

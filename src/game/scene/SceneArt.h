@@ -67,6 +67,9 @@ engine::Renderer& AddPicture(engine::Transform& parent, std::string name,
 // The shared additive material that makes glows shine.
 const std::shared_ptr<engine::Material>& GlowMaterial();
 
+// A gold coin (a disc with a darker rim and a light spot), drawn into a texture of its own.
+std::shared_ptr<engine::Sprite> CoinSprite();
+
 // A picture fading from `from` to `to`: bottom to top when vertical, left to right otherwise.
 std::shared_ptr<engine::Sprite> GradientSprite(std::string name, engine::Color from, engine::Color to,
                                                bool vertical);

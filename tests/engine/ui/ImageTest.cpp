@@ -140,3 +140,33 @@ TEST_F(ImageTest, LinearFillsAspectAndNativeSize) {
     EXPECT_FLOAT_EQ(bottom[2].position.y, -50);
     EXPECT_FLOAT_EQ(bottom[2].uv.y, 0.75f); // v runs down the picture: the bottom quarter
 }
+
+// A rounded picture keeps its corners with a sprite that is its whole texture (a code-made gradient, such as
+// a bar's fill), and is drawn square with a sprite cut from an atlas, whose texture holds other pictures.
+TEST_F(ImageTest, RoundedCornersWithAWholeTextureSpriteAndSquareWithAnAtlasPiece) {
+    Canvas& canvas = MakeCanvas();
+    auto texture = std::make_shared<Texture>("t", 64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
+    Image& image = Picture(canvas.transform(), "Fill", 0, 0, 120, 40);
+    image.SetCornerRadius(20);
+    struct Case {
+        const char* what;
+        std::shared_ptr<Sprite> sprite;
+        UIShape shape;
+    };
+    const Case cases[] = {
+        {"no sprite", nullptr, UIShape::RoundedRectangle},
+        {"a whole-texture sprite", Sprite::Create(texture), UIShape::RoundedRectangle},
+        {"an atlas piece", std::make_shared<Sprite>(texture, TextureRect{0, 0, 32, 32}, Vector2{0.5f, 0.5f}),
+         UIShape::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image.SetSprite(c.sprite);
+        const auto& mesh = image.mesh();
+        ASSERT_EQ(mesh.size(), 4u);
+        EXPECT_EQ(mesh[0].shape, c.shape);
+        if (c.shape == UIShape::RoundedRectangle) {
+            EXPECT_FLOAT_EQ(mesh[0].radius, 20);
+        }
+    }
+}
