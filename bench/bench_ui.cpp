@@ -22,7 +22,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 struct Page {
     engine::Engine engine;
@@ -176,31 +175,29 @@ void BM_DemoPageRelayoutAfterResize(benchmark::State& state) {
         page.engine.RunFrame();
     }
     RawLayout raw(*page.canvas);
-    double engineSeconds = 0, rawSeconds = 0;
     bool big = false;
-    for (auto _ : state) {
-        big = !big;
-        const engine::Vector2 screen = big ? engine::Vector2{768, 1366} : engine::Vector2{720, 1280};
-        display.Resize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        auto t0 = Clock::now();
-        page.ui->PrepareCanvases();
-        page.ui->BuildGeometry();
-        auto t1 = Clock::now();
-        // The scaler's arithmetic (match 0.5), then the rectangles.
-        const float scale = std::sqrt(screen.x / 720 * (screen.y / 1280));
-        raw.Layout(screen / scale);
-        auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-        benchmark::DoNotOptimize(raw.items.data());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineSeconds / n * 1e6;
-    state.counters["raw_us"] = rawSeconds / n * 1e6;
-    state.counters["ratio"] = engineSeconds / rawSeconds;
+    engine::Vector2 screen;
+    twin_bench::MeasureTwin(
+        state,
+        [&] {
+            big = !big;
+            screen = big ? engine::Vector2{768, 1366} : engine::Vector2{720, 1280};
+            display.Resize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        },
+        [&] {
+            page.ui->PrepareCanvases();
+            page.ui->BuildGeometry();
+        },
+        [&] {
+            // The scaler's arithmetic (match 0.5), then the rectangles.
+            const float scale = std::sqrt(screen.x / 720 * (screen.y / 1280));
+            raw.Layout(screen / scale);
+            benchmark::DoNotOptimize(raw.items.data());
+        },
+        "allocs_per_relayout");
     state.counters["rects"] = static_cast<double>(raw.items.size());
 }
-BENCHMARK(BM_DemoPageRelayoutAfterResize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoPageRelayoutAfterResize)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
