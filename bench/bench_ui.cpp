@@ -22,7 +22,6 @@
 
 namespace {
 
-
 struct Page {
     engine::Engine engine;
     engine::UISystem* ui = nullptr;
