@@ -1,5 +1,6 @@
 // ICMgr.SendEvent to both back ends (the TalkingData file and the maker's endpoint on a local service),
-// the main thread's cost beside a raw twin that builds the same two texts by hand and queues them; and
+// the main thread's cost beside a raw twin that builds the same two texts by hand and queues them, with the
+// allocations of the main thread ("allocs") and of the whole process ("allocs_process"); and
 // 10,000 events sent within one second of frames, counted at the service and in the file afterwards.
 #include <benchmark/benchmark.h>
 
@@ -106,13 +107,19 @@ void BM_SendEventToBothBackEnds(benchmark::State& state) {
     Rig rig;
     RawTwin raw;
     int64_t sent = 1; // GameLogin
+    uint64_t mainThreadAllocations = 0;
     twin_bench::MeasureTwin(
         state,
         [&] {
+            const uint64_t before = bench_support::AllocationCountThisThread();
             rig.mgr->SendEvent("GameOver", kGameOver, IcSdkEnum::All);
+            mainThreadAllocations += bench_support::AllocationCountThisThread() - before;
             ++sent;
         },
-        [&] { raw.Send("GameOver", kGameOver); }, "allocs");
+        [&] { raw.Send("GameOver", kGameOver); }, "allocs_process");
+    // The process's count also takes in the HTTP client's worker and the service answering the POSTs.
+    state.counters["allocs"] =
+        static_cast<double>(mainThreadAllocations) / static_cast<double>(state.iterations());
     int64_t stored = rig.Drain(sent);
     state.counters["lost_wgr"] = static_cast<double>(sent - stored);
     state.counters["lost_td"] =

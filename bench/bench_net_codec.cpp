@@ -44,9 +44,10 @@ std::vector<uint8_t> RandomBytes(size_t n) {
 constexpr size_t kBody = 16 * 1024;
 constexpr size_t kBuffer = 64 * 1024;
 
-// The sizes of the byte movers: a small body, the largest body of the system, a full frame, a large buffer.
+// The sizes of the byte movers: a message's body, a small body, the largest body of the system, a full
+// frame, a large buffer.
 void Sizes(benchmark::internal::Benchmark* b) {
-    for (int64_t n : {4 << 10, 16 << 10, 64 << 10, 1 << 20})
+    for (int64_t n : {64, 4 << 10, 16 << 10, 64 << 10, 1 << 20})
         b->Arg(n);
 }
 
@@ -80,6 +81,7 @@ void BM_Map(benchmark::State& state, ByteMapper::Kernel kernel) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
 }
+BENCHMARK_CAPTURE(BM_Map, avx512vbmi, ByteMapper::Kernel::Avx512Vbmi)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Map, avx2, ByteMapper::Kernel::Avx2)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Map, ssse3, ByteMapper::Kernel::Ssse3)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Map, portable, ByteMapper::Kernel::Portable)->Apply(Sizes);
@@ -378,10 +380,10 @@ BENCHMARK(BM_SteadyPacket);
 
 int main(int argc, char** argv) {
     std::vector<bench_support::Twin> twins;
-    for (const char* size : {"4096", "16384", "65536", "1048576"}) {
+    for (const char* size : {"64", "4096", "16384", "65536", "1048576"}) {
         const std::string memcpy = std::string("BM_Memcpy/") + size;
         for (const char* name :
-             {"BM_Map/avx2/", "BM_Map/ssse3/", "BM_Map/portable/", "BM_MapperBuffer/", "BM_UnmapperBuffer/"})
+             {"BM_Map/avx512vbmi/", "BM_Map/avx2/", "BM_Map/ssse3/", "BM_Map/portable/", "BM_MapperBuffer/", "BM_UnmapperBuffer/"})
             twins.push_back({name + std::string(size), memcpy});
     }
     twins.push_back({"BM_ByteLoopMap/16384", "BM_Memcpy/16384"});

@@ -26,6 +26,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/render/SpriteRenderer.h"
@@ -40,12 +41,23 @@ constexpr int kWidth = 720, kHeight = 1280, kSprites = 500, kCell = 64, kAtlas =
 constexpr int kLabels = 50, kGlyphs = 12, kFontSize = 28, kGlyphAtlas = 256;
 std::string g_renderer;
 
-// Label i: twelve visible glyphs, no blanks.
-std::string LabelText(int i) {
+// Label i in a frame: twelve visible glyphs, no blanks; the number changes from frame to frame.
+std::string LabelText(int i, int frame = 0) {
     char text[16];
-    std::snprintf(text, sizeof text, "Orb%02d-%06d", i, 100000 + i * 7919 % 900000);
+    std::snprintf(text, sizeof text, "Orb%02d-%06d", i, 100000 + (i * 7919 + frame * 37) % 900000);
     return text;
 }
+
+// The twin's vertex is the engine's: position, texture coordinates, a packed colour and the shape fields,
+// so that both build and upload the same bytes.
+struct TwinVertex {
+    float x, y, u, v;
+    uint32_t color;
+    float kind, a, b, c;
+};
+static_assert(sizeof(TwinVertex) == sizeof(engine::DrawVertex), "the twin uploads the engine's vertex");
+constexpr GLsizei kStride = sizeof(TwinVertex);
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Where label i's rectangle has its top left, in pixels from the screen's top left: two columns.
 void LabelPlace(int i, float& x, float& y) {
@@ -166,10 +178,11 @@ public:
         }
         SDL_GL_SetSwapInterval(0);
         gl.Load();
-        const char* vs = "#version 330 core\nin vec2 p; in vec2 t; out vec2 uv; uniform vec2 s;\n"
-                         "void main() { uv = t; gl_Position = vec4(p * s, 0.0, 1.0); }\n";
-        const char* fs = "#version 330 core\nin vec2 uv; out vec4 c; uniform sampler2D tex;\n"
-                         "void main() { c = texture(tex, uv); }\n";
+        const char* vs = "#version 330 core\nin vec2 p; in vec2 t; in vec4 k; out vec2 uv; out vec4 tint;\n"
+                         "uniform vec2 s;\n"
+                         "void main() { uv = t; tint = k; gl_Position = vec4(p * s, 0.0, 1.0); }\n";
+        const char* fs = "#version 330 core\nin vec2 uv; in vec4 tint; out vec4 c; uniform sampler2D tex;\n"
+                         "void main() { c = texture(tex, uv) * tint; }\n";
         GLuint program = gl.CreateProgram();
         for (auto [type, src] : {std::pair{GL_VERTEX_SHADER, vs}, std::pair{GL_FRAGMENT_SHADER, fs}}) {
             GLuint s = gl.CreateShader(type);
@@ -179,6 +192,7 @@ public:
         }
         gl.BindAttribLocation(program, 0, "p");
         gl.BindAttribLocation(program, 1, "t");
+        gl.BindAttribLocation(program, 2, "k");
         gl.LinkProgram(program);
         gl.UseProgram(program);
         gl.Uniform1i(gl.GetUniformLocation(program, "tex"), 0);
@@ -205,15 +219,15 @@ public:
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
                       GL_STATIC_DRAW);
         gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
         gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        gl.EnableVertexAttribArray(2);
+        Attributes();
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.Viewport(0, 0, kWidth, kHeight);
-        vertices_.resize(kSprites * 16);
+        vertices_.resize(kSprites * 4);
         if (!OpenGlyphs(error)) return false;
-        glyphVertices_.resize(kLabels * kGlyphs * 16);
+        glyphVertices_.resize(kLabels * kGlyphs * 4);
         g_renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
         return true;
     }
@@ -231,43 +245,45 @@ public:
         }
         std::vector<uint8_t> atlas(kGlyphAtlas * kGlyphAtlas * 4, 0);
         int penX = 0, penY = 0, rowHeight = 0;
+        std::string characters = "0123456789"; // every number a changing label can show
         for (int i = 0; i < kLabels; ++i)
-            for (char c : LabelText(i)) {
-                Glyph& g = glyphs_[static_cast<unsigned char>(c)];
-                if (g.ready) continue;
-                int minX, maxX, minY, maxY, advance;
-                TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance);
-                SDL_Surface* drawn =
-                    TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), {255, 255, 255, 255});
-                SDL_Surface* rgba =
-                    drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
-                SDL_FreeSurface(drawn);
-                if (!rgba) {
-                    TTF_CloseFont(font);
-                    error = SDL_GetError();
-                    return false;
-                }
-                if (penX + rgba->w > kGlyphAtlas) {
-                    penX = 0;
-                    penY += rowHeight + 1;
-                    rowHeight = 0;
-                }
-                for (int y = 0; y < rgba->h && penY + y < kGlyphAtlas; ++y)
-                    std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
-                                &atlas[((penY + y) * kGlyphAtlas + penX) * 4]);
-                // The rendered surface spans the font's whole line height; its top is the line's top.
-                g = {true,
-                     static_cast<float>(advance),
-                     static_cast<float>(rgba->w),
-                     static_cast<float>(rgba->h),
-                     static_cast<float>(penX) / kGlyphAtlas,
-                     static_cast<float>(penY) / kGlyphAtlas,
-                     static_cast<float>(penX + rgba->w) / kGlyphAtlas,
-                     static_cast<float>(penY + rgba->h) / kGlyphAtlas};
-                penX += rgba->w + 1;
-                rowHeight = std::max(rowHeight, rgba->h);
-                SDL_FreeSurface(rgba);
+            characters += LabelText(i);
+        for (char c : characters) {
+            Glyph& g = glyphs_[static_cast<unsigned char>(c)];
+            if (g.ready) continue;
+            int minX, maxX, minY, maxY, advance;
+            TTF_GlyphMetrics32(font, static_cast<Uint32>(c), &minX, &maxX, &minY, &maxY, &advance);
+            SDL_Surface* drawn =
+                TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), {255, 255, 255, 255});
+            SDL_Surface* rgba =
+                drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
+            SDL_FreeSurface(drawn);
+            if (!rgba) {
+                TTF_CloseFont(font);
+                error = SDL_GetError();
+                return false;
             }
+            if (penX + rgba->w > kGlyphAtlas) {
+                penX = 0;
+                penY += rowHeight + 1;
+                rowHeight = 0;
+            }
+            for (int y = 0; y < rgba->h && penY + y < kGlyphAtlas; ++y)
+                std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4,
+                            &atlas[((penY + y) * kGlyphAtlas + penX) * 4]);
+            // The rendered surface spans the font's whole line height; its top is the line's top.
+            g = {true,
+                 static_cast<float>(advance),
+                 static_cast<float>(rgba->w),
+                 static_cast<float>(rgba->h),
+                 static_cast<float>(penX) / kGlyphAtlas,
+                 static_cast<float>(penY) / kGlyphAtlas,
+                 static_cast<float>(penX + rgba->w) / kGlyphAtlas,
+                 static_cast<float>(penY + rgba->h) / kGlyphAtlas};
+            penX += rgba->w + 1;
+            rowHeight = std::max(rowHeight, rgba->h);
+            SDL_FreeSurface(rgba);
+        }
         TTF_CloseFont(font);
         gl.GenTextures(1, &glyphTexture_);
         gl.BindTexture(GL_TEXTURE_2D, glyphTexture_);
@@ -286,10 +302,18 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    void Draw() {
+    // The attribute layout of the buffer bound to GL_ARRAY_BUFFER.
+    void Attributes() {
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride, nullptr);
+        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(8));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, reinterpret_cast<const void*>(16));
+    }
+
+    // labelFrame: the frame whose label texts are drawn (always 0 for labels that do not change).
+    void Draw(int labelFrame) {
         gl.ClearColor(0.08f, 0.1f, 0.23f, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);
-        float* v = vertices_.data();
+        TwinVertex* v = vertices_.data();
         for (int i = 0; i < kSprites; ++i) {
             float x, y;
             SpritePlace(i, x, y);
@@ -298,47 +322,48 @@ public:
                   v0 = static_cast<float>(cell / 4 * kCell) / kAtlas;
             float u1 = u0 + static_cast<float>(kCell) / kAtlas, v1 = v0 + static_cast<float>(kCell) / kAtlas;
             const float h = kCell / 2.0f;
-            const float quad[16] = {x - h, y - h, u0, v1, x + h, y - h, u1, v1,
-                                    x + h, y + h, u1, v0, x - h, y + h, u0, v0};
-            std::copy(quad, quad + 16, v + i * 16);
+            v[i * 4 + 0] = {x - h, y - h, u0, v1, kWhite, 0, 0, 0, 0};
+            v[i * 4 + 1] = {x + h, y - h, u1, v1, kWhite, 0, 0, 0, 0};
+            v[i * 4 + 2] = {x + h, y + h, u1, v0, kWhite, 0, 0, 0, 0};
+            v[i * 4 + 3] = {x - h, y + h, u0, v0, kWhite, 0, 0, 0, 0};
         }
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(float));
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(TwinVertex));
         gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
         gl.DrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
-        DrawLabels();
+        DrawLabels(labelFrame);
     }
 
-    // The labels' glyph quads, laid out from the cached metrics every frame, in one draw.
-    void DrawLabels() {
-        float* v = glyphVertices_.data();
+    // The labels' glyph quads, laid out from the cached metrics every frame (the texts made anew, as a game
+    // makes them from its numbers), in one draw.
+    void DrawLabels(int labelFrame) {
+        TwinVertex* v = glyphVertices_.data();
         for (int i = 0; i < kLabels; ++i) {
             float left, top;
             LabelPlace(i, left, top);
             float pen = left;
             const float y1 = kHeight / 2.0f - top;
-            for (char c : LabelText(i)) {
+            for (char c : LabelText(i, labelFrame)) {
                 const Glyph& g = glyphs_[static_cast<unsigned char>(c)];
                 const float x0 = pen - kWidth / 2.0f, y0 = y1 - g.height;
-                const float quad[16] = {x0,           y0, g.u0, g.v1, x0 + g.width, y0, g.u1, g.v1,
-                                        x0 + g.width, y1, g.u1, g.v0, x0,           y1, g.u0, g.v0};
-                v = std::copy(quad, quad + 16, v);
+                *v++ = {x0, y0, g.u0, g.v1, kWhite, 0, 0, 0, 0};
+                *v++ = {x0 + g.width, y0, g.u1, g.v1, kWhite, 0, 0, 0, 0};
+                *v++ = {x0 + g.width, y1, g.u1, g.v0, kWhite, 0, 0, 0, 0};
+                *v++ = {x0, y1, g.u0, g.v0, kWhite, 0, 0, 0, 0};
                 pen += g.advance;
             }
         }
         gl.BindTexture(GL_TEXTURE_2D, glyphTexture_);
         gl.BindBuffer(GL_ARRAY_BUFFER, glyphBuffer_);
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(glyphVertices_.size() * sizeof(float));
+        Attributes();
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(glyphVertices_.size() * sizeof(TwinVertex));
         gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, glyphVertices_.data());
         gl.DrawElements(GL_TRIANGLES, kLabels * kGlyphs * 6, GL_UNSIGNED_INT, nullptr);
         // Back to the sprites' texture and buffer for the next frame.
         gl.BindTexture(GL_TEXTURE_2D, spriteTexture_);
         gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
-        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+        Attributes();
     }
 
     RawGl gl{};
@@ -352,7 +377,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ttfStarted_ = false;
-    std::vector<float> vertices_, glyphVertices_;
+    std::vector<TwinVertex> vertices_, glyphVertices_;
     GLuint spriteTexture_ = 0, spriteBuffer_ = 0, glyphTexture_ = 0, glyphBuffer_ = 0;
     Glyph glyphs_[128];
 };
@@ -364,6 +389,7 @@ struct EngineScene {
     engine::RenderSystem* render = nullptr;
     engine::UISystem* ui = nullptr;
     PFNGLFINISHPROC finish = nullptr;
+    std::vector<engine::Text*> labels;
 
     bool Open(std::string& error) {
         auto display = std::make_unique<engine::SdlGlDisplay>();
@@ -412,29 +438,37 @@ struct EngineScene {
             auto& text = object.AddComponent<engine::Text>();
             text.SetFontSize(kFontSize);
             text.SetText(LabelText(i));
+            labels.push_back(&text);
         }
         return true;
     }
 
-    // A frame's drawing: the UI's step (fitting, layout, each canvas's geometry), then the renderer's.
-    void Draw() {
+    // A frame's drawing: the labels' texts when they change, the UI's step (fitting, layout, each canvas's
+    // geometry), then the renderer's.
+    void Draw(int labelFrame) {
+        if (labelFrame != 0)
+            for (int i = 0; i < kLabels; ++i)
+                labels[static_cast<size_t>(i)]->SetText(LabelText(i, labelFrame));
         ui->PrepareCanvases();
         ui->BuildGeometry();
         render->Render();
     }
 };
 
+// Arguments: whole frame (0: the CPU work only; 1: with glFinish), labels changing every frame (0 or 1).
 template <typename Setup, typename Draw, typename Finish>
-void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finish, bool wholeFrame) {
+void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finish) {
+    const bool wholeFrame = state.range(0) == 1, changing = state.range(1) == 1;
     std::string error;
     if (!setup(error)) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return;
     }
-    draw();
+    int frame = 0;
+    draw(0);
     finish();
     for (auto _ : state) {
-        draw();
+        draw(changing ? ++frame : 0);
         if (wholeFrame) {
             finish();
         } else {
@@ -448,21 +482,28 @@ void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finis
 void BM_RawTwin(benchmark::State& state) {
     RawTwin twin;
     Measure(
-        state, [&](std::string& e) { return twin.Open(e); }, [&] { twin.Draw(); }, [&] { twin.gl.Finish(); },
-        state.range(0) == 1);
+        state, [&](std::string& e) { return twin.Open(e); }, [&](int frame) { twin.Draw(frame); },
+        [&] { twin.gl.Finish(); });
 }
 
 void BM_Engine(benchmark::State& state) {
     EngineScene scene;
     Measure(
-        state, [&](std::string& e) { return scene.Open(e); }, [&] { scene.Draw(); }, [&] { scene.finish(); },
-        state.range(0) == 1);
+        state, [&](std::string& e) { return scene.Open(e); }, [&](int frame) { scene.Draw(frame); },
+        [&] { scene.finish(); });
     if (scene.render) state.counters["draw_calls"] = scene.render->lastFrame().drawCalls;
 }
 
-// Arg 0: CPU work only; 1: the whole frame including glFinish.
-BENCHMARK(BM_RawTwin)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Engine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawTwin)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"frame", "changing"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Engine)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"frame", "changing"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Remembers each run's time per iteration, to print the ratios after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -471,7 +512,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred && run.iterations > 0 &&
-                (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean"))
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median"))
                 times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
     }
     std::map<std::string, double> times;
@@ -491,9 +532,10 @@ int main(int argc, char** argv) {
         threads ? threads
                 : ("default (" + std::to_string(std::thread::hardware_concurrency()) + " cores)").c_str());
     auto ratio = [&](const char* what, const std::string& engineName, const std::string& twinName) {
-        // With repetitions the mean is used, otherwise the single run.
+        // With repetitions the median is used (a repetition slowed by the shared machine moves it least),
+        // otherwise the single run.
         auto find = [&](const std::string& name) {
-            auto it = reporter.times.find(name + "_mean");
+            auto it = reporter.times.find(name + "_median");
             return it != reporter.times.end() ? it : reporter.times.find(name);
         };
         auto e = find(engineName), t = find(twinName);
@@ -501,8 +543,17 @@ int main(int argc, char** argv) {
         std::printf("%s: engine %.3f ms, raw twin %.3f ms, ratio %.2f\n", what, e->second * 1e3,
                     t->second * 1e3, e->second / t->second);
     };
-    ratio("CPU work (vertices and GL calls)", "BM_Engine/0/real_time", "BM_RawTwin/0/real_time");
-    ratio("whole frame (with glFinish)", "BM_Engine/1/real_time", "BM_RawTwin/1/real_time");
+    for (const char* changing : {"0", "1"}) {
+        const std::string labels = std::string(changing) == "1" ? ", labels changing" : ", labels steady";
+        for (const char* frame : {"0", "1"}) {
+            const std::string args = std::string("/frame:") + frame + "/changing:" + changing + "/real_time";
+            ratio(((std::string(frame) == "1" ? "whole frame (with glFinish)"
+                                              : "CPU work (vertices and GL calls)") +
+                   labels)
+                      .c_str(),
+                  "BM_Engine" + args, "BM_RawTwin" + args);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

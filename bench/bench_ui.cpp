@@ -1,13 +1,14 @@
-// The UI demo page, headless: a steady frame (UI events, layout, every canvas's geometry) and a re-layout
-// after the screen changes size, each beside a raw twin doing the same arithmetic on plain arrays.
+// The UI demo page without a window: a steady frame (UI events, layout, every canvas's geometry) and a
+// re-layout after the screen changes size, each beside a raw twin doing the same arithmetic on plain arrays.
 // Allocations are counted over the measured frames: a steady page should make none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "TwinBench.h"
 #include "app/UIDemo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/NullBackends.h"
@@ -17,10 +18,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/internal/CanvasWalk.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct Page {
     engine::Engine engine;
@@ -38,56 +38,68 @@ struct Page {
     }
 };
 
-// The raw twin of building the geometry: every quad of the page's graphics, kept as plain local quads with
-// their world matrices, transformed into one vertex array.
+// The raw twin of building the geometry: the quads of the graphics the engine draws (found by the same walk:
+// active, enabled, not faded out), kept as plain local quads with their world matrices, transformed into one
+// vertex array, and those wholly outside their mask's rectangle dropped.
 struct RawQuads {
     struct Item {
         engine::Matrix4x4 m;
         std::vector<engine::UILocalVertex> mesh;
+        bool clipped = false;
+        engine::Rect clip;
     };
     std::vector<Item> items;
     std::vector<engine::UIVertex> out;
     explicit RawQuads(engine::Canvas& canvas) {
-        for (auto* g : canvas.gameObject().GetComponentsInChildren<engine::Graphic>())
-            items.push_back({g->transform().localToWorldMatrix(), g->mesh()});
+        engine::ui_internal::WalkCanvas(
+            canvas, [this](engine::GameObject& o, const engine::ui_internal::BranchState& state) {
+                engine::Graphic* g = o.GetComponent<engine::Graphic>();
+                if (!g || !g->enabled() || state.alpha <= 0.0f || g->mesh().empty()) return;
+                items.push_back({g->transform().localToWorldMatrix(), g->mesh(), state.clipped, state.clip});
+            });
     }
     void Build() {
         out.clear();
         for (const Item& it : items)
-            for (const auto& v : it.mesh) {
-                const engine::Vector3 p = it.m.MultiplyPoint3x4({v.position.x, v.position.y, 0});
-                out.push_back({p.x, p.y, v.uv.x, v.uv.y, engine::UIGeometry::Pack(v.color), 0, 0, 0, 0});
+            for (size_t i = 0; i + 3 < it.mesh.size(); i += 4) {
+                float xmin = 1e30f, xmax = -1e30f, ymin = 1e30f, ymax = -1e30f;
+                for (size_t k = i; k < i + 4; ++k) {
+                    const auto& v = it.mesh[k];
+                    const engine::Vector3 p = it.m.MultiplyPoint3x4({v.position.x, v.position.y, 0});
+                    out.push_back({p.x, p.y, v.uv.x, v.uv.y, engine::UIGeometry::Pack(v.color), 0, 0, 0, 0});
+                    xmin = std::min(xmin, p.x);
+                    xmax = std::max(xmax, p.x);
+                    ymin = std::min(ymin, p.y);
+                    ymax = std::max(ymax, p.y);
+                }
+                if (it.clipped && !engine::Rect::MinMaxRect(xmin, ymin, xmax, ymax).Overlaps(it.clip))
+                    out.resize(out.size() - 4);
             }
     }
 };
 
+// The engine's frame as a window draws it: the headless frame (UI events, layout, selectables, tweens) and
+// then the geometry the drawing step asks for, the work the twin does. A headless frame alone builds no
+// geometry, so without that step the two would not compare equal work.
 void BM_DemoPageFrame(benchmark::State& state) {
     Page page;
     RawQuads raw(*page.canvas);
     raw.Build();
-    double engineSeconds = 0, rawSeconds = 0;
-    // Counted around the frame only, so that the harness's own bookkeeping does not count.
-    uint64_t frameAllocations = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        const uint64_t a = bench_support::AllocationCount();
-        page.engine.RunFrame();
-        frameAllocations += bench_support::AllocationCount() - a;
-        auto t1 = Clock::now();
-        raw.Build();
-        auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-        benchmark::DoNotOptimize(raw.out.data());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineSeconds / n * 1e6;
-    state.counters["raw_us"] = rawSeconds / n * 1e6;
-    state.counters["ratio"] = engineSeconds / rawSeconds;
+    twin_bench::MeasureTwin(
+        state,
+        [&] {
+            page.engine.RunFrame();
+            page.ui->BuildGeometry(); // what the drawing step adds where the display is drawable
+        },
+        [&] {
+            raw.Build();
+            benchmark::DoNotOptimize(raw.out.data());
+        },
+        "allocs_per_frame");
     state.counters["quads"] = static_cast<double>(page.canvas->geometry().quadCount());
-    state.counters["allocs_per_frame"] = static_cast<double>(frameAllocations) / n;
+    state.counters["twin_quads"] = static_cast<double>(raw.out.size() / 4);
 }
-BENCHMARK(BM_DemoPageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoPageFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same engine and systems without the page: what a frame costs before the UI has anything to do.
 void BM_EmptyFrame(benchmark::State& state) {
@@ -162,31 +174,29 @@ void BM_DemoPageRelayoutAfterResize(benchmark::State& state) {
         page.engine.RunFrame();
     }
     RawLayout raw(*page.canvas);
-    double engineSeconds = 0, rawSeconds = 0;
     bool big = false;
-    for (auto _ : state) {
-        big = !big;
-        const engine::Vector2 screen = big ? engine::Vector2{768, 1366} : engine::Vector2{720, 1280};
-        display.Resize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-        auto t0 = Clock::now();
-        page.ui->PrepareCanvases();
-        page.ui->BuildGeometry();
-        auto t1 = Clock::now();
-        // The scaler's arithmetic (match 0.5), then the rectangles.
-        const float scale = std::sqrt(screen.x / 720 * (screen.y / 1280));
-        raw.Layout(screen / scale);
-        auto t2 = Clock::now();
-        engineSeconds += std::chrono::duration<double>(t1 - t0).count();
-        rawSeconds += std::chrono::duration<double>(t2 - t1).count();
-        benchmark::DoNotOptimize(raw.items.data());
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["engine_us"] = engineSeconds / n * 1e6;
-    state.counters["raw_us"] = rawSeconds / n * 1e6;
-    state.counters["ratio"] = engineSeconds / rawSeconds;
+    engine::Vector2 screen;
+    twin_bench::MeasureTwin(
+        state,
+        [&] {
+            big = !big;
+            screen = big ? engine::Vector2{768, 1366} : engine::Vector2{720, 1280};
+            display.Resize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        },
+        [&] {
+            page.ui->PrepareCanvases();
+            page.ui->BuildGeometry();
+        },
+        [&] {
+            // The scaler's arithmetic (match 0.5), then the rectangles.
+            const float scale = std::sqrt(screen.x / 720 * (screen.y / 1280));
+            raw.Layout(screen / scale);
+            benchmark::DoNotOptimize(raw.items.data());
+        },
+        "allocs_per_relayout");
     state.counters["rects"] = static_cast<double>(raw.items.size());
 }
-BENCHMARK(BM_DemoPageRelayoutAfterResize)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DemoPageRelayoutAfterResize)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

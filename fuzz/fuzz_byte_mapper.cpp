@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "portable sum of the plain bytes");
     fuzzsupport::Check(reference == expected, "portable bytes");
 
-    for (ByteMapper::Kernel kernel : {ByteMapper::Kernel::Ssse3, ByteMapper::Kernel::Avx2}) {
+    for (ByteMapper::Kernel kernel :
+         {ByteMapper::Kernel::Ssse3, ByteMapper::Kernel::Avx2, ByteMapper::Kernel::Avx512Vbmi}) {
         if (!ByteMapper::Supported(kernel)) continue;
         std::vector<uint8_t> out(src.size() + 1, 0xA5);
         std::span<uint8_t> target = std::span<uint8_t>(out).first(src.size());

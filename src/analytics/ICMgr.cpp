@@ -95,25 +95,30 @@ template <typename F> void ICMgr::Guarded(size_t index, const char* what, F&& ca
     }
 }
 
-void ICMgr::FiltrationSdk(const FunctionStruct& call, FunctionStructEnum kind) {
+template <typename F> void ICMgr::ForEachReached(IcSdkEnum target, const char* what, F&& call) {
     // By index, re-reading the size: a back end may send further events from inside its call.
-    for (size_t i = 0; i < ICBases_.size(); ++i) {
-        if (!Reaches(call.icSdkEnum, ICBases_[i]->GetIcSdkEnum())) continue;
-        switch (kind) {
-            case FunctionStructEnum::SendEvent_KEY:
-                Guarded(i, "SendEvent", [&](ICMgrBase& b) { b.SendEvent(call.key); });
-                break;
-            case FunctionStructEnum::SendEvent_KEY_VALUE:
-                Guarded(i, "SendEvent", [&](ICMgrBase& b) { b.SendEvent(call.key, call.value); });
-                break;
-            case FunctionStructEnum::SendEvent_DICT:
-                Guarded(i, "SendEvent", [&](ICMgrBase& b) { b.SendEvent(call.eventName, call.dict); });
-                break;
-            case FunctionStructEnum::BuyEvent:
-                Guarded(i, "BuyEvent",
-                        [&](ICMgrBase& b) { b.BuyEvent(call.commodityName, call.price, call.currencyEnum); });
-                break;
-        }
+    for (size_t i = 0; i < ICBases_.size(); ++i)
+        if (Reaches(target, ICBases_[i]->GetIcSdkEnum())) Guarded(i, what, call);
+}
+
+void ICMgr::FiltrationSdk(const FunctionStruct& call, FunctionStructEnum kind) {
+    switch (kind) {
+        case FunctionStructEnum::SendEvent_KEY:
+            ForEachReached(call.icSdkEnum, "SendEvent", [&](ICMgrBase& b) { b.SendEvent(call.key); });
+            break;
+        case FunctionStructEnum::SendEvent_KEY_VALUE:
+            ForEachReached(call.icSdkEnum, "SendEvent",
+                           [&](ICMgrBase& b) { b.SendEvent(call.key, call.value); });
+            break;
+        case FunctionStructEnum::SendEvent_DICT:
+            ForEachReached(call.icSdkEnum, "SendEvent",
+                           [&](ICMgrBase& b) { b.SendEvent(call.eventName, call.dict); });
+            break;
+        case FunctionStructEnum::BuyEvent:
+            ForEachReached(call.icSdkEnum, "BuyEvent", [&](ICMgrBase& b) {
+                b.BuyEvent(call.commodityName, call.price, call.currencyEnum);
+            });
+            break;
     }
 }
 
@@ -134,11 +139,8 @@ void ICMgr::SendEvent(const std::string& key, const std::string& value, IcSdkEnu
 
 void ICMgr::SendEvent(const std::string& eventName, const std::map<std::string, std::string>& dict,
                       IcSdkEnum target) {
-    FunctionStruct call;
-    call.icSdkEnum = target;
-    call.eventName = eventName;
-    call.dict = dict;
-    FiltrationSdk(call, FunctionStructEnum::SendEvent_DICT);
+    // Straight to the back ends that FiltrationSdk would pick: a FunctionStruct would copy the parameters.
+    ForEachReached(target, "SendEvent", [&](ICMgrBase& b) { b.SendEvent(eventName, dict); });
 }
 
 void ICMgr::BuyEvent(const std::string& commodityName, float price, IcSdkEnum target, CurrencyEnum currency) {

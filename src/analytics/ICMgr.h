@@ -74,6 +74,8 @@ private:
     void Init();
     void AddBackEnd(const ICConfigBase& config, const std::string& origin);
     template <typename F> void Guarded(size_t index, const char* what, F&& call);
+    // Calls call(backEnd) for each back end the target reaches, each guarded.
+    template <typename F> void ForEachReached(IcSdkEnum target, const char* what, F&& call);
 
     static inline ICMgr* _ins = nullptr;
     std::vector<std::unique_ptr<ICMgrBase>> ICBases_;

@@ -1,12 +1,14 @@
 #include "analytics/IcWgrMessage.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "analytics/IcWgrStruct.h"
 #include "analytics/IcWgrTool.h"
 #include "base/CommonTool.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/SystemInfo.h"
 
 namespace IC::IcWgr {
@@ -21,6 +23,44 @@ bool IsHttpUrl(const std::string& url) {
         return !host.empty() && host.find_first_of(" \t\r\n") == std::string_view::npos;
     }
     return false;
+}
+
+// The record's JSON as IcWgrStruct::ToJson writes it (members in the order of their names), written straight
+// into one string when no name or value needs escaping; empty otherwise.
+std::string PlainJson(int32_t typeID, std::string_view packageName, std::string_view machine,
+                      std::string_view mainKey, std::string_view subKey,
+                      const std::map<std::string, std::string>& dict) {
+    namespace jt = engine::json_text;
+    size_t size = 96 + packageName.size() + machine.size() + mainKey.size() + subKey.size();
+    for (std::string_view s : {packageName, machine, mainKey, subKey})
+        if (!jt::IsPlain(s)) return {};
+    for (const auto& [key, value] : dict) {
+        if (!jt::IsPlain(key) || !jt::IsPlain(value)) return {};
+        size += key.size() + value.size() + 6;
+    }
+    std::string text;
+    text.reserve(size);
+    text += "{\"Dic\":{";
+    bool first = true;
+    for (const auto& [key, value] : dict) {
+        if (!first) text += ',';
+        first = false;
+        jt::AppendMember(text, key, value);
+    }
+    text += "},";
+    jt::AppendMember(text, "Machine", machine);
+    text += ',';
+    jt::AppendMember(text, "MainKey", mainKey);
+    text += ',';
+    jt::AppendMember(text, "PackageName", packageName);
+    text += ',';
+    jt::AppendMember(text, "SubKey", subKey);
+    text += ",\"TypeID\":";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, typeID).ptr;
+    text.append(digits, end);
+    text += '}';
+    return text;
 }
 
 } // namespace
@@ -53,14 +93,19 @@ void IcWgrMessage::Send(const std::string& mainKey, const std::string& subKey,
         ++failures_;
         return;
     }
-    IcWgrStruct record;
-    record.PackageName = engine::SystemInfo::applicationIdentifier();
-    record.TypeID = typeID;
-    record.Machine = NXBasic::Common::CommonTool::GetMachineID();
-    record.MainKey = mainKey;
-    record.SubKey = subKey;
-    record.Dic = dict;
-    std::string body = record.ToJson();
+    const std::string packageName = engine::SystemInfo::applicationIdentifier();
+    const std::string& machine = NXBasic::Common::CommonTool::GetMachineID();
+    std::string body = PlainJson(typeID, packageName, machine, mainKey, subKey, dict);
+    if (body.empty()) {
+        IcWgrStruct record;
+        record.PackageName = packageName;
+        record.TypeID = typeID;
+        record.Machine = machine;
+        record.MainKey = mainKey;
+        record.SubKey = subKey;
+        record.Dic = dict;
+        body = record.ToJson();
+    }
     IcWgrTool::Scramble(body);
     waiting_.push_back(std::move(body));
     StartWaiting();

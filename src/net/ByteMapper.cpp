@@ -9,9 +9,18 @@ namespace NXBasic::Net {
 
 namespace {
 
+#if TETHERORB_X86_KERNELS
+// The permute kernel also uses the byte-granular masks of AVX-512 BW.
+bool HasVbmi() {
+    return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512f");
+}
+#endif
+
 ByteMapper::Kernel Detect() {
 #if TETHERORB_X86_KERNELS
     __builtin_cpu_init();
+    if (HasVbmi()) return ByteMapper::Kernel::Avx512Vbmi;
     if (__builtin_cpu_supports("avx2")) return ByteMapper::Kernel::Avx2;
     if (__builtin_cpu_supports("ssse3")) return ByteMapper::Kernel::Ssse3;
 #endif
@@ -37,6 +46,8 @@ bool ByteMapper::Supported(Kernel kernel) {
             return __builtin_cpu_supports("ssse3");
         case Kernel::Avx2:
             return __builtin_cpu_supports("avx2");
+        case Kernel::Avx512Vbmi:
+            return HasVbmi();
 #endif
         default:
             return false;
@@ -51,6 +62,8 @@ const char* ByteMapper::Name(Kernel kernel) {
             return "ssse3";
         case Kernel::Avx2:
             return "avx2";
+        case Kernel::Avx512Vbmi:
+            return "avx512vbmi";
     }
     return "?";
 }
@@ -63,6 +76,8 @@ uint8_t Run(ByteMapper::Kernel kernel, std::span<const uint8_t> src, std::span<u
     if (dst.size() < src.size()) throw std::out_of_range("ByteMapper::Map: target shorter than source");
     switch (kernel) {
 #if TETHERORB_X86_KERNELS
+        case ByteMapper::Kernel::Avx512Vbmi:
+            return internal::MapAvx512Vbmi(src.data(), dst.data(), src.size(), map.data(), sumOutput);
         case ByteMapper::Kernel::Avx2:
             return internal::MapAvx2(src.data(), dst.data(), src.size(), map.data(), sumOutput);
         case ByteMapper::Kernel::Ssse3:

@@ -1,7 +1,9 @@
 // Byte substitution through a 256-entry table, with the 8-bit sum of the plain bytes taken in the same
 // pass: the inner loop of the framing codec.
 //
-// Three kernels give the same bytes and the same sums for any table:
+// Four kernels give the same bytes and the same sums for any table:
+//   - Avx512Vbmi holds the whole table in four registers and maps 64 bytes with two two-source byte
+//     permutes and a blend on the top bit;
 //   - Avx2 and Ssse3 split the table into sixteen rows of 16 bytes, look every row up with one byte
 //     shuffle and keep only the lanes whose high nibble names the row (32 and 16 bytes per step);
 //   - Portable, eight bytes per step through the table, for any CPU.
@@ -19,7 +21,7 @@ using ByteMap = std::array<uint8_t, 256>;
 
 class ByteMapper {
 public:
-    enum class Kernel { Portable = 0, Ssse3 = 1, Avx2 = 2 };
+    enum class Kernel { Portable = 0, Ssse3 = 1, Avx2 = 2, Avx512Vbmi = 3 };
 
     // The kernel Map uses: the best one the CPU reported at start-up.
     static Kernel Best();

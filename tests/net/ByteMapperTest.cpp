@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "net/PacketParser.h"
@@ -14,10 +17,20 @@ namespace {
 
 using Kernel = ByteMapper::Kernel;
 
-std::vector<Kernel> SupportedKernels() {
-    std::vector<Kernel> kernels;
-    for (Kernel k : {Kernel::Portable, Kernel::Ssse3, Kernel::Avx2})
-        if (ByteMapper::Supported(k)) kernels.push_back(k);
+// The kernels differ from one processor to the next: the output says which were held against the byte loop.
+const std::vector<Kernel>& SupportedKernels() {
+    static const std::vector<Kernel> kernels = [] {
+        std::vector<Kernel> found;
+        std::string names;
+        for (Kernel k : {Kernel::Portable, Kernel::Ssse3, Kernel::Avx2, Kernel::Avx512Vbmi}) {
+            if (!ByteMapper::Supported(k)) continue;
+            found.push_back(k);
+            names += names.empty() ? "" : " ";
+            names += ByteMapper::Name(k);
+        }
+        std::printf("kernels on this CPU: %s\n", names.c_str());
+        return found;
+    }();
     return kernels;
 }
 
@@ -103,12 +116,36 @@ TEST(ByteMapper, EveryValueInEveryLane) {
 TEST(ByteMapper, MapUsesTheBestKernelTheCpuHasAndRefusesAShortTarget) {
     const Kernel best = ByteMapper::Best();
     EXPECT_TRUE(ByteMapper::Supported(best));
-    const Kernel expected = ByteMapper::Supported(Kernel::Avx2)    ? Kernel::Avx2
+    const Kernel expected = ByteMapper::Supported(Kernel::Avx512Vbmi) ? Kernel::Avx512Vbmi
+                            : ByteMapper::Supported(Kernel::Avx2)    ? Kernel::Avx2
                             : ByteMapper::Supported(Kernel::Ssse3) ? Kernel::Ssse3
                                                                    : Kernel::Portable;
     EXPECT_EQ(best, expected);
     std::vector<uint8_t> in(40), out(39);
     EXPECT_THROW(ByteMapper::Map(in, out, PacketParser::g_SendByteMap, false), std::out_of_range);
+}
+
+// The permute kernel's last step is masked: every tail length from 0 to 63 behind every whole step count
+// from 0 to 2, with guard bytes on both sides of the target and the source followed by bytes that would
+// change the sum if they were read.
+TEST(ByteMapper, ThePermuteKernelsMaskedTailReadsAndWritesOnlyItsBytes) {
+    if (!ByteMapper::Supported(Kernel::Avx512Vbmi)) GTEST_SKIP() << "this CPU has no avx512vbmi kernel";
+    std::mt19937 rng(7);
+    const ByteMap map = RandomTable(rng, false);
+    std::vector<uint8_t> source(64 * 3 + 64 + 64);
+    for (uint8_t& b : source)
+        b = static_cast<uint8_t>(rng() | 1);
+    for (size_t n = 0; n < 64 * 3; ++n) {
+        std::span<const uint8_t> in = std::span<const uint8_t>(source).first(n);
+        const Expected expected = ByteLoop(in, map);
+        std::vector<uint8_t> out(n + 128, 0xEE);
+        std::span<uint8_t> target = std::span<uint8_t>(out).subspan(64, n);
+        EXPECT_EQ(ByteMapper::Map(Kernel::Avx512Vbmi, in, target, map, false), expected.sumIn) << n;
+        EXPECT_EQ(ByteMapper::Map(Kernel::Avx512Vbmi, in, target, map, true), expected.sumOut) << n;
+        ASSERT_TRUE(std::equal(target.begin(), target.end(), expected.out.begin())) << n;
+        ASSERT_TRUE(std::all_of(out.begin(), out.begin() + 64, [](uint8_t b) { return b == 0xEE; })) << n;
+        ASSERT_TRUE(std::all_of(out.end() - 64, out.end(), [](uint8_t b) { return b == 0xEE; })) << n;
+    }
 }
 
 } // namespace

@@ -12,19 +12,25 @@ namespace engine {
 
 class Component;
 
-class RoutineState {
+class RoutineScheduler;
+
+// What a frame's walk reads and writes of a routine waiting for the next frame sits in its first cache line:
+// the flags, the wait, the host's life and the leaf to resume.
+class alignas(64) RoutineState {
 public:
-    uint64_t id = 0;
-    Component* host = nullptr;
-    std::shared_ptr<ObjectLife> hostLife;
-    Routine::Handle root;
-    std::coroutine_handle<> leaf;
-    WaitRequest wait;
-    double wakeTime = 0.0;
-    int suspendFrame = 0;
     bool done = false;
     bool stopped = false;
     bool running = false;
+    WaitKind waitKind = WaitKind::None;
+    int suspendFrame = 0;
+    std::shared_ptr<ObjectLife> hostLife;
+    std::coroutine_handle<> leaf;
+    std::function<bool()> until; // the condition of a WaitKind::Until wait
+    double wakeTime = 0.0;
+    uint64_t id = 0;
+    Component* host = nullptr;
+    Routine::Handle root;
+    RoutineScheduler* scheduler = nullptr;
 };
 
 class RoutineScheduler {
@@ -47,14 +53,21 @@ public:
     void Clear();
 
 private:
-    void Run(RoutineState& state);
+    friend struct WaitAwaiter;
+
+    void Run(RoutineState& state, int frame);
+    void SetWait(RoutineState& state, WaitKind kind);
+    static void BeginWait(RoutineState& state, WaitRequest& request);
     void Finish(RoutineState& state);
     void Compact();
-    bool Ready(RoutineState& state);
+    bool Ready(RoutineState& state, int frame);
     void RunReady();
 
     std::vector<std::unique_ptr<RoutineState>> states_;
-    std::vector<RoutineState*> ready_; // kept between frames: resuming allocates nothing
+    std::vector<RoutineState*> ready_;      // kept between frames: resuming allocates nothing
+    std::vector<RoutineState*> endOfFrame_; // those that waited for the end of the frame, in wait order
+    size_t finished_ = 0;                   // done states that Compact has not erased yet
+    size_t changingWaits_ = 0;              // states waiting for a condition or for real time
     uint64_t nextId_ = 1;
     int depth_ = 0;
 };

@@ -160,12 +160,58 @@ __attribute__((target("avx2"))) static uint8_t MapShuffle32(const uint8_t* src, 
     return static_cast<uint8_t>(sum);
 }
 
+// The table whole in four registers: a two-source byte permute looks up 128 entries by the low seven bits of
+// each index byte, so one permute over each half of the table and a blend on the top bit map 64 bytes. The
+// last partial step uses masked loads and stores, so nothing is read or written past the end.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static inline __m512i
+Permute64(__m512i v, __m512i t0, __m512i t1, __m512i t2, __m512i t3) {
+    const __m512i low = _mm512_permutex2var_epi8(t0, v, t1);
+    const __m512i high = _mm512_permutex2var_epi8(t2, v, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+}
+
+template <bool SumOutput>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static uint8_t
+MapPermute64(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map) {
+    const __m512i t0 = _mm512_loadu_si512(map);
+    const __m512i t1 = _mm512_loadu_si512(map + 64);
+    const __m512i t2 = _mm512_loadu_si512(map + 128);
+    const __m512i t3 = _mm512_loadu_si512(map + 192);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i sums = zero;
+    size_t i = 0;
+    for (; n - i >= 64; i += 64) {
+        const __m512i v = _mm512_loadu_si512(src + i);
+        const __m512i out = Permute64(v, t0, t1, t2, t3);
+        _mm512_storeu_si512(dst + i, out);
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(SumOutput ? out : v, zero));
+    }
+    if (i < n) {
+        const __mmask64 tail = (1ull << (n - i)) - 1; // n - i < 64
+        const __m512i v = _mm512_maskz_loadu_epi8(tail, src + i);
+        const __m512i out = _mm512_maskz_mov_epi8(tail, Permute64(v, t0, t1, t2, t3));
+        _mm512_mask_storeu_epi8(dst + i, tail, out);
+        sums = _mm512_add_epi64(sums, _mm512_sad_epu8(SumOutput ? out : v, zero));
+    }
+    // Folded through memory: GCC 12's reduction and extraction intrinsics trip its own uninitialised warning.
+    alignas(64) uint64_t lanes[8];
+    _mm512_store_si512(lanes, sums);
+    uint64_t sum = 0;
+    for (uint64_t lane : lanes)
+        sum += lane;
+    return static_cast<uint8_t>(sum);
+}
+
 uint8_t MapSsse3(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map, bool sumOutput) {
     return sumOutput ? MapShuffle16<true>(src, dst, n, map) : MapShuffle16<false>(src, dst, n, map);
 }
 
 uint8_t MapAvx2(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map, bool sumOutput) {
     return sumOutput ? MapShuffle32<true>(src, dst, n, map) : MapShuffle32<false>(src, dst, n, map);
+}
+
+uint8_t MapAvx512Vbmi(const uint8_t* src, uint8_t* dst, size_t n, const uint8_t* map, bool sumOutput) {
+    return sumOutput ? MapPermute64<true>(src, dst, n, map) : MapPermute64<false>(src, dst, n, map);
 }
 
 #endif

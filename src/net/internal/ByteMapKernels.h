@@ -14,6 +14,8 @@ uint8_t MapPortable(const uint8_t* src, uint8_t* dst, std::size_t n, const uint8
 #define TETHERORB_X86_KERNELS 1
 uint8_t MapSsse3(const uint8_t* src, uint8_t* dst, std::size_t n, const uint8_t* map, bool sumOutput);
 uint8_t MapAvx2(const uint8_t* src, uint8_t* dst, std::size_t n, const uint8_t* map, bool sumOutput);
+// Needs AVX-512 F, BW and VBMI.
+uint8_t MapAvx512Vbmi(const uint8_t* src, uint8_t* dst, std::size_t n, const uint8_t* map, bool sumOutput);
 #endif
 
 } // namespace NXBasic::Net::internal

@@ -12,6 +12,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 #include "engine/platform/SystemInfo.h"
 
 namespace talkingdata {
@@ -23,14 +24,20 @@ struct Line {
     std::string text;
 };
 
-std::string Iso(std::chrono::system_clock::time_point when) {
+// Into a caller's buffer of 96 characters; answers the length.
+int FormatIso(std::chrono::system_clock::time_point when, char (&out)[96]) {
     auto micros = std::chrono::duration_cast<std::chrono::microseconds>(when.time_since_epoch()).count();
     std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
     std::tm tm{};
     gmtime_r(&seconds, &tm);
+    return std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ", tm.tm_year + 1900,
+                         tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                         static_cast<int>(micros % 1000000));
+}
+
+std::string Iso(std::chrono::system_clock::time_point when) {
     char out[96];
-    std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%06dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(micros % 1000000));
+    FormatIso(when, out);
     return out;
 }
 
@@ -146,6 +153,41 @@ void Record(nlohmann::json line) {
     s.writer->Push({when, line.dump()});
 }
 
+// An event whose names and values all need no escaping, written as Record writes it (members in the order of
+// their names) straight into the line: one allocation instead of one per member. False, with nothing
+// written, for any other event.
+bool RecordPlainEvent(Writer& writer, std::string_view eventId,
+                      const std::map<std::string, std::string>& parameters) {
+    namespace jt = engine::json_text;
+    size_t size = 64 + eventId.size();
+    if (!jt::IsPlain(eventId)) return false;
+    for (const auto& [key, value] : parameters) {
+        if (!jt::IsPlain(key) || !jt::IsPlain(value)) return false;
+        size += key.size() + value.size() + 6;
+    }
+    auto when = Now();
+    char time[96];
+    const int timeLength = FormatIso(when, time);
+    std::string text;
+    text.reserve(size + static_cast<size_t>(timeLength));
+    text += '{';
+    jt::AppendMember(text, "event", eventId);
+    text += ',';
+    jt::AppendMember(text, "kind", "event");
+    text += ",\"params\":{";
+    bool first = true;
+    for (const auto& [key, value] : parameters) {
+        if (!first) text += ',';
+        first = false;
+        jt::AppendMember(text, key, value);
+    }
+    text += "},";
+    jt::AppendMember(text, "time", std::string_view(time, static_cast<size_t>(timeLength)));
+    text += '}';
+    writer.Push({when, std::move(text)});
+    return true;
+}
+
 } // namespace
 
 TDGAAccount* TDGAAccount::SetAccount(std::string_view accountId) {
@@ -198,7 +240,9 @@ std::string TalkingDataGA::GetDeviceId() {
 }
 
 void TalkingDataGA::OnEvent(std::string_view eventId, const std::map<std::string, std::string>& parameters) {
-    if (!S().started) return;
+    Session& s = S();
+    if (!s.started) return;
+    if (s.writer && RecordPlainEvent(*s.writer, eventId, parameters)) return;
     Record({{"kind", "event"}, {"event", eventId}, {"params", parameters}});
 }
 

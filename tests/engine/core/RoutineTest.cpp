@@ -121,3 +121,81 @@ TEST(Routines, AnEscapingExceptionEndsTheRoutineAndIsLogged) {
     EXPECT_NE(lines[0].find("GameObject 'Host' routine: routine failed"), std::string::npos);
     EXPECT_EQ(engine.routines().RunningCount(), 0u);
 }
+
+// The routines below change the scheduler's list from inside a resume: they start and stop others.
+TEST(Routines, ARoutineStartedOrStoppedFromInsideAResumeWaitsForItsTurnOrIsPassedOver) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    std::vector<std::string> log;
+    Coroutine victim;
+    host.StartCoroutine([](Host& host, std::vector<std::string>& log, Coroutine& victim) -> Routine {
+        co_await NextFrame();
+        log.push_back("first stops the third and starts a fourth");
+        host.StopCoroutine(victim);
+        host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+            log.push_back("fourth begins");
+            co_await NextFrame();
+            log.push_back("fourth resumes");
+        }(log));
+    }(host, log, victim));
+    host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+        co_await NextFrame();
+        log.push_back("second resumes");
+    }(log));
+    victim = host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+        co_await NextFrame();
+        log.push_back("third resumes");
+    }(log));
+    engine.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first stops the third and starts a fourth", "fourth begins",
+                                             "second resumes"}));
+    engine.RunFrame();
+    EXPECT_EQ(log.back(), "fourth resumes");
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}
+
+// A routine's work in a pass does not wake a routine waiting for a condition later in the same pass: the
+// conditions are all asked before any routine runs.
+TEST(Routines, AConditionMadeTrueByAnEarlierRoutineWakesItsRoutineOnlyInTheNextFrame) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    bool flag = false;
+    int setAt = 0, wokeAt = 0;
+    host.StartCoroutine([](bool& flag, int& setAt) -> Routine {
+        co_await NextFrame();
+        flag = true;
+        setAt = Time::frameCount();
+    }(flag, setAt));
+    host.StartCoroutine([](bool& flag, int& wokeAt) -> Routine {
+        co_await WaitUntil([&flag] { return flag; });
+        wokeAt = Time::frameCount();
+    }(flag, wokeAt));
+    engine.Run(3);
+    ASSERT_NE(setAt, 0);
+    EXPECT_EQ(wokeAt, setAt + 1);
+}
+
+// The end of the frame resumes its routines in the order they were started, whatever the order they began
+// to wait in; one stopped while it waits is passed over and its state goes.
+TEST(Routines, EndOfFrameRoutinesResumeInTheOrderTheyWereStarted) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    std::vector<std::string> log;
+    host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+        co_await NextFrame(); // in the first frame's update: after the second began to wait
+        co_await WaitForEndOfFrame();
+        log.push_back("first");
+    }(log));
+    host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+        co_await WaitForEndOfFrame();
+        log.push_back("second");
+    }(log));
+    Coroutine third = host.StartCoroutine([](std::vector<std::string>& log) -> Routine {
+        co_await WaitForEndOfFrame();
+        log.push_back("third");
+    }(log));
+    host.StopCoroutine(third);
+    engine.RunFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}

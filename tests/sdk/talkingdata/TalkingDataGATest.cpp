@@ -3,6 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "sdk/talkingdata/TalkingDataGA.h"
@@ -100,3 +103,34 @@ TEST(TalkingDataGAWithoutFolder, RecordsNothingAndSaysSo) {
 }
 
 } // namespace
+
+// An event is written without building a document when no name or value needs escaping; every event's line
+// is byte for byte the JSON writer's text of the same record, escaped or not.
+TEST_F(TalkingDataGATest, AnEventLineIsTheJsonWritersTextWhateverItsNamesAndValues) {
+    const std::vector<std::pair<std::string, std::map<std::string, std::string>>> events{
+        {"GameOver", {{"duration", "41"}, {"coin", "120"}, {"maxscore", "130"}}},
+        {"Play", {}},
+        {"a/b c~", {{"", ""}, {"k", "v w/x"}}},
+        {"Quoted\"", {{"k", "v"}}},
+        {"Line", {{"text", "one\ntwo\ttab\\"}}},
+        {"金币", {{"名字", "小明"}}},
+        {"Control", {{"bell", std::string("\x07", 1)}, {"delete", "\x7f"}}},
+    };
+    TalkingDataGA::OnStart("key-1", "channel-1");
+    for (const auto& [name, params] : events)
+        TalkingDataGA::OnEvent(name, params);
+    TalkingDataGA::OnEnd();
+
+    std::vector<std::string> lines;
+    std::ifstream in(TalkingDataGA::DayFile(folder_.Path(), now_));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), events.size() + 2); // the start and the end around the events
+    for (size_t i = 0; i < events.size(); ++i) {
+        const nlohmann::json expected{{"kind", "event"},
+                                      {"event", events[i].first},
+                                      {"params", events[i].second},
+                                      {"time", "2023-11-14T22:13:20.000000Z"}};
+        EXPECT_EQ(lines[i + 1], expected.dump()) << events[i].first;
+    }
+}
