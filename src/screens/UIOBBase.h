@@ -28,6 +28,11 @@ public:
     static NXBasic::AD::ADCenter* AdCenter();
     static Halvard::DataNet::RankConnect* Rank();
 
+    // Sets a label to a number with two decimals ("f2") without allocating (openings allocate nothing).
+    static void SetTwoDecimals(engine::Text& label, float value);
+    // Sets a label to "+N".
+    static void SetPlus(engine::Text& label, int value);
+
 protected:
     // The base step on creation: finds the scene's game manager.
     void Awake() override;
