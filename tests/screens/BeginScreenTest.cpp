@@ -156,3 +156,31 @@ TEST(BeginScreen, TheServersNameBecomesTheStoredOneSoClosingDoesNotSendItBack) {
     EXPECT_EQ(PlayerPrefs::GetString("BenDiName"), "Server");
     EXPECT_EQ(view.oldName, "Server");
 }
+
+namespace {
+
+// An element of the screen that empties the screen's list of hidden elements as it is hidden.
+class ClearsTheList final : public engine::Component {
+public:
+    UIBeginOBView* view = nullptr;
+
+protected:
+    void OnDisable() override {
+        if (view) view->hidGos.clear();
+    }
+};
+
+} // namespace
+
+TEST(BeginScreen, AnElementThatEmptiesTheListAsPlayHidesItEndsTheWalk) {
+    GameHarness game(WithScreens());
+    UIBeginOBView& view = BeginScreen();
+    ASSERT_GE(view.hidGos.size(), 3u);
+    std::vector<engine::Ref<engine::GameObject>> elements = view.hidGos;
+    elements[0]->AddComponent<ClearsTheList>().view = &view;
+    Tap(game, view.playerGame);
+    EXPECT_TRUE(game.mgr().setOver);
+    EXPECT_FALSE(elements[0]->activeSelf());
+    for (size_t i = 1; i < elements.size(); ++i)
+        EXPECT_TRUE(elements[i]->activeSelf()) << "no longer in the list: " << elements[i]->name();
+}
