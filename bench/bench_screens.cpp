@@ -3,12 +3,12 @@
 // BM_OpenScreen/<n> opens screen n (0 start, 1 death, 2 results) with the game manager's ChangeView, as
 // the game does, on the real scene with its screens attached and their pictures loaded; before each
 // iteration, untimed, the screen is closed again (ChangeView(3)) and a frame runs; it has opened once
-// before the measurement. The run's score is 0.75 (no gold, so no coins fly at the results' closing). The raw twin,
-// in the same iterations, does the opening's work without the engine: it formats the screen's numbers
+// before the measurement. The run's score is 0.75 (no gold, so no coins fly at the results' closing). The raw
+// twin, in the same iterations, does the opening's work without the engine: it formats the screen's numbers
 // into as many labels as the screen sets and flips as many visibility flags as it shows and hides.
 // BM_FrameWithScreenOpen/<n> times a frame of the scene with screen n open.
-// `allocs/open` and `allocs/frame` count every heap allocation of the process during the measured openings; `x_raw` is the
-// time ratio to the twin.
+// `allocs/open` and `allocs/frame` count every heap allocation of the process during the measured openings;
+// `x_raw` is the time ratio to the twin.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,8 +60,7 @@ void BM_OpenScreen(benchmark::State& state) {
             mgr.ChangeView(3);
             game.Step(); // what the closing destroyed goes
         },
-        [&] { mgr.ChangeView(screen); }, [&] { raw.Open(mgr.curAllScore); },
-        "allocs/open");
+        [&] { mgr.ChangeView(screen); }, [&] { raw.Open(mgr.curAllScore); }, "allocs/open");
 }
 BENCHMARK(BM_OpenScreen)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -19,8 +19,9 @@ namespace {
 
 engine::GameObject* Pressable(const engine::Ref<engine::Button>& b) {
     engine::Button* button = b.Get();
-    return button && button->gameObject().activeInHierarchy() && button->IsInteractable() ? &button->gameObject()
-                                                                                          : nullptr;
+    return button && button->gameObject().activeInHierarchy() && button->IsInteractable()
+               ? &button->gameObject()
+               : nullptr;
 }
 
 template <typename T> T* Open(const engine::Ref<engine::GameObject>& view) {
@@ -51,7 +52,8 @@ engine::GameObject* ScreenBot::Choice() {
     if (die && !onDeathScreen_) ++deaths_;
     onDeathScreen_ = die != nullptr;
     if (die) {
-        if (die->tvGo && die->tvGo->activeInHierarchy()) return TakesVideo(deaths_) ? Pressable(die->revive) : nullptr;
+        if (die->tvGo && die->tvGo->activeInHierarchy())
+            return TakesVideo(deaths_) ? Pressable(die->revive) : nullptr;
         return Pressable(die->tryagainTwo);
     }
     if (auto* rest = Open<UIRestGame>(mgr->uiRestGame)) {

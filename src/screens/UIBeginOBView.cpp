@@ -17,7 +17,9 @@ void Show(engine::GameObject* o, bool on) {
 template <typename T> void Show(const engine::Ref<T>& c, bool on) {
     if (T* p = c.Get()) p->gameObject().SetActive(on);
 }
-void Show(const engine::Ref<engine::GameObject>& o, bool on) { Show(o.Get(), on); }
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+    Show(o.Get(), on);
+}
 
 // A flag of the table, or none for an id it does not hold.
 std::shared_ptr<engine::Sprite> FlagOf(const OrbitraGameMgr* mgr, int id) {

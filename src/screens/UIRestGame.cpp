@@ -30,8 +30,8 @@ int UIRestGame::ScoreBand(float s) {
         float from;
         int band;
     };
-    static constexpr Band kBands[] = {{500, 0},  {400, 500}, {300, 400}, {200, 300}, {150, 200}, {130, 150},
-                                      {100, 130}, {70, 100}, {50, 70},   {30, 50},   {20, 30},   {10, 20}};
+    static constexpr Band kBands[] = {{500, 0},   {400, 500}, {300, 400}, {200, 300}, {150, 200}, {130, 150},
+                                      {100, 130}, {70, 100},  {50, 70},   {30, 50},   {20, 30},   {10, 20}};
     for (const Band& b : kBands)
         if (s >= b.from) return b.band;
     return 10;

@@ -11,8 +11,8 @@
 
 #include "HttpServer.h"
 #include "OpenStorage.h"
-#include "ServiceHandler.h"
 #include "ScreensFixture.h"
+#include "ServiceHandler.h"
 #include "analytics/ICMgr.h"
 #include "analytics/IcWgrMgr.h"
 #include "engine/platform/Settings.h"
@@ -30,7 +30,8 @@ namespace {
 class Service {
 public:
     Service() : storage_(svc::OpenStorage((folder_.Path() / "service.db").string())) {
-        handler_ = std::make_unique<svc::ServiceHandler>(*storage_, svc::HandlerOptions{}, [](const std::string&) {});
+        handler_ = std::make_unique<svc::ServiceHandler>(*storage_, svc::HandlerOptions{},
+                                                         [](const std::string&) {});
         svc::ServerOptions options;
         options.port = 0;
         server_ = std::make_unique<svc::HttpServer>(*handler_, options);
@@ -137,14 +138,19 @@ TEST(Session, TheBotPlaysThroughTheScreensAndTheServiceHoldsTheBestTheLeadersAnd
     // ring runs out) the report and its score band, then later the results' way out.
     const std::string band = "Grade" + std::to_string(UIRestGame::ScoreBand(runs[0].score));
     std::vector<std::string> keys;
-    auto arrived = [&](const std::string& key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); };
+    auto arrived = [&](const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
     ASSERT_TRUE(RunUntil(s.game, [&] {
         keys.clear();
         for (const auto& r : service.storage().AnalyticsSince(0, 0, 1000))
             keys.push_back(r.mainKey);
-        return arrived("Play") && arrived("GameOver") && arrived(band) && (arrived("ad_death") || arrived("ad_reward"));
+        return arrived("Play") && arrived("GameOver") && arrived(band) &&
+               (arrived("ad_death") || arrived("ad_reward"));
     })) << ::testing::PrintToString(keys);
-    auto first = [&](const std::string& key) { return std::find(keys.begin(), keys.end(), key) - keys.begin(); };
+    auto first = [&](const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) - keys.begin();
+    };
     auto last = [&](const std::string& key) {
         return keys.rend() - std::find(keys.rbegin(), keys.rend(), key) - 1;
     };
