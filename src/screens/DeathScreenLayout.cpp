@@ -69,6 +69,7 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures)
 
     auto& screen = view.AddComponent<UIOrbitraDie>();
     screen.topScore = topScore;
+    screen.panel = &card.transform();
     screen.newrecord = newrecord;
     screen.title_go = title.ref();
     screen.tvGo = tv.ref();

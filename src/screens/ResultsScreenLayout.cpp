@@ -101,6 +101,7 @@ UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr, const Scre
 
     auto& screen = view.AddComponent<UIRestGame>();
     screen.topScore = topScore;
+    screen.panel = &card.transform();
     screen.curTxt = curTxt;
     screen.goldTxt = goldTxt;
     screen.watchAd = watch;

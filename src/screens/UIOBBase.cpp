@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
 #include "game/OrbitraGameMgr.h"
 #include "shell/HVMain.h"
 
@@ -13,6 +15,11 @@ void UIOBBase::Awake() {
 
 void UIOBBase::OnEnable() {
     if (topScore) SetTwoDecimals(*topScore, engine::PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE));
+    if (engine::Transform* card = panel.Get()) {
+        engine::Tweens::Kill(card);
+        card->SetLocalScale({0.85f, 0.85f, 1});
+        engine::TransformTweens::DOScale(*card, 1.0f, 0.25f).SetEase(engine::Ease::OutBack);
+    }
 }
 
 void UIOBBase::SetTwoDecimals(engine::Text& label, float value) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 
 class OrbitraGameMgr;
@@ -21,6 +22,9 @@ class UIOBBase : public engine::Component {
 public:
     engine::Ref<engine::Text> topScore; // may be absent
     engine::Ref<OrbitraGameMgr> orbitraGameMgr;
+    // The screen's card, which pops in (scale 0.85 to 1, ease out back, 0.25 s) as the screen opens; may
+    // be absent.
+    engine::Ref<engine::Transform> panel;
 
     // The click sound, unless the sound is switched off ("OBVOLOUM" = 1).
     void PlayClickAudio();
