@@ -6,17 +6,28 @@ namespace Halvard::Knockorb {
 
 const char* ToString(AnimatorEnum value) {
     switch (value) {
-        case AnimatorEnum::Hit_Behind: return "Hit_Behind";
-        case AnimatorEnum::Hit_Front: return "Hit_Front";
-        case AnimatorEnum::Hit_Left: return "Hit_Left";
-        case AnimatorEnum::Hit_Right: return "Hit_Right";
-        case AnimatorEnum::Idle: return "Idle";
-        case AnimatorEnum::Fallow: return "Fallow";
-        case AnimatorEnum::Win: return "Win";
-        case AnimatorEnum::Lose: return "Lose";
-        case AnimatorEnum::Right: return "Right";
-        case AnimatorEnum::Left: return "Left";
-        case AnimatorEnum::Idle2: return "Idle2";
+        case AnimatorEnum::Hit_Behind:
+            return "Hit_Behind";
+        case AnimatorEnum::Hit_Front:
+            return "Hit_Front";
+        case AnimatorEnum::Hit_Left:
+            return "Hit_Left";
+        case AnimatorEnum::Hit_Right:
+            return "Hit_Right";
+        case AnimatorEnum::Idle:
+            return "Idle";
+        case AnimatorEnum::Fallow:
+            return "Fallow";
+        case AnimatorEnum::Win:
+            return "Win";
+        case AnimatorEnum::Lose:
+            return "Lose";
+        case AnimatorEnum::Right:
+            return "Right";
+        case AnimatorEnum::Left:
+            return "Left";
+        case AnimatorEnum::Idle2:
+            return "Idle2";
     }
     return "";
 }

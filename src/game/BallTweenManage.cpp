@@ -57,7 +57,8 @@ engine::Tween BallTweenManage::PlayGameSceneGoldAnim(engine::Transform& t) {
 }
 
 Sequence BallTweenManage::PlayUIAddGoldAnim(std::span<engine::GameObject* const> coins,
-                                            std::span<const Vector3> targetPoss, engine::Transform& targetTran) {
+                                            std::span<const Vector3> targetPoss,
+                                            engine::Transform& targetTran) {
     const Vector3 end = targetTran.position();
     engine::Ref<engine::Transform> target(&targetTran);
     Sequence last;

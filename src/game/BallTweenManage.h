@@ -24,7 +24,8 @@ public:
     static engine::Sequence PlayExpandAnim(engine::Transform& transform, engine::Vector3 targetScale);
     static engine::Sequence PlayerShrinkAnim(engine::Transform& transform, engine::Vector3 targetScale);
     // Up 50 at once, then 100 more over `time` while the text fades out.
-    static engine::Sequence PlayHintTextAnim(engine::RectTransform& transform, engine::Text* text, float time);
+    static engine::Sequence PlayHintTextAnim(engine::RectTransform& transform, engine::Text* text,
+                                             float time);
     static engine::Tween PlayGameSceneGoldAnim(engine::Transform& transform);
     static engine::Sequence PlayUIGoldScaleAnim(engine::Transform& goldTran);
 

@@ -17,8 +17,10 @@ void GameTweenBase::OnDisable() {
 }
 
 void GameTweenBase::Play() {
-    if (anim) onStart.Invoke();
-    else SetTweener();
+    if (anim)
+        onStart.Invoke();
+    else
+        SetTweener();
     if (anim) anim.Play();
 }
 
@@ -37,8 +39,10 @@ void GameTweenBase::SetTweener() {
     InitTweener();
     if (!anim) return;
     if (delay != 0) anim.SetDelay(delay);
-    if (curveType == CurveType::TweenCurve) anim.SetEase(tweenCurve);
-    else if (curveType == CurveType::AnimationCurve) anim.SetEase(animCurve);
+    if (curveType == CurveType::TweenCurve)
+        anim.SetEase(tweenCurve);
+    else if (curveType == CurveType::AnimationCurve)
+        anim.SetEase(animCurve);
     if (loop) {
         if (loopCount == 0) loopCount = -1;
         anim.SetLoops(loopCount, loopType);
@@ -69,8 +73,8 @@ void DoMove::InitTweener() {
     anim = engine::Tweens::To([r] { return r->position(); },
                               [r](engine::Vector3 world) {
                                   engine::Transform* parent = r->parent();
-                                  r->SetLocalPositionKeepingLayout(parent ? parent->InverseTransformPoint(world)
-                                                                          : world);
+                                  r->SetLocalPositionKeepingLayout(
+                                      parent ? parent->InverseTransformPoint(world) : world);
                               },
                               endValue, time)
                .SetTarget(static_cast<engine::Transform&>(*rect));

@@ -16,8 +16,8 @@ void MotionBlurEffects::Start() {
 engine::Material* MotionBlurEffects::material() {
     if (!CurShader) return nullptr;
     if (!CurMaterial) CurMaterial = std::make_shared<engine::Material>(CurShader);
-    ScreenResolution = {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()),
-                        0, 0};
+    ScreenResolution = {static_cast<float>(engine::Screen::width()),
+                        static_cast<float>(engine::Screen::height()), 0, 0};
     CurMaterial->SetFloat("_IterationNumber", IterationNumber);
     CurMaterial->SetFloat("_Value", Intensity);
     CurMaterial->SetFloat("_Value2", OffsetX);

@@ -49,8 +49,8 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
 
     GameObject& nameRow = Place(v, "NameRow", kCentre, {0, 40}, {520, 96});
     Fill(nameRow, Hex("#1C2146", 0.92f), 24);
-    engine::Button& head = MakeButton(nameRow.transform(), "SelfHead", {0, 0.5f}, {60, 0}, {96, 88}, "",
-                                      ButtonStyle::Plain);
+    engine::Button& head =
+        MakeButton(nameRow.transform(), "SelfHead", {0, 0.5f}, {60, 0}, {96, 88}, "", ButtonStyle::Plain);
     engine::Image& selfFlag = Flag(head.transform(), "SelfFlag", {0, 0}, {64, 48});
     GameObject& field = Place(nameRow.transform(), "NickName", kCentre, {54, 0}, {380, 72});
     engine::Image& fieldFace = Fill(field, Hex("#0B0F24", 0.6f), 16);
@@ -73,8 +73,8 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
     for (int i = 0; i < 3; ++i) {
         const float x = -40.0f + 116.0f * static_cast<float>(i);
         // The flag carries its medal, so that a place without a leader shows nothing.
-        GameObject& flagObject = Place(leaders.transform(), "Leader" + std::to_string(i + 1), kCentre, {x, 0},
-                                       {80, 60});
+        GameObject& flagObject =
+            Place(leaders.transform(), "Leader" + std::to_string(i + 1), kCentre, {x, 0}, {80, 60});
         engine::Image& flag = Fill(flagObject, engine::Color::white(), 4);
         GameObject& medal = Place(flagObject.transform(), "Medal", {0, 1}, {0, 0}, {32, 32});
         Fill(medal, Hex(medals[i]), 16);
@@ -84,10 +84,10 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
         firstThree.emplace_back(flag);
     }
 
-    engine::Button& play = MakeButton(v, "PlayerGame", kCentre, {0, -250}, {380, 128}, "开始  PLAY",
-                                      ButtonStyle::Primary, 48);
-    engine::Button& begin = MakeButton(v, "BeginGame", kCentre, {0, -250}, {560, 96}, "点击屏幕出发  TAP TO GO",
-                                       ButtonStyle::Plain, 36);
+    engine::Button& play =
+        MakeButton(v, "PlayerGame", kCentre, {0, -250}, {380, 128}, "开始  PLAY", ButtonStyle::Primary, 48);
+    engine::Button& begin = MakeButton(v, "BeginGame", kCentre, {0, -250}, {560, 96},
+                                       "点击屏幕出发  TAP TO GO", ButtonStyle::Plain, 36);
     // Shown during the armed run: it must not take the touch that starts the flight.
     begin.gameObject().GetComponent<engine::Image>()->raycastTarget = false;
     begin.gameObject().SetActive(false);
@@ -148,7 +148,8 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
     // The `_name` label: the run's caption under the score, cleared at each opening.
     GameObject& caption = Place(v, "RunCaption", kCentre, {0, 360}, {600, 50});
     screen._name = Label(caption, "", 28, Hex("#B8C0FF"));
-    screen.hidGos = {veil.ref(), top.ref(), nameRow.ref(), leaders.ref(), play.gameObject().ref(), bottom.ref()};
+    screen.hidGos = {veil.ref(),  top.ref(), nameRow.ref(), leaders.ref(), play.gameObject().ref(),
+                     bottom.ref()};
     screen.topScore = topScore;
     return screen;
 }

@@ -52,7 +52,8 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures)
     cirl->SetFillMethod(engine::Image::FillMethod::Radial360);
     cirl->SetFillOrigin(2); // from the top
     cirl->SetFillClockwise(false);
-    engine::Button& revive = MakeButton(tv.transform(), "Revive", c, {0, 0}, {190, 190}, "", ButtonStyle::Primary);
+    engine::Button& revive =
+        MakeButton(tv.transform(), "Revive", c, {0, 0}, {190, 190}, "", ButtonStyle::Primary);
     GameObject& reviveLabel = Place(revive.transform(), "Label", c, {0, 8}, {180, 60});
     Label(reviveLabel, "复活", 48);
     GameObject& reviveHint = Place(revive.transform(), "Hint", c, {0, -44}, {180, 40});
@@ -63,11 +64,12 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures)
     }
     tv.SetActive(false);
 
-    engine::Button& goOn = MakeButton(k, "TryagainTwo", c, {0, -330}, {360, 104}, "继续  GO ON",
-                                      ButtonStyle::Secondary);
+    engine::Button& goOn =
+        MakeButton(k, "TryagainTwo", c, {0, -330}, {360, 104}, "继续  GO ON", ButtonStyle::Secondary);
 
     auto& screen = view.AddComponent<UIOrbitraDie>();
     screen.topScore = topScore;
+    screen.panel = &card.transform();
     screen.newrecord = newrecord;
     screen.title_go = title.ref();
     screen.tvGo = tv.ref();

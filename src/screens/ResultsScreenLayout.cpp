@@ -1,11 +1,11 @@
 // The results screen's layout: a card with the run's score, the best score and the gold earned, the
 // triple-gold video and "again"; the coin layer and the coin prefab of the fly-in.
+#include "engine/core/Engine.h"
 #include "engine/core/Prefabs.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Animator.h"
 #include "game/OrbitraGameMgr.h"
 #include "game/scene/SceneArt.h"
-#include "engine/core/Engine.h"
 #include "screens/ScreenLayouts.h"
 #include "screens/ScreenPictures.h"
 #include "screens/ScreenWidgets.h"
@@ -101,6 +101,7 @@ UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr, const Scre
 
     auto& screen = view.AddComponent<UIRestGame>();
     screen.topScore = topScore;
+    screen.panel = &card.transform();
     screen.curTxt = curTxt;
     screen.goldTxt = goldTxt;
     screen.watchAd = watch;

@@ -9,6 +9,7 @@
 #include "screens/UIBeginOBView.h"
 #include "screens/UIOrbitraDie.h"
 #include "screens/UIRestGame.h"
+#include "sdk/union/VideoOverlay.h"
 
 void ScreenBot::Start() {
     mgr_ = engine::FindObjectOfType<OrbitraGameMgr>();
@@ -18,8 +19,9 @@ namespace {
 
 engine::GameObject* Pressable(const engine::Ref<engine::Button>& b) {
     engine::Button* button = b.Get();
-    return button && button->gameObject().activeInHierarchy() && button->IsInteractable() ? &button->gameObject()
-                                                                                          : nullptr;
+    return button && button->gameObject().activeInHierarchy() && button->IsInteractable()
+               ? &button->gameObject()
+               : nullptr;
 }
 
 template <typename T> T* Open(const engine::Ref<engine::GameObject>& view) {
@@ -30,19 +32,28 @@ template <typename T> T* Open(const engine::Ref<engine::GameObject>& view) {
 } // namespace
 
 bool ScreenBot::TakesVideo(int death) const {
-    uint32_t h = gameObject().engine().options().seed * 2654435761u + static_cast<uint32_t>(death) * 40503u;
+    // A mix of the seed and the death's number (the finaliser of MurmurHash3).
+    uint32_t h = gameObject().engine().options().seed ^ (static_cast<uint32_t>(death) * 0x9E3779B9u);
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
     h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    h ^= h >> 16;
     return (h & 1u) != 0;
 }
 
 engine::GameObject* ScreenBot::Choice() {
     OrbitraGameMgr* mgr = mgr_.Get();
     if (!mgr) return nullptr;
+    // A video in the window: watched to its end, then closed.
+    if (auto* video = ByteDance::Union::VideoOverlay::Current())
+        return video->ended() ? &video->closeButton().gameObject() : nullptr;
     auto* die = Open<UIOrbitraDie>(mgr->uiDie);
     if (die && !onDeathScreen_) ++deaths_;
     onDeathScreen_ = die != nullptr;
     if (die) {
-        if (die->tvGo && die->tvGo->activeInHierarchy()) return TakesVideo(deaths_) ? Pressable(die->revive) : nullptr;
+        if (die->tvGo && die->tvGo->activeInHierarchy())
+            return TakesVideo(deaths_) ? Pressable(die->revive) : nullptr;
         return Pressable(die->tryagainTwo);
     }
     if (auto* rest = Open<UIRestGame>(mgr->uiRestGame)) {

@@ -2,8 +2,8 @@
 // input system, as a person's finger would. On the start screen it presses Play; on the death screen it
 // takes the revive when one is offered and this death's coin says so, or goes on (or lets the ring run
 // out); on the results screen it takes the triple-gold video when offered and the coin says so, else
-// "again". The coin is a hash of the engine's seed and the death's number: a seeded session repeats. The
-// run itself is the AutoPlayer's.
+// "again"; a video shown in the window it watches to the end and closes. The coin is a hash of the
+// engine's seed and the death's number: a seeded session repeats. The run itself is the AutoPlayer's.
 #pragma once
 
 #include <cstdint>

@@ -6,14 +6,15 @@
 namespace engine {
 class GameObject;
 class Transform;
-}
+} // namespace engine
 class OrbitraGameMgr;
 class ScreenPictures;
 class UIBeginOBView;
 
 // The start screen under `view`; it takes over the offer button and its countdown label that the scene
 // made there (the manager's sjAdButton and _sjAdTime).
-UIBeginOBView& BuildBeginScreen(engine::GameObject& view, OrbitraGameMgr& mgr, const ScreenPictures& pictures);
+UIBeginOBView& BuildBeginScreen(engine::GameObject& view, OrbitraGameMgr& mgr,
+                                const ScreenPictures& pictures);
 
 class UIOrbitraDie;
 class UIRestGame;
@@ -23,8 +24,7 @@ class UIRestGame;
 UIOrbitraDie& BuildDeathScreen(engine::GameObject& view, const ScreenPictures& pictures);
 // The results screen under `view`; its coins are born on a layer of the canvas above every screen (the
 // results screen is hidden while they fly) and fly to the HUD's gold.
-UIRestGame& BuildResultsScreen(engine::GameObject& view, OrbitraGameMgr& mgr,
-                               const ScreenPictures& pictures);
+UIRestGame& BuildResultsScreen(engine::GameObject& view, OrbitraGameMgr& mgr, const ScreenPictures& pictures);
 
 // The prefab of one coin of the fly-in (the coin picture of the scene's ScreenPictures when it has one).
 inline constexpr const char* kCoinPrefab = "Tetherorb/UICoin";

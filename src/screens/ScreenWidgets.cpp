@@ -11,7 +11,8 @@ using engine::GameObject;
 using engine::Vector2;
 using scene_art::Hex;
 
-GameObject& Place(engine::Transform& parent, std::string name, Vector2 anchor, Vector2 position, Vector2 size) {
+GameObject& Place(engine::Transform& parent, std::string name, Vector2 anchor, Vector2 position,
+                  Vector2 size) {
     return scene_art::UIChild(parent, std::move(name), anchor, position, size);
 }
 
@@ -29,7 +30,8 @@ engine::Image& Fill(GameObject& o, Color color, float cornerRadius) {
     return image;
 }
 
-engine::Text& Label(GameObject& o, std::string_view text, int fontSize, Color color, engine::TextAnchor align) {
+engine::Text& Label(GameObject& o, std::string_view text, int fontSize, Color color,
+                    engine::TextAnchor align) {
     return scene_art::AddText(o, text, fontSize, color, align);
 }
 

@@ -17,7 +17,9 @@ void Show(engine::GameObject* o, bool on) {
 template <typename T> void Show(const engine::Ref<T>& c, bool on) {
     if (T* p = c.Get()) p->gameObject().SetActive(on);
 }
-void Show(const engine::Ref<engine::GameObject>& o, bool on) { Show(o.Get(), on); }
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+    Show(o.Get(), on);
+}
 
 // A flag of the table, or none for an id it does not hold.
 std::shared_ptr<engine::Sprite> FlagOf(const OrbitraGameMgr* mgr, int id) {
@@ -46,8 +48,7 @@ void UIBeginOBView::OnEnable() {
     if (mgr) mgr->setOver = false;
     if (_name) _name->SetText("");
     Show(beginGame, false);
-    for (auto& o : hidGos)
-        Show(o, true);
+    ShowHidden(true);
     if (mgr) mgr->UpdateGold(0);
     if (auto* ads = AdCenter()) {
         ads->OnLoadResult.Add(this, &UIBeginOBView::OnLoadResult);
@@ -113,7 +114,8 @@ void UIBeginOBView::UpdateRank(const Halvard::DataNet::RankConnect::RankList& li
     const size_t entries = list ? list->size() : 0;
     const size_t n = std::min(entries, FirsThree.size());
     for (size_t i = 0; i < FirsThree.size(); ++i) {
-        engine::Image* picture = FirsThree[i].Get();
+        engine::Ref<engine::Image> held = FirsThree[i];
+        engine::Image* picture = held.Get();
         if (!picture) continue;
         picture->gameObject().SetActive(i < n);
         if (i < n) picture->SetSprite(FlagOf(orbitraGameMgr.Get(), (*list)[i].CountryID));
@@ -128,12 +130,21 @@ void UIBeginOBView::PlayerGame() {
     SetOfferShown(false);
     if (mgr) mgr->BeginCount(0, false);
     if (mgr && mgr->mapCon) mgr->mapCon->OK();
-    for (auto& o : hidGos)
-        Show(o, false);
+    ShowHidden(false);
     Show(beginGame, true);
     if (mgr) {
         mgr->setOver = true;
         if (mgr->skillPointsPro) mgr->skillPointsPro->gameObject().SetActive(true);
+    }
+}
+
+void UIBeginOBView::ShowHidden(bool shown) {
+    // By index and through a copy of each handle: an element's own OnEnable or OnDisable may change the
+    // list; elements added meanwhile wait for the next walk, and the walk ends where the list now ends.
+    const size_t count = hidGos.size();
+    for (size_t i = 0; i < count && i < hidGos.size(); ++i) {
+        engine::Ref<engine::GameObject> o = hidGos[i];
+        Show(o, shown);
     }
 }
 

@@ -64,6 +64,7 @@ private:
     void OpenRank();
     void OpenCountry();
     void SetOfferShown(bool shown);
+    void ShowHidden(bool shown);
 
     bool adPending_ = false;
 };

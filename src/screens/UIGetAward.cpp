@@ -26,7 +26,8 @@ int UIGetAward::Init(engine::Transform& birth, engine::GameObject& target) {
     std::vector<engine::Ref<engine::GameObject>> made;
     for (engine::GameObject* c : coins)
         made.emplace_back(c);
-    engine::Sequence last = Halvard::Knockorb::BallTweenManage::PlayUIAddGoldAnim(coins, points, target.transform());
+    engine::Sequence last =
+        Halvard::Knockorb::BallTweenManage::PlayUIAddGoldAnim(coins, points, target.transform());
     if (!last) {
         for (engine::GameObject* c : coins)
             engine::Destroy(c);

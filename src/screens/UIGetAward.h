@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/Ref.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
 
 class UIGetAward final : public engine::Component {
 public:
-    std::string goldCopy;                        // the prefab of one coin (it carries an animator)
+    std::string goldCopy;                           // the prefab of one coin (it carries an animator)
     engine::Ref<engine::RectTransform> RestGoldPos; // where the coins are born, as its children
 
     static constexpr int kCoins = 20;

@@ -1,8 +1,11 @@
 #include "screens/UIOBBase.h"
 
+#include <cstdio>
+
 #include "engine/core/Engine.h"
-#include "engine/core/Format.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/Tweens.h"
 #include "game/OrbitraGameMgr.h"
 #include "shell/HVMain.h"
 
@@ -11,7 +14,24 @@ void UIOBBase::Awake() {
 }
 
 void UIOBBase::OnEnable() {
-    if (topScore) topScore->SetText(engine::Format("{0:F2}", engine::PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE)));
+    if (topScore) SetTwoDecimals(*topScore, engine::PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE));
+    if (engine::Transform* card = panel.Get()) {
+        engine::Tweens::Kill(card);
+        card->SetLocalScale({0.85f, 0.85f, 1});
+        engine::TransformTweens::DOScale(*card, 1.0f, 0.25f).SetEase(engine::Ease::OutBack);
+    }
+}
+
+void UIOBBase::SetTwoDecimals(engine::Text& label, float value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(value));
+    label.SetText(text);
+}
+
+void UIOBBase::SetPlus(engine::Text& label, int value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "+%d", value);
+    label.SetText(text);
 }
 
 void UIOBBase::PlayClickAudio() {

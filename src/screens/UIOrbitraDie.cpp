@@ -60,7 +60,7 @@ void UIOrbitraDie::OnEnable() {
     UIOBBase::OnEnable();
     beginTime = true;
     const float score = mgr ? mgr->curAllScore : 0.0f;
-    if (newrecord) newrecord->SetText(engine::Format("{0:F2}", score));
+    if (newrecord) SetTwoDecimals(*newrecord, score);
     engine::Text* scoreLabel = mgr ? mgr->txt_curScore.Get() : nullptr;
     if (mgr && mgr->showNewRecord) {
         Show(newrecord, true);

@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "game/OrbitraGameMgr.h"
 #include "screens/UIGetAward.h"
+#include "shell/HVMain.h"
 
 using InformationCollection::IcSdkEnum;
 
@@ -29,8 +30,8 @@ int UIRestGame::ScoreBand(float s) {
         float from;
         int band;
     };
-    static constexpr Band kBands[] = {{500, 0},  {400, 500}, {300, 400}, {200, 300}, {150, 200}, {130, 150},
-                                      {100, 130}, {70, 100}, {50, 70},   {30, 50},   {20, 30},   {10, 20}};
+    static constexpr Band kBands[] = {{500, 0},   {400, 500}, {300, 400}, {200, 300}, {150, 200}, {130, 150},
+                                      {100, 130}, {70, 100},  {50, 70},   {30, 50},   {20, 30},   {10, 20}};
     for (const Band& b : kBands)
         if (s >= b.from) return b.band;
     return 10;
@@ -47,9 +48,10 @@ void UIRestGame::OnEnable() {
     UIOBBase::OnEnable();
     const float score = mgr ? mgr->curAllScore : 0.0f;
     runGold_ = mgr ? std::max(0, mgr->GetCurGold()) : 0;
-    if (goldTxt) goldTxt->SetText(engine::Format("+{0}", runGold_));
-    if (curTxt) curTxt->SetText(engine::Format("{0:F2}", score));
-    if (mgr) {
+    if (goldTxt) SetPlus(*goldTxt, runGold_);
+    if (curTxt) SetTwoDecimals(*curTxt, score);
+    // The report is built only when there is an analytics manager to take it.
+    if (mgr && Halvard::Main::HVMain::Instance()) {
         mgr->SendEvent("GameOver",
                        {{"score", engine::Format("{0:F2}", score)},
                         {"duration", engine::Format("{0:F2}", mgr->oneRoundTime)},
@@ -153,10 +155,10 @@ engine::Routine UIRestGame::AddScore() {
     };
     co_await engine::WaitForSeconds(0.5f);
     pulse();
-    if (goldTxt) goldTxt->SetText(engine::Format("+{0}", 2 * a));
+    if (goldTxt) SetPlus(*goldTxt, 2 * a);
     co_await engine::WaitForSeconds(0.5f);
     pulse();
-    if (goldTxt) goldTxt->SetText(engine::Format("+{0}", 3 * a));
+    if (goldTxt) SetPlus(*goldTxt, 3 * a);
     co_await engine::WaitForSeconds(0.3f);
     BackToStart();
 }

@@ -162,7 +162,8 @@ TEST(BallTweenManage, AHintShownAgainFinishesTheRunningRiseFirst) {
     Halvard::Knockorb::BallTweenManage::PlayHintTextAnim(r, &text, 1.0f);
     s.Step(30);
     Halvard::Knockorb::BallTweenManage::PlayHintTextAnim(r, &text, 1.0f);
-    EXPECT_NEAR(r.anchoredPosition().y, 150 + 50, 0.01f) << "the first rise ended at 150, then 50 more at once";
+    EXPECT_NEAR(r.anchoredPosition().y, 150 + 50, 0.01f)
+        << "the first rise ended at 150, then 50 more at once";
     EXPECT_NEAR(text.color().a, 0.0f, 0.01f) << "the first fade completed";
     s.Step(61);
     EXPECT_NEAR(r.anchoredPosition().y, 300, 0.01f);

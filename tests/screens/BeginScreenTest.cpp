@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ScreensFixture.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/OrbitraGameMgr.h"
 #include "screens/UIBeginOBView.h"
-#include "ScreensFixture.h"
 
 using engine::PlayerPrefs;
 using namespace test_support;
@@ -61,17 +61,16 @@ TEST(BeginScreen, TheLeadersFlagsFollowTheAnswersLength) {
         int shown;
     };
     const Case cases[] = {
-        {std::vector{Entry(5), Entry(7), Entry(9), Entry(11)}, 3},
-        {std::vector{Entry(20), Entry(3)}, 2},
-        {std::vector<Halvard::DataNet::GameRankListInfo>{}, 0},
-        {std::nullopt, 0},
+        {std::vector{Entry(5), Entry(7), Entry(9), Entry(11)}, 3}, {std::vector{Entry(20), Entry(3)}, 2},
+        {std::vector<Halvard::DataNet::GameRankListInfo>{}, 0},    {std::nullopt, 0},
         {std::vector{Entry(1), Entry(2), Entry(56)}, 3},
     };
     for (const Case& c : cases) {
         view.UpdateRank(c.list);
         for (int i = 0; i < 3; ++i) {
             const bool shown = i < c.shown;
-            EXPECT_EQ(view.FirsThree[static_cast<size_t>(i)]->gameObject().activeSelf(), shown) << c.shown << " " << i;
+            EXPECT_EQ(view.FirsThree[static_cast<size_t>(i)]->gameObject().activeSelf(), shown)
+                << c.shown << " " << i;
             if (shown) {
                 EXPECT_EQ(view.FirsThree[static_cast<size_t>(i)]->sprite(),
                           game.mgr().flags[static_cast<size_t>((*c.list)[static_cast<size_t>(i)].CountryID)]);
@@ -131,8 +130,9 @@ TEST(BeginScreen, ANicknameIsStoredOnClosingOnlyWhenItChangedAndHasOneToSixUnits
         const char* stored;
     };
     const Case cases[] = {
-        {"Orbit", "Orbit"},         {"七个字的名字吧", "old"}, {"", "old"},
-        {"六个字名字啊", "六个字名字啊"}, {"Seven77", "old"},  {"old", "old"},
+        {"Orbit", "Orbit"}, {"七个字的名字吧", "old"},
+        {"", "old"},        {"六个字名字啊", "六个字名字啊"},
+        {"Seven77", "old"}, {"old", "old"},
     };
     for (const Case& c : cases) {
         GameHarnessOptions options;
@@ -155,4 +155,32 @@ TEST(BeginScreen, TheServersNameBecomesTheStoredOneSoClosingDoesNotSendItBack) {
     EXPECT_EQ(view.changeName->text(), "Server");
     EXPECT_EQ(PlayerPrefs::GetString("BenDiName"), "Server");
     EXPECT_EQ(view.oldName, "Server");
+}
+
+namespace {
+
+// An element of the screen that empties the screen's list of hidden elements as it is hidden.
+class ClearsTheList final : public engine::Component {
+public:
+    UIBeginOBView* view = nullptr;
+
+protected:
+    void OnDisable() override {
+        if (view) view->hidGos.clear();
+    }
+};
+
+} // namespace
+
+TEST(BeginScreen, AnElementThatEmptiesTheListAsPlayHidesItEndsTheWalk) {
+    GameHarness game(WithScreens());
+    UIBeginOBView& view = BeginScreen();
+    ASSERT_GE(view.hidGos.size(), 3u);
+    std::vector<engine::Ref<engine::GameObject>> elements = view.hidGos;
+    elements[0]->AddComponent<ClearsTheList>().view = &view;
+    Tap(game, view.playerGame);
+    EXPECT_TRUE(game.mgr().setOver);
+    EXPECT_FALSE(elements[0]->activeSelf());
+    for (size_t i = 1; i < elements.size(); ++i)
+        EXPECT_TRUE(elements[i]->activeSelf()) << "no longer in the list: " << elements[i]->name();
 }

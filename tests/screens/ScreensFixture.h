@@ -31,24 +31,32 @@ inline void Tap(GameHarness& game, const engine::GameObject& o) {
     engine::InputSystem::Get().QueuePointerUp(at);
     game.Step();
 }
-template <typename T> void Tap(GameHarness& game, const engine::Ref<T>& c) { Tap(game, c->gameObject()); }
+template <typename T> void Tap(GameHarness& game, const engine::Ref<T>& c) {
+    Tap(game, c->gameObject());
+}
 
-inline UIBeginOBView& BeginScreen() { return *engine::FindObjectOfType<UIBeginOBView>(); }
+inline UIBeginOBView& BeginScreen() {
+    return *engine::FindObjectOfType<UIBeginOBView>();
+}
 
 } // namespace test_support
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/FiireSphere.h"
-#include "sdk/union/SimulatedNetwork.h"
 #include "screens/UIGetAward.h"
 #include "screens/UIOrbitraDie.h"
 #include "screens/UIRestGame.h"
+#include "sdk/union/SimulatedNetwork.h"
 #include "shell/HVMain.h"
 
 namespace test_support {
 
-inline UIOrbitraDie& DeathScreen(GameHarness& game) { return *game.mgr().uiDie->GetComponent<UIOrbitraDie>(); }
-inline UIRestGame& ResultsScreen(GameHarness& game) { return *game.mgr().uiRestGame->GetComponent<UIRestGame>(); }
+inline UIOrbitraDie& DeathScreen(GameHarness& game) {
+    return *game.mgr().uiDie->GetComponent<UIOrbitraDie>();
+}
+inline UIRestGame& ResultsScreen(GameHarness& game) {
+    return *game.mgr().uiRestGame->GetComponent<UIRestGame>();
+}
 
 // The game inside the program's root, so that the screens reach the real ad centre (on the simulated ad
 // network, answering on the game clock: every load fills after `latency` seconds, every video is watched

@@ -18,17 +18,21 @@ Tween Axis(RectTransform& rect, int axis, float end, float duration) {
     return Tweens::To(get, set, end, duration).SetTarget(static_cast<Transform&>(rect));
 }
 
-}  // namespace
+} // namespace
 
 Tween RectTweens::DOAnchorPos(RectTransform& rect, Vector2 end, float duration) {
     RectTransform* r = &rect;
-    return Tweens::To([r] { return r->anchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); }, end,
-                      duration)
+    return Tweens::To([r] { return r->anchoredPosition(); }, [r](Vector2 v) { r->SetAnchoredPosition(v); },
+                      end, duration)
         .SetTarget(static_cast<Transform&>(rect));
 }
 
-Tween RectTweens::DOAnchorPosX(RectTransform& rect, float end, float duration) { return Axis(rect, 0, end, duration); }
-Tween RectTweens::DOAnchorPosY(RectTransform& rect, float end, float duration) { return Axis(rect, 1, end, duration); }
+Tween RectTweens::DOAnchorPosX(RectTransform& rect, float end, float duration) {
+    return Axis(rect, 0, end, duration);
+}
+Tween RectTweens::DOAnchorPosY(RectTransform& rect, float end, float duration) {
+    return Axis(rect, 1, end, duration);
+}
 
 Tween RectTweens::DOAnchorPos3D(RectTransform& rect, Vector3 end, float duration) {
     RectTransform* r = &rect;
@@ -44,4 +48,4 @@ Tween RectTweens::DOAnchorPos3D(RectTransform& rect, Vector3 end, float duration
     return Tweens::To(get, set, end, duration).SetTarget(static_cast<Transform&>(rect));
 }
 
-}  // namespace engine
+} // namespace engine

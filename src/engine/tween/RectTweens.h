@@ -20,4 +20,4 @@ public:
     static Tween DOAnchorPos3D(RectTransform& rect, Vector3 endValue, float duration);
 };
 
-}  // namespace engine
+} // namespace engine

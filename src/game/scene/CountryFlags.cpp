@@ -24,11 +24,11 @@ std::vector<std::shared_ptr<engine::Sprite>> CountryFlags::Load(engine::AssetBun
         engine::TextureRef picture = render->textures().Load(*loader, path);
         if (picture.asset) held_.push_back(picture.asset);
         if (picture.placeholder) continue;
-        flags[static_cast<size_t>(c.ID)] =
-            std::make_shared<engine::Sprite>(picture.texture,
-                                             engine::TextureRect{0, 0, static_cast<float>(picture.texture->width()),
-                                                                 static_cast<float>(picture.texture->height())},
-                                             engine::Vector2{0.5f, 0.5f}, 100.0f, "Flags/" + std::to_string(c.ID));
+        flags[static_cast<size_t>(c.ID)] = std::make_shared<engine::Sprite>(
+            picture.texture,
+            engine::TextureRect{0, 0, static_cast<float>(picture.texture->width()),
+                                static_cast<float>(picture.texture->height())},
+            engine::Vector2{0.5f, 0.5f}, 100.0f, "Flags/" + std::to_string(c.ID));
     }
     return flags;
 }

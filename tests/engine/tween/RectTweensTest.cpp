@@ -10,7 +10,9 @@ using namespace engine;
 
 namespace {
 
-void Advance(float seconds) { TweenManager::Get().Advance(seconds, seconds); }
+void Advance(float seconds) {
+    TweenManager::Get().Advance(seconds, seconds);
+}
 
 struct Stage {
     RectTransform& canvas = *GameObject::CreateUI("Canvas").rectTransform();
@@ -23,7 +25,7 @@ struct Stage {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RectTweens, TheAnchoredPositionMovesAndSurvivesTheParentsLayout) {
     Engine engine;
@@ -32,10 +34,11 @@ TEST(RectTweens, TheAnchoredPositionMovesAndSurvivesTheParentsLayout) {
     RectTweens::DOAnchorPos(s.badge, {-50, -20}, 1.0f).SetEase(Ease::Linear);
     Advance(0.5f);
     EXPECT_EQ(s.badge.anchoredPosition(), Vector2(-25, -10));
-    s.canvas.SetSizeDelta({800, 400});  // a layout in the middle of the move
+    s.canvas.SetSizeDelta({800, 400}); // a layout in the middle of the move
     Advance(0.5f);
     EXPECT_EQ(s.badge.anchoredPosition(), Vector2(-50, -20));
-    EXPECT_EQ(Vector2(s.badge.localPosition()), Vector2(350, 180)) << "measured from the new top right corner";
+    EXPECT_EQ(Vector2(s.badge.localPosition()), Vector2(350, 180))
+        << "measured from the new top right corner";
 }
 
 TEST(RectTweens, OneAxisKeepsTheOtherAnd3DMovesTheDepth) {
@@ -45,7 +48,7 @@ TEST(RectTweens, OneAxisKeepsTheOtherAnd3DMovesTheDepth) {
     s.badge.SetAnchoredPosition({-10, -10});
     RectTweens::DOAnchorPosY(s.badge, 90, 1.0f).SetEase(Ease::Linear);
     Advance(0.5f);
-    s.badge.SetAnchoredPosition({-70, s.badge.anchoredPosition().y});  // another writer moves x meanwhile
+    s.badge.SetAnchoredPosition({-70, s.badge.anchoredPosition().y}); // another writer moves x meanwhile
     Advance(0.5f);
     EXPECT_EQ(s.badge.anchoredPosition(), Vector2(-70, 90));
     RectTweens::DOAnchorPosX(s.badge, 5, 0.2f).SetRelative();
