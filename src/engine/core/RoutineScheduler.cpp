@@ -64,6 +64,16 @@ Coroutine RoutineScheduler::Start(Component& host, Routine routine) {
 }
 
 void RoutineScheduler::Run(RoutineState& state) {
+    // Resuming a coroutine at its final point is undefined: one that something else resumed to its end
+    // is ended here instead.
+    if (state.done || !state.root || state.root.done() || !state.leaf) {
+        const bool alive = state.hostLife && state.hostLife->alive;
+        Debug::LogError("GameObject '" + (alive ? state.host->name() : std::string("?")) +
+                        "' routine was asked to resume after it had finished; it is ended");
+        state.stopped = true;
+        Finish(state);
+        return;
+    }
     state.wait = {};
     state.running = true;
     ++depth_;
