@@ -10,6 +10,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/render/PngChunks.h"
 
 namespace engine {
 
@@ -41,6 +42,10 @@ std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, 
                                               std::string& error) {
     if (bytes.empty()) {
         error = "the file is empty";
+        return nullptr;
+    }
+    if (IsPng(bytes) && !PngChunksComplete(bytes)) {
+        error = "a truncated PNG: its chunks run past the end of the file";
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -93,7 +98,8 @@ TextureRef TextureCache::Load(AssetBundleLoader& loader, std::string_view path) 
         const bool drawn = engine && engine->display().drawable();
         std::shared_ptr<Texture> texture;
         // Nothing draws a headless run's pictures: a PNG's size is read from its header, not decoded.
-        if (int w = 0, h = 0; !drawn && PngSize(handle.Bytes(), w, h))
+        // A truncated PNG goes to Decode, which refuses it.
+        if (int w = 0, h = 0; !drawn && PngChunksComplete(handle.Bytes()) && PngSize(handle.Bytes(), w, h))
             texture = std::make_shared<Texture>(std::string(path), w, h, std::vector<uint8_t>{});
         else
             texture = Decode(handle.Bytes(), std::string(path), error);
