@@ -36,6 +36,11 @@ bool PngSize(std::span<const std::byte> bytes, int& width, int& height) {
     return true;
 }
 
+bool IsJpeg(std::span<const std::byte> bytes) {
+    return bytes.size() >= 3 && bytes[0] == std::byte{0xFF} && bytes[1] == std::byte{0xD8} &&
+           bytes[2] == std::byte{0xFF};
+}
+
 } // namespace
 
 std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, std::string name,
@@ -44,12 +49,23 @@ std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, 
         error = "the file is empty";
         return nullptr;
     }
-    if (IsPng(bytes) && !PngChunksComplete(bytes)) {
+    // Only the two formats pictures come in reach SDL_image, each through its own reader: left to guess by
+    // content, it would also parse SVG, TGA, XCF and the rest from an asset file.
+    const bool png = IsPng(bytes);
+    if (!png && !IsJpeg(bytes)) {
+        error = "neither a PNG nor a JPEG file";
+        return nullptr;
+    }
+    if (png && !PngChunksComplete(bytes)) {
         error = "a truncated PNG: its chunks run past the end of the file";
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = nullptr;
+    if (rw) {
+        decoded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!decoded) {
         error = IMG_GetError();
         if (error.empty()) error = "not a picture";

@@ -118,6 +118,29 @@ TEST_F(TextureCacheTest, ATruncatedPngIsRefusedBeforeItIsDecoded) {
         << testing::PrintToString(log.Errors());
 }
 
+TEST(PictureFilesTest, TheTextureDecoderReadsPngAndJpegOnly) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    std::vector<char> bmp(4096);
+    SDL_RWops* rw = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface, rw, 0), 0) << SDL_GetError();
+    bmp.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'><rect width='2' height='2'/></svg>";
+    for (std::span<const char> bytes : {std::span<const char>(bmp), std::span<const char>(svg)}) {
+        std::string error;
+        EXPECT_EQ(TextureCache::Decode(std::as_bytes(bytes), "other", error), nullptr);
+        EXPECT_EQ(error, "neither a PNG nor a JPEG file");
+    }
+    // A JPEG's first bytes do not make SDL_image's guess a JPEG: the picture is read as one or refused.
+    const std::string disguised = "\xff\xd8\xff\xe0" + svg;
+    std::string error;
+    EXPECT_EQ(TextureCache::Decode(std::as_bytes(std::span(disguised)), "disguised", error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(PngChunksTest, OnlyAPngWithEveryChunkUpToIendInsideTheBytesIsComplete) {
     test_support::TempFolder folder("render");
     FramePixels picture;
