@@ -218,7 +218,9 @@ TEST_F(ChannelTest, ReadHandlerThatThrowsIsReportedAsDataParser) {
     channel->ReadCallback().Add([](MemoryStream&) { throw std::runtime_error("handler broke"); });
     channel->ErrorCallback().Add([&](AChannel&, int32_t code) { errors.push_back(code); });
     channel->Start();
-    ASSERT_TRUE(PumpUntil([&] { return channel->IsConnect(); }));
+    // The client's connect can complete before the server has taken the connection, and the server's
+    // commands go to the connections it holds: wait for both ends.
+    ASSERT_TRUE(PumpUntil([&] { return server.OpenCount() == 1 && channel->IsConnect(); }));
     LogCapture log;
     server.SendMessage(1, 1, 0);
     ASSERT_TRUE(PumpUntil([&] { return !errors.empty(); }));

@@ -396,7 +396,8 @@ TEST_F(SingleSessionTest, ANeverReadingServerFailsTheChannelAtTheSendCapAndMemor
     EXPECT_GT(queued - queuedWarm, 8 * TChannel::SendBufferCap);
     EXPECT_LT(ResidentBytes() - residentWarm, TChannel::SendBufferCap)
         << queued - queuedWarm << " bytes queued";
-    EXPECT_GE(server->AcceptedCount(), static_cast<int>(kFailures));
+    // The server takes each connection on its own thread, possibly after the client has given up on it.
+    EXPECT_TRUE(Pump([&] { return server->AcceptedCount() >= static_cast<int>(kFailures); }));
 }
 
 TEST_F(SingleSessionTest, ManagerWithoutASessionSendsNothing) {

@@ -11,7 +11,23 @@
 //   host.StartCoroutine(Blink());
 //
 // A routine stops when it returns, when it is stopped, or when its host is destroyed or its object
-// deactivated. An exception that escapes it is logged with the host's name and ends it.
+// deactivated. An exception that escapes it is logged with the host's name and ends it. Only the scheduler
+// resumes a routine; one that something else resumed to its end is not resumed again but ended with an
+// error.
+//
+// Writing routines safely with GCC 12: a lambda written as a temporary inside a co_await expression, whose
+// captures include a copy of anything with a destructor (a string, a shared_ptr, a std::function...), is
+// destroyed twice by that compiler (heap corruption, found by AddressSanitizer), in or out of an if, with
+// or without braces. This holds for a predicate, an argument of an awaited routine and a lambda routine
+// called in the expression:
+//
+//   co_await WaitUntil([name] { return ready(name); });      // NO: a std::string copied into a temporary
+//   co_await Load([name]() -> Routine { ... }());             // NO: the same, as a lambda routine
+//   auto done = [name] { return ready(name); };               // yes: a named closure, then
+//   co_await WaitUntil(done);
+//   co_await WaitUntil([&] { return ready(name); });          // yes: captures by reference only
+//
+// Lambdas capturing only references or plain values (ints, pointers) are safe as temporaries.
 #pragma once
 
 #include <coroutine>

@@ -78,6 +78,16 @@ Coroutine RoutineScheduler::Start(Component& host, Routine routine) {
 }
 
 void RoutineScheduler::Run(RoutineState& state, int frame) {
+    // Resuming a coroutine at its final point is undefined: one that something else resumed to its end
+    // is ended here instead.
+    if (state.done || !state.root || state.root.done() || !state.leaf) {
+        const bool alive = state.hostLife && state.hostLife->alive;
+        Debug::LogError("GameObject '" + (alive ? state.host->name() : std::string("?")) +
+                        "' routine was asked to resume after it had finished; it is ended");
+        state.stopped = true;
+        Finish(state);
+        return;
+    }
     // The frame cannot change while the routine runs: the frame it suspends in is this one.
     state.suspendFrame = frame;
     SetWait(state, WaitKind::None);
@@ -198,8 +208,9 @@ void RoutineScheduler::ResumeFrameWaits() {
         ++depth_;
         for (size_t i = 0; i < states_.size(); ++i) {
             RoutineState& s = *states_[i];
+            // A routine that something else ran to its end takes Run's refusal below.
             if (s.waitKind == WaitKind::NextFrame && !(s.done || s.stopped || s.running) && s.hostLife &&
-                s.hostLife->alive && frame > s.suspendFrame) {
+                s.hostLife->alive && frame > s.suspendFrame && !s.root.done()) {
                 // Run without the call: a next-frame wait is not one SetWait counts.
                 s.suspendFrame = frame;
                 s.waitKind = WaitKind::None;

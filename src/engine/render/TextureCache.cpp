@@ -10,6 +10,7 @@
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
+#include "engine/render/PngChunks.h"
 
 namespace engine {
 
@@ -35,6 +36,11 @@ bool PngSize(std::span<const std::byte> bytes, int& width, int& height) {
     return true;
 }
 
+bool IsJpeg(std::span<const std::byte> bytes) {
+    return bytes.size() >= 3 && bytes[0] == std::byte{0xFF} && bytes[1] == std::byte{0xD8} &&
+           bytes[2] == std::byte{0xFF};
+}
+
 } // namespace
 
 std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, std::string name,
@@ -43,8 +49,23 @@ std::shared_ptr<Texture> TextureCache::Decode(std::span<const std::byte> bytes, 
         error = "the file is empty";
         return nullptr;
     }
+    // Only the two formats pictures come in reach SDL_image, each through its own reader: left to guess by
+    // content, it would also parse SVG, TGA, XCF and the rest from an asset file.
+    const bool png = IsPng(bytes);
+    if (!png && !IsJpeg(bytes)) {
+        error = "neither a PNG nor a JPEG file";
+        return nullptr;
+    }
+    if (png && !PngChunksComplete(bytes)) {
+        error = "a truncated PNG: its chunks run past the end of the file";
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* decoded = nullptr;
+    if (rw) {
+        decoded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!decoded) {
         error = IMG_GetError();
         if (error.empty()) error = "not a picture";
@@ -93,7 +114,8 @@ TextureRef TextureCache::Load(AssetBundleLoader& loader, std::string_view path) 
         const bool drawn = engine && engine->display().drawable();
         std::shared_ptr<Texture> texture;
         // Nothing draws a headless run's pictures: a PNG's size is read from its header, not decoded.
-        if (int w = 0, h = 0; !drawn && PngSize(handle.Bytes(), w, h))
+        // A truncated PNG goes to Decode, which refuses it.
+        if (int w = 0, h = 0; !drawn && PngChunksComplete(handle.Bytes()) && PngSize(handle.Bytes(), w, h))
             texture = std::make_shared<Texture>(std::string(path), w, h, std::vector<uint8_t>{});
         else
             texture = Decode(handle.Bytes(), std::string(path), error);

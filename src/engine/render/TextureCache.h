@@ -7,7 +7,7 @@
 // next Sweep() (the render system runs it at the end of each frame) unloads the texture.
 //
 // A missing or unreadable picture gives the placeholder texture and a logged error naming the asset, and
-// the game goes on. Without a drawable display only the picture's size is kept (a PNG's is read from its
+// the game goes on. A truncated PNG is refused before any decoder reads it (engine/render/PngChunks.h). Without a drawable display only the picture's size is kept (a PNG's is read from its
 // header, undecoded).
 #pragma once
 
@@ -38,7 +38,7 @@ public:
     TextureCache();
 
     TextureRef Load(AssetBundleLoader& loader, std::string_view path);
-    // Decodes PNG or JPEG bytes; null with the decoder's reason in `error`.
+    // Decodes PNG or JPEG bytes; null with the decoder's reason in `error` (also for a truncated PNG).
     static std::shared_ptr<Texture> Decode(std::span<const std::byte> bytes, std::string name,
                                            std::string& error);
 

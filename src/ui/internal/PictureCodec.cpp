@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/PngChunks.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureCache.h"
 
@@ -24,26 +25,11 @@ uint32_t Be32(std::span<const std::byte> b, size_t at) {
     return static_cast<uint32_t>(Be16(b, at)) << 16 | static_cast<uint32_t>(Be16(b, at + 2));
 }
 
-// Every chunk of a PNG lies inside the bytes, up to IEND. The PNG reader underneath reads a chunk that runs
-// past the end from a buffer it does not refill, and can go round an ancillary chunk's CRC warning for
-// ever: a truncated picture must never reach it.
-bool PngChunksComplete(std::span<const std::byte> b) {
-    size_t at = 8;
-    while (at + 12 <= b.size()) {
-        const uint64_t length = Be32(b, at);
-        if (at + 12 + length > b.size()) return false;
-        if (std::memcmp(b.data() + at + 4, "IEND", 4) == 0) return true;
-        at += 12 + static_cast<size_t>(length);
-    }
-    return false;
-}
-
 } // namespace
 
 bool PictureSize(std::span<const std::byte> b, int& width, int& height) {
-    static constexpr unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (b.size() >= 24 && std::memcmp(b.data(), kPng, 8) == 0) {
-        if (!PngChunksComplete(b)) return false;
+    if (b.size() >= 24 && engine::IsPng(b)) {
+        if (!engine::PngChunksComplete(b)) return false;
         width = static_cast<int>(std::min<uint32_t>(Be32(b, 16), 1u << 30));
         height = static_cast<int>(std::min<uint32_t>(Be32(b, 20), 1u << 30));
         return width > 0 && height > 0;

@@ -6,10 +6,13 @@
 #include <SDL2/SDL_image.h>
 
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "RenderTestSupport.h"
 #include "engine/assets/AssetBundleLoader.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/render/PngChunks.h"
 #include "engine/render/Screenshot.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -88,6 +91,82 @@ TEST_F(TextureCacheTest, AMissingOrCorruptPictureIsThePlaceholderAndAnErrorNamin
     }
     // The corrupt file's reference is the caller's, like any asset's.
     EXPECT_EQ(loader_->ReferenceCount("Assets/Game/Tex/Broken.png"), 1);
+}
+
+std::vector<char> ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A truncated PNG whose bKGD chunk has a bad CRC: SDL_image's reader goes round that chunk's warning for
+// ever. It must be refused before any decoder sees it, drawn or headless.
+TEST_F(TextureCacheTest, ATruncatedPngIsRefusedBeforeItIsDecoded) {
+    const auto truncated =
+        std::filesystem::path(TETHERORB_SOURCE_DIR) / "fuzz/corpus/fuzz_picture_decode/truncated-bkgd.png";
+    std::filesystem::copy_file(truncated, root_.Path() / "Game/Tex/Truncated.png");
+    const std::vector<char> bytes = ReadAll(truncated);
+    ASSERT_EQ(bytes.size(), 325u);
+
+    std::string error;
+    EXPECT_EQ(TextureCache::Decode(std::as_bytes(std::span(bytes)), "t", error), nullptr);
+    EXPECT_EQ(error, "a truncated PNG: its chunks run past the end of the file");
+
+    test_support::LogCapture log;
+    TextureRef ref = render_.textures().Load(*loader_, "Assets/Game/Tex/Truncated.png");
+    EXPECT_TRUE(ref.placeholder);
+    EXPECT_TRUE(log.HasPart("Picture 'Assets/Game/Tex/Truncated.png' is not a PNG or JPEG picture (a truncated PNG"))
+        << testing::PrintToString(log.Errors());
+}
+
+TEST(PictureFilesTest, TheTextureDecoderReadsPngAndJpegOnly) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    std::vector<char> bmp(4096);
+    SDL_RWops* rw = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(surface, rw, 0), 0) << SDL_GetError();
+    bmp.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(surface);
+    const std::string svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='2' height='2'><rect width='2' height='2'/></svg>";
+    for (std::span<const char> bytes : {std::span<const char>(bmp), std::span<const char>(svg)}) {
+        std::string error;
+        EXPECT_EQ(TextureCache::Decode(std::as_bytes(bytes), "other", error), nullptr);
+        EXPECT_EQ(error, "neither a PNG nor a JPEG file");
+    }
+    // A JPEG's first bytes do not make SDL_image's guess a JPEG: the picture is read as one or refused.
+    const std::string disguised = "\xff\xd8\xff\xe0" + svg;
+    std::string error;
+    EXPECT_EQ(TextureCache::Decode(std::as_bytes(std::span(disguised)), "disguised", error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(PngChunksTest, OnlyAPngWithEveryChunkUpToIendInsideTheBytesIsComplete) {
+    test_support::TempFolder folder("render");
+    FramePixels picture;
+    picture.width = 2;
+    picture.height = 2;
+    picture.rgba.assign(16, 200);
+    std::string error;
+    ASSERT_TRUE(SavePng(picture, folder.Path() / "p.png", error)) << error;
+    const std::vector<char> whole = ReadAll(folder.Path() / "p.png");
+    const auto view = [](const std::vector<char>& v, size_t n) { return std::as_bytes(std::span(v.data(), n)); };
+    ASSERT_TRUE(PngChunksComplete(view(whole, whole.size())));
+    // Every shorter prefix cuts a chunk or leaves out IEND.
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_FALSE(PngChunksComplete(view(whole, n))) << n << " of " << whole.size() << " bytes";
+    // Bytes after IEND do not matter; a file without the signature is no PNG at all.
+    std::vector<char> longer = whole;
+    longer.insert(longer.end(), {'x', 'y'});
+    EXPECT_TRUE(PngChunksComplete(view(longer, longer.size())));
+    std::vector<char> unsigned_ = whole;
+    unsigned_[1] = 'Q';
+    EXPECT_FALSE(IsPng(view(unsigned_, unsigned_.size())));
+    EXPECT_FALSE(PngChunksComplete(view(unsigned_, unsigned_.size())));
+    // A chunk whose length runs past the end, even by far, is not complete.
+    std::vector<char> huge = whole;
+    huge[8] = huge[9] = huge[10] = huge[11] = '\xff';
+    EXPECT_FALSE(PngChunksComplete(view(huge, huge.size())));
 }
 
 TEST(PictureFilesTest, PngAndJpegDecodeToRowsFromTheTop) {

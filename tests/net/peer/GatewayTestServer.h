@@ -91,7 +91,8 @@ public:
     void SetEcho(bool echo);
     void SetSpoilAnswers(int count);
 
-    // Commands to every open connection; each runs on the server's thread, in the order given.
+    // Commands to every open connection (one the server has accepted: a client's connect can complete
+    // before that, so wait for OpenCount first); each runs on the server's thread, in the order given.
     void SendMessage(uint16_t mainId, uint16_t subId, uint32_t index, std::vector<uint8_t> payload = {});
     void SendBind3(uint8_t error);
     void SendCloseLine(uint8_t reason);      // 300/408
