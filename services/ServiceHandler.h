@@ -24,6 +24,7 @@ struct HandlerOptions {
     size_t listSize = 50;              // entries of a rank list
     std::filesystem::path adRulesFile; // empty: the rule file is not served
     std::filesystem::path picturesFolder; // served at /pictures/; empty: none
+    std::filesystem::path webFolder;      // the browser build's files, served at /; empty: none
     DecodeLimits limits;
     int refusalLinesPerSecond = 20; // refusals beyond this are counted, not logged one by one
 };
