@@ -43,7 +43,7 @@
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
-#include "engine/web/CurlWeb.h"
+#include "engine/web/WebBackends.h"
 #include "game/AutoPlayer.h"
 #include "game/OrbitraGameMgr.h"
 #include "game/RunLoop.h"
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
         engine::EngineBackends backends;
         backends.display = std::move(display);
         if (!headless) backends.audio = engine::SdlMixerAudio::Open();
-        backends.web = std::make_unique<engine::CurlWeb>();
+        backends.web = engine::CreatePlatformWeb();
         const bool fixedClock = headless || !screenshot.empty();
         engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,
