@@ -35,6 +35,7 @@
 #include "engine/core/NullBackends.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
         if (options.frameStats) {
             exitCode = RunFrameStats(engine, render, frames);
         } else if (screenshot.empty()) {
-            exitCode = engine.Run(frames);
+            exitCode = engine::RunFrameLoop(engine, frames);
         } else {
             exitCode = app::RunAndScreenshot(engine, render, frames, screenshot, "tetherorb");
         }
