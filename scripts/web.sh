@@ -86,16 +86,17 @@ sqlite_lib() {
     touch "$stamp"
 }
 
-# Header-only libraries: the same headers as the desktop build's Debian packages, copied into the prefix so
-# that the browser build sees no other system header.
+# Header-only libraries and the OpenGL prototypes (Khronos headers, the same on every platform): the desktop
+# build's Debian headers, copied into the prefix so that the browser build sees no other system header.
 header_libs() {
     local d
-    for d in nlohmann CLI asio concurrentqueue; do
+    for d in nlohmann CLI asio concurrentqueue KHR GL/glcorearb.h; do
         if [ ! -e "/usr/include/$d" ]; then
             echo "web: /usr/include/$d is missing (scripts/deps.sh installs it)" >&2
             exit 1
         fi
-        rm -rf "$prefix/include/$d" && cp -r "/usr/include/$d" "$prefix/include/$d"
+        rm -rf "$prefix/include/$d" && mkdir -p "$(dirname "$prefix/include/$d")" &&
+            cp -r "/usr/include/$d" "$prefix/include/$d"
     done
     cp /usr/include/asio.hpp "$prefix/include/"
 }
@@ -140,7 +141,7 @@ build_libs() {
 }
 
 build_game() {
-    [ -f "$prefix/.built-sqlite3" ] || build_libs
+    build_libs # each library only once: the rest are skipped
     emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTETHERORB_WEB=ON \
         -DTETHERORB_TESTS=OFF -DTETHERORB_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
