@@ -109,7 +109,7 @@ openssl_lib() {
     local b="$cache/build/openssl"
     rm -rf "$b" && cp -r "$(source_dir openssl)" "$b"
     (cd "$b" && CFLAGS="$web_flags" emconfigure ./Configure linux-generic32 no-asm no-threads no-shared \
-        no-dso no-engine no-afalgeng no-tests no-apps --prefix="$prefix" --libdir=lib &&
+        no-dso no-engine no-afalgeng no-tests --prefix="$prefix" --libdir=lib &&
         sed -i 's|^CROSS_COMPILE=.*|CROSS_COMPILE=|' Makefile &&
         emmake make -j "$jobs" build_generated libcrypto.a && cp libcrypto.a "$prefix/lib/" &&
         cp -r include/openssl "$prefix/include/") >"$b.log" 2>&1 || { tail -n 30 "$b.log" >&2; exit 1; }
