@@ -18,6 +18,9 @@ struct ServiceResponse {
     unsigned status = 200;
     std::string contentType = "application/octet-stream";
     std::string body;
+    // The page isolates itself from other origins (the headers that let a page share memory with its
+    // threads' workers).
+    bool crossOriginIsolated = false;
 };
 
 struct HandlerOptions {

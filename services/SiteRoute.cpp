@@ -53,7 +53,8 @@ ServiceResponse SiteRoute::Serve(const std::filesystem::path& folder, std::strin
     if (type.empty()) return Refusal(404, "no such file");
     std::optional<std::string> body = ReadFolderFile(folder, name, kMaxBytes);
     if (!body) return Refusal(404, "no such file");
-    return {200, std::string(type), std::move(*body)};
+    // The browser build's threads share memory, which a browser allows only in a cross-origin isolated page.
+    return {200, std::string(type), std::move(*body), true};
 }
 
 } // namespace tetherorb::services

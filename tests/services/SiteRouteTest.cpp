@@ -76,6 +76,8 @@ TEST_F(SiteRouteTest, ServesThePageAndTheBuildsFilesWithTheirTypes) {
         EXPECT_EQ(r->status, 200) << c.target;
         EXPECT_EQ(r->body, c.body) << c.target;
         EXPECT_EQ(r->get_header_value("Content-Type"), c.type) << c.target;
+        EXPECT_EQ(r->get_header_value("Cross-Origin-Opener-Policy"), "same-origin") << c.target;
+        EXPECT_EQ(r->get_header_value("Cross-Origin-Embedder-Policy"), "require-corp") << c.target;
     }
 }
 
@@ -95,6 +97,7 @@ TEST_F(SiteRouteTest, OnlyGetReadsAFileAndTheServicesRoutesStillAnswer) {
     auto post = client_->Post("/tetherorb.js", "x", "application/octet-stream");
     ASSERT_TRUE(post);
     EXPECT_EQ(post->status, 405);
+    EXPECT_FALSE(post->has_header("Cross-Origin-Embedder-Policy")) << "only the files isolate the page";
     // The ad rule route is not shadowed: without a rule file it answers as it always did, not with a file.
     auto rules = client_->Get("/Config/8/1/ADRuleCfg_Android.json");
     ASSERT_TRUE(rules);
