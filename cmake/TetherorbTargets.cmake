@@ -18,11 +18,13 @@ function(tetherorb_library)
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
     if(EMSCRIPTEN)
-        # The browser build: browser/NAME.cpp stands in for NAME.cpp (the platform's backend of a header).
+        # The browser build: browser/NAME.cpp stands in for NAME.cpp or internal/NAME.cpp (the platform's
+        # backend of a header).
         file(GLOB browser_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/browser/*.cpp)
         foreach(browser_source IN LISTS browser_sources)
             get_filename_component(browser_name ${browser_source} NAME)
-            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${browser_name})
+            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${browser_name}
+                ${CMAKE_CURRENT_SOURCE_DIR}/internal/${browser_name})
         endforeach()
         list(APPEND sources ${browser_sources})
     endif()

@@ -5,7 +5,18 @@ find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+# SDL2_image decodes and saves PNG and JPEG with its built-in stb code, yet its package file still asks for
+# libjpeg and libpng: empty stand-ins answer that.
+foreach(builtin JPEG::JPEG PNG::PNG)
+    add_library(${builtin} INTERFACE IMPORTED)
+endforeach()
 find_package(SDL2_image CONFIG REQUIRED)
+foreach(sdl SDL2 SDL2_mixer SDL2_ttf SDL2_image)
+    if(NOT TARGET ${sdl}::${sdl})
+        add_library(${sdl}::${sdl} INTERFACE IMPORTED)
+        set_target_properties(${sdl}::${sdl} PROPERTIES INTERFACE_LINK_LIBRARIES ${sdl}::${sdl}-static)
+    endif()
+endforeach()
 find_package(box2d CONFIG REQUIRED)
 find_package(pugixml CONFIG REQUIRED)
 find_package(Protobuf CONFIG REQUIRED)
@@ -33,7 +44,7 @@ target_include_directories(tetherorb_concurrentqueue SYSTEM INTERFACE ${TETHEROR
 
 # Emscripten 3.1.6's libc++ lacks a few C++20 pieces the code uses; the routines' coroutines need tail
 # calls (without them they overflow the stack at run time); every object shares memory with the threads.
-add_compile_options(-pthread -fexceptions -mtail-call
+add_compile_options(-pthread -fexceptions -mtail-call -Wno-deprecated-experimental-coroutine -Wno-unknown-warning-option
     "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/LibcxxCompat.h"
     "SHELL:-isystem ${PROJECT_SOURCE_DIR}/cmake/web/include")
 add_link_options(-pthread -fexceptions -mtail-call)

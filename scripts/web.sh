@@ -142,13 +142,13 @@ build_libs() {
 
 build_game() {
     build_libs # each library only once: the rest are skipped
-    emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTETHERORB_WEB=ON \
+    emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTETHERORB_TESTS=OFF -DTETHERORB_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
     cmake --build "$out" -j "$jobs" --target tetherorb
     mkdir -p "$out/site"
     cp "$root/web/index.html" "$out/site/index.html"
-    cp "$out"/src/app/tetherorb.{js,wasm,data} "$out/site/"
+    cp "$out"/src/app/tetherorb.{js,worker.js,wasm,data} "$out/site/"
     echo "web: built $out/site; serve it with: tetherorb-services --web $out/site"
 }
 

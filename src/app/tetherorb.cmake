@@ -15,8 +15,9 @@ if(EMSCRIPTEN)
     set(font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc)
     target_link_options(tetherorb PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
         -sINITIAL_MEMORY=128MB -sPTHREAD_POOL_SIZE=6 -sFORCE_FILESYSTEM=1 -lidbfs.js
-        "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']"
-        "SHELL:-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+        "SHELL:-sEXPORTED_RUNTIME_METHODS=['FS','ENV','addRunDependency','removeRunDependency']"
+        # SDL's audio and event code calls these JavaScript helpers (names with '$', kept out of the shell).
+        -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web/library-functions.json
         "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@${PROJECT_SOURCE_DIR}/assets"
         "SHELL:--preload-file ${font}@${font}")
 endif()

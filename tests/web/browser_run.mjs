@@ -27,11 +27,24 @@ if (!chromium || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(servic
 
 const work = mkdtempSync(join(tmpdir(), 'tetherorb-browser-'));
 const children = [];
+// Never resolves: awaiting it ends the script here.
 function finish(code, text) {
   if (text) console.log(text);
-  for (const child of children) child.kill('SIGKILL');
-  rmSync(work, { recursive: true, force: true });
-  process.exit(code);
+  // The folder goes once every child has exited, so that none writes into it meanwhile.
+  let running = children.filter((child) => child.exitCode === null && child.signalCode === null);
+  const done = () => {
+    rmSync(work, { recursive: true, force: true, maxRetries: 5 });
+    process.exit(code);
+  };
+  if (running.length === 0) done();
+  for (const child of running) {
+    child.on('exit', () => {
+      running = running.filter((c) => c !== child);
+      if (running.length === 0) done();
+    });
+    child.kill('SIGKILL');
+  }
+  return new Promise(() => {});
 }
 process.on('uncaughtException', (e) => finish(1, `FAIL: ${e.stack || e}`));
 
@@ -102,7 +115,9 @@ for (let polls = 0; polls < 1200; ++polls) {
   await sleep(250);
 }
 const started = await evaluate('typeof Module === "object" && Module.calledRun === true');
-if (!started) finish(1, `FAIL: the game did not start; it printed:\n${lines.join('\n')}`);
+const errors = (await evaluate('typeof Module === "object" ? Module.errorLines : []')) || [];
+lines = lines.concat(errors.map((line) => `(stderr) ${line}`));
+if (!started) await finish(1, `FAIL: the game did not start; it printed:\n${lines.join('\n')}`);
 const run = lines.find((line) => /^run \d+: score /.test(line));
-if (!run) finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
-finish(0, `the browser build played: ${run}`);
+if (!run) await finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
+await finish(0, `the browser build played: ${run}`);
