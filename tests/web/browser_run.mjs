@@ -109,7 +109,7 @@ const evaluate = async (expression) =>
 await page('Page.navigate', { url: `${address}/?autoplay&seed=1` });
 // Polled, not timed: the loop ends on what the page shows, and the ctest time-out bounds a page that hangs.
 let lines = [];
-for (let polls = 0; polls < 1200; ++polls) {
+for (let polls = 0; polls < 1000; ++polls) {
   lines = (await evaluate('typeof Module === "object" ? Module.lines : []')) || [];
   if (lines.some((line) => /^run \d+: score /.test(line))) break;
   await sleep(250);
