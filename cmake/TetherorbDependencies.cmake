@@ -1,4 +1,8 @@
 # Every third-party library the project uses, found once for all targets.
+if(EMSCRIPTEN)
+    include(TetherorbWebDependencies)
+    return()
+endif()
 find_package(Threads REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)

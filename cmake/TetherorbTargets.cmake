@@ -17,6 +17,17 @@ function(tetherorb_library)
     cmake_parse_arguments(ARG "" "NAME" "DEPS;PCH" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/internal/*.cpp)
+    if(EMSCRIPTEN)
+        # The browser build: browser/NAME.cpp stands in for NAME.cpp or internal/NAME.cpp (the platform's
+        # backend of a header).
+        file(GLOB browser_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/browser/*.cpp)
+        foreach(browser_source IN LISTS browser_sources)
+            get_filename_component(browser_name ${browser_source} NAME)
+            list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${browser_name}
+                ${CMAKE_CURRENT_SOURCE_DIR}/internal/${browser_name})
+        endforeach()
+        list(APPEND sources ${browser_sources})
+    endif()
     if(NOT sources)
         # Header-only so far: an interface target with the same name and dependencies.
         add_library(${ARG_NAME} INTERFACE)

@@ -116,6 +116,10 @@ private:
                                                                           request.version());
         answer->set(http::field::server, "tetherorb-services");
         answer->set(http::field::content_type, r.contentType);
+        if (r.crossOriginIsolated) {
+            answer->set("Cross-Origin-Opener-Policy", "same-origin");
+            answer->set("Cross-Origin-Embedder-Policy", "require-corp");
+        }
         answer->body() = std::move(r.body);
         answer->keep_alive(request.keep_alive() && !stopping_);
         Write(answer);

@@ -1,6 +1,7 @@
 #include "ServiceHandler.h"
 
 #include "PictureRoute.h"
+#include "SiteRoute.h"
 
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,8 @@ std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
 ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
                                        std::string_view body) {
     if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
+    if (!options_.webFolder.empty() && SiteRoute::Matches(target))
+        return SiteRoute::Serve(options_.webFolder, method, target);
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
     if (!r.ok) {
         refusals_.Refused("refused " + RefusalLog::Printable(method) + " " + RefusalLog::Printable(target) +

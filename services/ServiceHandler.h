@@ -18,12 +18,16 @@ struct ServiceResponse {
     unsigned status = 200;
     std::string contentType = "application/octet-stream";
     std::string body;
+    // The page isolates itself from other origins (the headers that let a page share memory with its
+    // threads' workers).
+    bool crossOriginIsolated = false;
 };
 
 struct HandlerOptions {
     size_t listSize = 50;              // entries of a rank list
     std::filesystem::path adRulesFile; // empty: the rule file is not served
     std::filesystem::path picturesFolder; // served at /pictures/; empty: none
+    std::filesystem::path webFolder;      // the browser build's files, served at /; empty: none
     DecodeLimits limits;
     int refusalLinesPerSecond = 20; // refusals beyond this are counted, not logged one by one
 };

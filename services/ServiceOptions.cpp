@@ -25,7 +25,7 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
     int port = server.port;
     int64_t bodyLimit = static_cast<int64_t>(server.bodyLimit);
     const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    std::string adRules, pictures;
+    std::string adRules, pictures, web;
     double maxScore = -1;
 
     cli.add_option("--port", port, "TCP port to listen on (0: any free port, printed at start)")
@@ -45,6 +45,8 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
             [](std::string& file) { return file.empty() ? std::string() : CLI::ExistingFile(file); }, "FILE"));
     cli.add_option("--pictures", pictures,
                    "Folder of the PNG and JPEG pictures served at /pictures/NAME (default DATA-DIR/pictures)");
+    cli.add_option("--web", web, "Folder of the game's browser build (scripts/web.sh), served at / (default: none)")
+        ->check(CLI::ExistingDirectory);
     cli.add_option("--threads", server.threads, "I/O threads (default: one per processor, at most 8)")
         ->check(CLI::Range(1, 64));
     cli.add_option("--storage-threads", options.storageThreads,
@@ -79,6 +81,7 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
     server.bodyLimit = static_cast<size_t>(bodyLimit);
     handler.adRulesFile = adRules;
     handler.picturesFolder = pictures;
+    handler.webFolder = web;
     if (maxScore >= 0) handler.limits.maxCents = static_cast<int64_t>(maxScore * 100.0 + 0.5);
     return std::nullopt;
 }

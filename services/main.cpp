@@ -83,6 +83,9 @@ int main(int argc, char** argv) {
         bool postgres = storage->name() == "postgresql";
         LogLine("listening on http://" + server.address + ":" + std::to_string(http.port()) + " with " +
                 std::string(storage->name()) + (postgres ? "" : " at " + db));
+        if (!options.handler.webFolder.empty())
+            LogLine("the game in a browser: open http://" + server.address + ":" + std::to_string(http.port()) +
+                    "/");
         http.Run();
         LogLine("stopped; every answered write is stored");
     } catch (const std::exception& e) {

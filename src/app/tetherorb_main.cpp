@@ -35,6 +35,7 @@
 #include "engine/core/NullBackends.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/Settings.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
@@ -43,7 +44,7 @@
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UISystem.h"
-#include "engine/web/CurlWeb.h"
+#include "engine/web/WebBackends.h"
 #include "game/AutoPlayer.h"
 #include "game/OrbitraGameMgr.h"
 #include "game/RunLoop.h"
@@ -235,7 +236,7 @@ int main(int argc, char** argv) {
         engine::EngineBackends backends;
         backends.display = std::move(display);
         if (!headless) backends.audio = engine::SdlMixerAudio::Open();
-        backends.web = std::make_unique<engine::CurlWeb>();
+        backends.web = engine::CreatePlatformWeb();
         const bool fixedClock = headless || !screenshot.empty();
         engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,
@@ -283,7 +284,7 @@ int main(int argc, char** argv) {
         if (options.frameStats) {
             exitCode = RunFrameStats(engine, render, frames);
         } else if (screenshot.empty()) {
-            exitCode = engine.Run(frames);
+            exitCode = engine::RunFrameLoop(engine, frames);
         } else {
             // The film strip's frames, each written as the frame it names is drawn.
             for (int at = options.filmFrom; options.filmEvery > 0 && at < frames && !engine.quitRequested();

@@ -40,6 +40,7 @@ TEST(ServiceOptions, ACommandLineThatCannotBeUsedExitsTwoWithOnePlainMessage) {
         {{"--max-score", "-1"}, "--max-score"},
         {{"--list-size", "many"}, "--list-size"},
         {{"--no-such-option"}, "--no-such-option"},
+        {{"--web", "/no/such/folder"}, "--web"},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);
@@ -58,7 +59,7 @@ TEST(ServiceOptions, HelpExitsZeroAndValuesThatFitAreTaken) {
     EXPECT_NE(help.out.find("--max-score"), std::string::npos);
 
     Parsed p = Parse({"--body-limit", "100", "--cpu", "0", "--port", "0", "--max-score", "123.45",
-                      "--threads", "3", "--threads", "2", "--db", "x.db"});
+                      "--threads", "3", "--threads", "2", "--db", "x.db", "--web", "/"});
     ASSERT_FALSE(p.status) << p.err;
     EXPECT_EQ(p.options.server.bodyLimit, 100u);
     EXPECT_EQ(p.options.server.cpu, 0);
@@ -66,12 +67,14 @@ TEST(ServiceOptions, HelpExitsZeroAndValuesThatFitAreTaken) {
     EXPECT_EQ(p.options.handler.limits.maxCents, 12345);
     EXPECT_EQ(p.options.server.threads, 2) << "an option given twice takes its last value";
     EXPECT_EQ(p.options.db, "x.db");
+    EXPECT_EQ(p.options.handler.webFolder, "/");
 
     Parsed defaults = Parse({});
     ASSERT_FALSE(defaults.status);
     EXPECT_FALSE(defaults.options.handler.limits.maxCents) << "no score limit unless asked";
     EXPECT_EQ(defaults.options.server.threads, DefaultIoThreads());
     EXPECT_EQ(defaults.options.server.port, 8750);
+    EXPECT_TRUE(defaults.options.handler.webFolder.empty()) << "no files served unless asked";
 }
 
 } // namespace

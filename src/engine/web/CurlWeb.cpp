@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/web/WebBackends.h"
+
 namespace engine {
 
 namespace {
@@ -265,5 +267,7 @@ void CurlWeb::WorkerLoop() {
     }
     incoming_.clear();
 }
+
+std::unique_ptr<WebBackend> CreatePlatformWeb() { return std::make_unique<CurlWeb>(); }
 
 } // namespace engine

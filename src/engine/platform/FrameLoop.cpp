@@ -1,0 +1,9 @@
+#include "engine/platform/FrameLoop.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+int RunFrameLoop(Engine& engine, int frames) { return engine.Run(frames); }
+
+} // namespace engine

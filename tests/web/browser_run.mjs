@@ -1,0 +1,123 @@
+// Runs the browser build in headless Chromium against tetherorb-services --web on 127.0.0.1: the page
+// loads, the game starts, the bot plays a seeded run to its end and the run line comes out. Chromium is
+// driven over its DevTools pipe, so nothing but Node and Chromium is needed.
+// Exit 77 (a skip, one line) when Chromium or the built files are not there.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const site = process.env.TETHERORB_WEB_SITE || '';
+const services = process.env.TETHERORB_SERVICES || '';
+
+function which(name) {
+  try {
+    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+  } catch {
+    return '';
+  }
+}
+const chromium = which('chromium') || which('chromium-browser');
+if (!chromium || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(services)) {
+  const missing = !chromium ? 'no chromium on PATH' : !existsSync(services) ? 'no tetherorb-services'
+    : `no browser build in ${site} (bash scripts/web.sh builds it)`;
+  console.log(`skipped: ${missing}`);
+  process.exit(77);
+}
+
+const work = mkdtempSync(join(tmpdir(), 'tetherorb-browser-'));
+const children = [];
+// Never resolves: awaiting it ends the script here.
+function finish(code, text) {
+  if (text) console.log(text);
+  // The folder goes once every child has exited, so that none writes into it meanwhile.
+  let running = children.filter((child) => child.exitCode === null && child.signalCode === null);
+  const done = () => {
+    rmSync(work, { recursive: true, force: true, maxRetries: 5 });
+    process.exit(code);
+  };
+  if (running.length === 0) done();
+  for (const child of running) {
+    child.on('exit', () => {
+      running = running.filter((c) => c !== child);
+      if (running.length === 0) done();
+    });
+    child.kill('SIGKILL');
+  }
+  return new Promise(() => {});
+}
+process.on('uncaughtException', (e) => finish(1, `FAIL: ${e.stack || e}`));
+
+// The service, on an ephemeral port; it prints the address it listens on.
+function startService() {
+  return new Promise((resolve, reject) => {
+    const child = spawn(services, ['--port', '0', '--data-dir', join(work, 'services'), '--web', site],
+      { stdio: ['ignore', 'ignore', 'pipe'] });
+    children.push(child);
+    let log = '';
+    child.stderr.on('data', (chunk) => {
+      log += chunk;
+      const m = log.match(/listening on (http:\/\/127\.0\.0\.1:\d+)/);
+      if (m) resolve(m[1]);
+    });
+    child.on('exit', (code) => reject(new Error(`tetherorb-services ended (${code}): ${log}`)));
+  });
+}
+
+// Chromium with its DevTools protocol on file descriptors 3 (in) and 4 (out), messages ended by NUL.
+function startChromium() {
+  const args = ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    '--remote-debugging-pipe', `--user-data-dir=${join(work, 'profile')}`, '--window-size=540,960',
+    '--no-first-run', 'about:blank'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+  children.push(child);
+  const pending = new Map();
+  let nextId = 1;
+  let buffer = '';
+  child.stdio[4].on('data', (chunk) => {
+    buffer += chunk;
+    let end;
+    while ((end = buffer.indexOf('\0')) >= 0) {
+      const message = JSON.parse(buffer.slice(0, end));
+      buffer = buffer.slice(end + 1);
+      const waiter = pending.get(message.id);
+      if (!waiter) continue;
+      pending.delete(message.id);
+      if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
+      else waiter.resolve(message.result);
+    }
+  });
+  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+  });
+  return send;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const address = await startService();
+const send = startChromium();
+const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
+const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
+const page = (method, params) => send(method, params, sessionId);
+const evaluate = async (expression) =>
+  (await page('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+
+await page('Page.navigate', { url: `${address}/?autoplay&seed=1` });
+// Polled, not timed: the loop ends on what the page shows, and the ctest time-out bounds a page that hangs.
+let lines = [];
+for (let polls = 0; polls < 1000; ++polls) {
+  lines = (await evaluate('typeof Module === "object" ? Module.lines : []')) || [];
+  if (lines.some((line) => /^run \d+: score /.test(line))) break;
+  await sleep(250);
+}
+const started = await evaluate('typeof Module === "object" && Module.calledRun === true');
+const errors = (await evaluate('typeof Module === "object" ? Module.errorLines : []')) || [];
+lines = lines.concat(errors.map((line) => `(stderr) ${line}`));
+if (!started) await finish(1, `FAIL: the game did not start; it printed:\n${lines.join('\n')}`);
+const run = lines.find((line) => /^run \d+: score /.test(line));
+if (!run) await finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
+await finish(0, `the browser build played: ${run}`);
