@@ -38,6 +38,10 @@ Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::Euler(float x, float y, float z) {
+    // A turn about z alone (the plane's rotations): the first two factors are then exactly {+0, +0, +0, 1}
+    // and so is their product; only the last one is worked out. The result is the same to the bit.
+    if (x == 0.0f && y == 0.0f && !std::signbit(x) && !std::signbit(y))
+        return Quaternion{0.0f, 0.0f, 0.0f, 1.0f} * AngleAxis(z, Vector3::forward());
     return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
 }
 

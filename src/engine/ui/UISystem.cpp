@@ -91,11 +91,11 @@ const std::vector<Canvas*>& UISystem::sortedCanvases() {
 void UISystem::RunLayout(Canvas& canvas) {
     groups_.clear();
     fitters_.clear();
-    auto collect = [this](GameObject& o, const ui_internal::BranchState&) {
+    auto collect = [this](GameObject& o) {
         if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) groups_.emplace_back(g);
         if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled()) fitters_.emplace_back(f);
     };
-    ui_internal::WalkCanvas(canvas, collect);
+    ui_internal::WalkCanvasObjects(canvas, collect);
     // Setting sizes tells the objects (user code may run): keep only what is still there.
     for (size_t i = fitters_.size(); i-- > 0;)
         if (ContentSizeFitter* f = fitters_[i].Get()) f->SetLayout();

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 
@@ -87,6 +92,23 @@ TEST(Transforms, ChildrenAreOrderedAndWorldValuesFollowTheParent) {
     a.transform().SetParent(nullptr);
     EXPECT_NEAR(a.transform().localPosition().y, 2, 1e-4);
     EXPECT_EQ(parent.transform().childCount(), 1);
+}
+
+TEST(Transforms, EulerAboutZAloneIsTheThreeFactorProductToTheBit) {
+    auto bits = [](Quaternion q) {
+        std::array<uint32_t, 4> b{};
+        std::memcpy(b.data(), &q, sizeof b);
+        return b;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vector3 e : {Vector3{0, 0, 0}, Vector3{0, 0, 6}, Vector3{0, 0, -6}, Vector3{0, 0, 180}, Vector3{0, 0, -180},
+                      Vector3{0, 0, 359.5f}, Vector3{0, 0, -720.25f}, Vector3{0, 0, -0.0f}, Vector3{-0.0f, 0, 30},
+                      Vector3{0, -0.0f, 30}, Vector3{0, 0, nan}, Vector3{1e-30f, 0, 30}}) {
+        const Quaternion product = Quaternion::AngleAxis(e.y, Vector3::up()) *
+                                   Quaternion::AngleAxis(e.x, Vector3::right()) *
+                                   Quaternion::AngleAxis(e.z, Vector3::forward());
+        EXPECT_EQ(bits(Quaternion::Euler(e)), bits(product)) << e.x << " " << e.y << " " << e.z;
+    }
 }
 
 TEST(Transforms, EulerAnglesRoundTrip) {

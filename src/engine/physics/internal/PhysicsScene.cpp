@@ -40,12 +40,13 @@ Rigidbody* FindOwner(const Collider& c) {
     return nullptr;
 }
 
-// A fixture's shape in its body's frame.
+// A fixture's shape in its body's frame. `frameOf` is the transform whose pose `frame` is: when that is the
+// collider's own, its angle is not worked out from the rotation a second time.
 struct LocalShape {
     float x = 0, y = 0, angle = 0, w = 0, h = 0;  // circles: w is the radius
 };
 
-LocalShape ShapeIn(const Collider& c, const ColliderGeometry& g, const PlanePose& frame) {
+LocalShape ShapeIn(const Collider& c, const ColliderGeometry& g, const PlanePose& frame, const Transform& frameOf) {
     const Transform& t = c.transform();
     Vector3 scale = t.lossyScale();
     Vector3 center = t.TransformPoint(g.center);
@@ -55,7 +56,7 @@ LocalShape ShapeIn(const Collider& c, const ColliderGeometry& g, const PlanePose
     s.x = cs * dx + sn * dy;
     s.y = -sn * dx + cs * dy;
     if (g.kind == ColliderGeometry::Kind::Box) {
-        s.angle = WrapAngle(PoseOf(t).angle - frame.angle);
+        s.angle = WrapAngle((&frameOf == &t ? frame.angle : PoseOf(t).angle) - frame.angle);
         s.w = std::max(std::fabs(g.size.x * scale.x) * 0.5f, kMinExtent);
         s.h = std::max(std::fabs(g.size.y * scale.y) * 0.5f, kMinExtent);
     } else {
@@ -230,7 +231,7 @@ void PhysicsScene::Attach(Collider& c) {
     c.shapeDirty_ = false;
     c.syncedVersion_ = c.transform().version();
     if (onRb) {
-        BuildFixture(c, *rb->body_, PoseOf(rb->transform()));
+        BuildFixture(c, *rb->body_, PoseOf(rb->transform()), rb->transform());
         return;
     }
     PlanePose pose = PoseOf(c.transform());
@@ -245,7 +246,7 @@ void PhysicsScene::Attach(Collider& c) {
     }
     c.ownBody_ = world_.CreateBody(&def);
     c.ownBodyIsSensor_ = sensorBody;
-    BuildFixture(c, *c.ownBody_, pose);
+    BuildFixture(c, *c.ownBody_, pose, c.transform());
 }
 
 void PhysicsScene::ReleaseFixture(Collider& c) {
@@ -260,9 +261,9 @@ void PhysicsScene::ReleaseFixture(Collider& c) {
     c.attached_ = nullptr;
 }
 
-void PhysicsScene::BuildFixture(Collider& c, b2Body& body, const PlanePose& frame) {
+void PhysicsScene::BuildFixture(Collider& c, b2Body& body, const PlanePose& frame, const Transform& frameOf) {
     ColliderGeometry g = c.Geometry();
-    LocalShape s = ShapeIn(c, g, frame);
+    LocalShape s = ShapeIn(c, g, frame, frameOf);
     b2PolygonShape box;
     b2CircleShape circle;
     b2FixtureDef def;
@@ -283,9 +284,9 @@ void PhysicsScene::BuildFixture(Collider& c, b2Body& body, const PlanePose& fram
     if (c.attached_ && &body == c.attached_->body_) c.attached_->massDirty_ = true;
 }
 
-bool PhysicsScene::ShapeMoved(const Collider& c, const PlanePose& frame) const {
+bool PhysicsScene::ShapeMoved(const Collider& c, const PlanePose& frame, const Transform& frameOf) const {
     ColliderGeometry g = c.Geometry();
-    LocalShape s = ShapeIn(c, g, frame);
+    LocalShape s = ShapeIn(c, g, frame, frameOf);
     return !Near(s.x, c.builtX_) || !Near(s.y, c.builtY_) || !Near(s.angle, c.builtAngle_) ||
            !Near(s.w, c.builtW_) || !Near(s.h, c.builtH_);
 }
@@ -310,18 +311,19 @@ void PhysicsScene::SyncColliders() {
         c->syncedVersion_ = version;
         b2Body* body = c->ownBody_ ? c->ownBody_ : c->attached_->body_;
         PlanePose frame;
+        const Transform& frameOf = c->ownBody_ ? c->transform() : c->attached_->transform();
         if (c->ownBody_) {
-            frame = PoseOf(c->transform());
+            frame = PoseOf(frameOf);
             const b2Vec2& p = body->GetPosition();
             if (p.x != frame.x || p.y != frame.y || body->GetAngle() != frame.angle)
                 body->SetTransform(b2Vec2(frame.x, frame.y), frame.angle);
         } else {
-            frame = PoseOf(c->attached_->transform());
+            frame = PoseOf(frameOf);
         }
-        if (ShapeMoved(*c, frame)) {
+        if (ShapeMoved(*c, frame, frameOf)) {
             body->DestroyFixture(c->fixture_);
             c->fixture_ = nullptr;
-            BuildFixture(*c, *body, frame);
+            BuildFixture(*c, *body, frame, frameOf);
         }
     }
 }

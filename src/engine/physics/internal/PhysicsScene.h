@@ -76,8 +76,8 @@ private:
     static Rigidbody* OwnerWithBody(const Collider& c);
     void Attach(Collider& c);
     void ReleaseFixture(Collider& c);
-    void BuildFixture(Collider& c, b2Body& body, const PlanePose& frame);
-    bool ShapeMoved(const Collider& c, const PlanePose& frame) const;
+    void BuildFixture(Collider& c, b2Body& body, const PlanePose& frame, const Transform& frameOf);
+    bool ShapeMoved(const Collider& c, const PlanePose& frame, const Transform& frameOf) const;
     void SyncColliders();
     void SyncRigidbodies(float step);
     void ApplyMass(Rigidbody& rb);

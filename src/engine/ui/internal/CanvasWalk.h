@@ -44,6 +44,22 @@ template <typename Visit> void WalkCanvas(Canvas& canvas, Visit&& visit) {
     WalkBranch(canvas.transform(), BranchState{}, true, visit);
 }
 
+// visit(GameObject&) for the same objects as WalkCanvas, in the same order, without working out what the
+// groups and masks above them say (for walks that do not read it, such as layout).
+template <typename Visit> void WalkActive(Transform& t, bool isRoot, Visit& visit) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy() || o.IsDestroyed()) return;
+    if (!isRoot)
+        if (Canvas* nested = o.GetComponent<Canvas>(); nested && nested->enabled()) return;
+    visit(o);
+    for (int i = 0; i < t.childCount(); ++i)
+        WalkActive(*t.GetChild(i), false, visit);
+}
+
+template <typename Visit> void WalkCanvasObjects(Canvas& canvas, Visit&& visit) {
+    WalkActive(canvas.transform(), true, visit);
+}
+
 // What the branches above an object say, walking up to its canvas (for a single selectable).
 BranchState StateAbove(const GameObject& object);
 
