@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "fsm/ParameterManager.h"
 #include "fsm/StateUpdate.h"
@@ -26,16 +27,8 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector2;
+using engine::ui_build::UIChild;
 using scene_art::Hex;
-
-GameObject& Box(engine::Transform& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
-    GameObject& o = GameObject::CreateUI(name);
-    o.transform().SetParent(&parent, false);
-    o.rectTransform()->SetAnchors(anchor, anchor);
-    o.rectTransform()->SetAnchoredPosition(at);
-    o.rectTransform()->SetSizeDelta(size);
-    return o;
-}
 
 engine::Text& Label(GameObject& o, const char* text, int size, engine::Color color) {
     auto& t = o.AddComponent<engine::Text>();
@@ -60,24 +53,26 @@ FSMDemo& FSMDemo::Build() {
     root.AddComponent<engine::CanvasScaler>();
     root.AddComponent<engine::Canvas>();
     engine::Transform& page = root.transform();
-    GameObject& back = Box(page, "Background", {0.5f, 0.5f}, {}, {});
+    GameObject& back = UIChild(page, "Background", {0.5f, 0.5f}, {}, {});
     back.rectTransform()->SetAnchors({0, 0}, {1, 1});
     back.AddComponent<engine::Image>().SetColor(Hex("#141B3A"));
-    Label(Box(page, "Title", {0.5f, 1}, {0, -160}, {640, 80}), "State machine", 56, engine::Color::white());
+    Label(UIChild(page, "Title", {0.5f, 1}, {0, -160}, {640, 80}), "State machine", 56,
+          engine::Color::white());
     auto card = [&](const char* name, const char* text, float x) -> engine::Image& {
-        GameObject& o = Box(page, name, {0.5f, 0.5f}, {x, 120}, {240, 240});
+        GameObject& o = UIChild(page, name, {0.5f, 0.5f}, {x, 120}, {240, 240});
         auto& image = o.AddComponent<engine::Image>();
         image.SetCornerRadius(24);
-        Label(Box(o.transform(), "Name", {0.5f, 0.5f}, {}, {200, 200}), text, 120, engine::Color::white());
+        Label(UIChild(o.transform(), "Name", {0.5f, 0.5f}, {}, {200, 200}), text, 120,
+              engine::Color::white());
         return image;
     };
     engine::Image& a = card("StateA", "A", -150);
     engine::Image& b = card("StateB", "B", 150);
     engine::Text& state =
-        Label(Box(page, "State", {0.5f, 0.5f}, {0, -90}, {640, 60}), "", 40, engine::Color::white());
+        Label(UIChild(page, "State", {0.5f, 0.5f}, {0, -90}, {640, 60}), "", 40, engine::Color::white());
     engine::Text& parameter =
-        Label(Box(page, "Parameter", {0.5f, 0.5f}, {0, -160}, {640, 50}), "", 32, Hex("#B8C0FF"));
-    Label(Box(page, "Hint", {0.5f, 0}, {0, 200}, {640, 50}), "Press Space to toggle", 32, Hex("#B8C0FF"));
+        Label(UIChild(page, "Parameter", {0.5f, 0.5f}, {0, -160}, {640, 50}), "", 32, Hex("#B8C0FF"));
+    Label(UIChild(page, "Hint", {0.5f, 0}, {0, 200}, {640, 50}), "Press Space to toggle", 32, Hex("#B8C0FF"));
     auto& demo = root.AddComponent<FSMDemo>();
     demo.cardA = a;
     demo.cardB = b;

@@ -4,6 +4,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/InputField.h"
 #include "game/OrbitraGameMgr.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/ScreenLayouts.h"
 #include "screens/ScreenPictures.h"
@@ -14,6 +15,7 @@ using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 
 namespace screens {
 namespace {
@@ -21,10 +23,10 @@ namespace {
 constexpr Vector2 kCentre{0.5f, 0.5f};
 
 engine::Image& Flag(engine::Transform& parent, std::string name, Vector2 position, Vector2 size) {
-    GameObject& frame = Place(parent, name + "Frame", kCentre, position, size + Vector2{8, 8});
-    Fill(frame, Hex("#0B0F24", 0.9f), 8);
-    GameObject& flag = Place(frame.transform(), std::move(name), kCentre, {0, 0}, size);
-    return Fill(flag, engine::Color::white(), 4);
+    GameObject& frame = ui::UIChild(parent, name + "Frame", kCentre, position, size + Vector2{8, 8});
+    ui::Fill(frame, Hex("#0B0F24", 0.9f), 8);
+    GameObject& flag = ui::UIChild(frame.transform(), std::move(name), kCentre, {0, 0}, size);
+    return ui::Fill(flag, engine::Color::white(), 4);
 }
 
 } // namespace
@@ -35,51 +37,52 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
     engine::Transform& v = view.transform();
 
     // A veil over the world while the screen waits: the labels read on any scenery.
-    GameObject& veil = Cover(v, "Veil");
-    Fill(veil, Hex("#0B0F24", 0.5f));
+    GameObject& veil = ui::Cover(v, "Veil");
+    ui::Fill(veil, Hex("#0B0F24", 0.5f));
     veil.transform().SetAsFirstSibling();
 
-    GameObject& top = Place(v, "TopGroup", kCentre, {0, 250}, {640, 300});
-    GameObject& bestCard = Place(top.transform(), "BestCard", kCentre, {0, -10}, {420, 130});
-    Fill(bestCard, Hex("#1C2146", 0.92f), 24);
-    GameObject& bestCaption = Place(bestCard.transform(), "Caption", kCentre, {0, 32}, {380, 40});
-    Label(bestCaption, "最高分  BEST", 24, Hex("#B8C0FF"));
-    GameObject& best = Place(bestCard.transform(), "TopScore", kCentre, {0, -18}, {380, 64});
-    engine::Text& topScore = Label(best, "0.00", 56, Hex("#FFD34D"));
+    GameObject& top = ui::UIChild(v, "TopGroup", kCentre, {0, 250}, {640, 300});
+    GameObject& bestCard = ui::UIChild(top.transform(), "BestCard", kCentre, {0, -10}, {420, 130});
+    ui::Fill(bestCard, Hex("#1C2146", 0.92f), 24);
+    GameObject& bestCaption = ui::UIChild(bestCard.transform(), "Caption", kCentre, {0, 32}, {380, 40});
+    ui::AddText(bestCaption, "最高分  BEST", 24, Hex("#B8C0FF"));
+    GameObject& best = ui::UIChild(bestCard.transform(), "TopScore", kCentre, {0, -18}, {380, 64});
+    engine::Text& topScore = ui::AddText(best, "0.00", 56, Hex("#FFD34D"));
 
-    GameObject& nameRow = Place(v, "NameRow", kCentre, {0, 40}, {520, 96});
-    Fill(nameRow, Hex("#1C2146", 0.92f), 24);
+    GameObject& nameRow = ui::UIChild(v, "NameRow", kCentre, {0, 40}, {520, 96});
+    ui::Fill(nameRow, Hex("#1C2146", 0.92f), 24);
     engine::Button& head =
         MakeButton(nameRow.transform(), "SelfHead", {0, 0.5f}, {60, 0}, {96, 88}, "", ButtonStyle::Plain);
     engine::Image& selfFlag = Flag(head.transform(), "SelfFlag", {0, 0}, {64, 48});
-    GameObject& field = Place(nameRow.transform(), "NickName", kCentre, {54, 0}, {380, 72});
-    engine::Image& fieldFace = Fill(field, Hex("#0B0F24", 0.6f), 16);
+    GameObject& field = ui::UIChild(nameRow.transform(), "NickName", kCentre, {54, 0}, {380, 72});
+    engine::Image& fieldFace = ui::Fill(field, Hex("#0B0F24", 0.6f), 16);
     fieldFace.raycastTarget = true;
-    GameObject& fieldText = Cover(field.transform(), "Text");
+    GameObject& fieldText = ui::Cover(field.transform(), "Text");
     fieldText.rectTransform()->SetSizeDelta({-32, 0});
-    engine::Text& nameText = Label(fieldText, "", 32, engine::Color::white(), TextAnchor::MiddleLeft);
-    GameObject& hint = Cover(field.transform(), "Placeholder");
+    engine::Text& nameText = ui::AddText(fieldText, "", 32, engine::Color::white(), TextAnchor::MiddleLeft);
+    GameObject& hint = ui::Cover(field.transform(), "Placeholder");
     hint.rectTransform()->SetSizeDelta({-32, 0});
-    engine::Text& hintText = Label(hint, "昵称 (1-6)", 32, Hex("#B8C0FF", 0.6f), TextAnchor::MiddleLeft);
+    engine::Text& hintText =
+        ui::AddText(hint, "昵称 (1-6)", 32, Hex("#B8C0FF", 0.6f), TextAnchor::MiddleLeft);
     auto& input = field.AddComponent<engine::InputField>();
     input.SetTextComponent(&nameText);
     input.SetPlaceholder(&hintText);
 
-    GameObject& leaders = Place(v, "Leaders", kCentre, {0, -70}, {520, 100});
-    GameObject& leadersCaption = Place(leaders.transform(), "Caption", kCentre, {-190, 0}, {120, 40});
-    Label(leadersCaption, "TOP 3", 28, Hex("#B8C0FF"));
+    GameObject& leaders = ui::UIChild(v, "Leaders", kCentre, {0, -70}, {520, 100});
+    GameObject& leadersCaption = ui::UIChild(leaders.transform(), "Caption", kCentre, {-190, 0}, {120, 40});
+    ui::AddText(leadersCaption, "TOP 3", 28, Hex("#B8C0FF"));
     std::vector<engine::Ref<engine::Image>> firstThree;
     const char* medals[] = {"#FFD34D", "#D7DCEB", "#D9925B"};
     for (int i = 0; i < 3; ++i) {
         const float x = -40.0f + 116.0f * static_cast<float>(i);
         // The flag carries its medal, so that a place without a leader shows nothing.
         GameObject& flagObject =
-            Place(leaders.transform(), "Leader" + std::to_string(i + 1), kCentre, {x, 0}, {80, 60});
-        engine::Image& flag = Fill(flagObject, engine::Color::white(), 4);
-        GameObject& medal = Place(flagObject.transform(), "Medal", {0, 1}, {0, 0}, {32, 32});
-        Fill(medal, Hex(medals[i]), 16);
-        GameObject& number = Cover(medal.transform(), "Number");
-        Label(number, std::to_string(i + 1), 20, Hex("#1C2146"));
+            ui::UIChild(leaders.transform(), "Leader" + std::to_string(i + 1), kCentre, {x, 0}, {80, 60});
+        engine::Image& flag = ui::Fill(flagObject, engine::Color::white(), 4);
+        GameObject& medal = ui::UIChild(flagObject.transform(), "Medal", {0, 1}, {0, 0}, {32, 32});
+        ui::Fill(medal, Hex(medals[i]), 16);
+        GameObject& number = ui::Cover(medal.transform(), "Number");
+        ui::AddText(number, std::to_string(i + 1), 20, Hex("#1C2146"));
         flagObject.SetActive(false);
         firstThree.emplace_back(flag);
     }
@@ -104,14 +107,14 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
             face->raycastTarget = true;
             face->SetColor(Hex("#3A4180"));
         }
-        GameObject& caption = Place(ad->transform(), "Caption", {0, 0.5f}, {130, 0}, {150, 60});
-        Label(caption, "视频金币", 30);
+        GameObject& caption = ui::UIChild(ad->transform(), "Caption", {0, 0.5f}, {130, 0}, {150, 60});
+        ui::AddText(caption, "视频金币", 30);
         if (auto mark = pictures.Find("Video")) {
-            GameObject& video = Place(ad->transform(), "Video", {0, 0.5f}, {40, 0}, {44, 44});
-            Fill(video, engine::Color::white()).SetSprite(mark);
+            GameObject& video = ui::UIChild(ad->transform(), "Video", {0, 0.5f}, {40, 0}, {44, 44});
+            ui::Fill(video, engine::Color::white()).SetSprite(mark);
         }
-        GameObject& count = Place(ad->transform(), "AwardCount", {1, 0.5f}, {-62, 0}, {110, 60});
-        award = Label(count, "x100", 34, Hex("#FFD34D"));
+        GameObject& count = ui::UIChild(ad->transform(), "AwardCount", {1, 0.5f}, {-62, 0}, {110, 60});
+        award = ui::AddText(count, "x100", 34, Hex("#FFD34D"));
         auto& button = ad->AddComponent<engine::Button>();
         button.pressScale = 0.94f;
         offer = button;
@@ -124,7 +127,7 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
         countdown->SetColor(Hex("#B8C0FF"));
     }
 
-    GameObject& bottom = Place(v, "BottomRow", kCentre, {0, -560}, {600, 120});
+    GameObject& bottom = ui::UIChild(v, "BottomRow", kCentre, {0, -560}, {600, 120});
     engine::Button& shop = MakeButton(bottom.transform(), "Shop", kCentre, {-200, 0}, {168, 104}, "商店",
                                       ButtonStyle::Secondary, 34);
     engine::Button& rank = MakeButton(bottom.transform(), "Rank", kCentre, {0, 0}, {168, 104}, "排行",
@@ -146,8 +149,8 @@ UIBeginOBView& BuildBeginScreen(GameObject& view, OrbitraGameMgr& mgr, const Scr
     screen.changeName = input;
     screen.FirsThree = std::move(firstThree);
     // The `_name` label: the run's caption under the score, cleared at each opening.
-    GameObject& caption = Place(v, "RunCaption", kCentre, {0, 360}, {600, 50});
-    screen._name = Label(caption, "", 28, Hex("#B8C0FF"));
+    GameObject& caption = ui::UIChild(v, "RunCaption", kCentre, {0, 360}, {600, 50});
+    screen._name = ui::AddText(caption, "", 28, Hex("#B8C0FF"));
     screen.hidGos = {veil.ref(),  top.ref(), nameRow.ref(), leaders.ref(), play.gameObject().ref(),
                      bottom.ref()};
     screen.topScore = topScore;

@@ -9,6 +9,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
@@ -20,6 +21,7 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 namespace look = panel_look;
 
 namespace {
@@ -27,10 +29,7 @@ namespace {
 constexpr Vector2 kFlagCell{96, 72};
 
 GameObject& MakeFlagButton(Transform* parent) {
-    GameObject& root = GameObject::CreateUI("FlagButton");
-    root.SetActive(false);
-    if (parent) root.transform().SetParent(parent, false);
-    root.rectTransform()->SetSizeDelta(kFlagCell);
+    GameObject& root = ui::PrefabRoot(parent, "FlagButton", kFlagCell);
     engine::Image& flag = look::Picture(root, Color::white(), 6);
     flag.raycastTarget = true;
     auto& button = root.AddComponent<engine::Button>();
@@ -63,7 +62,7 @@ UISelectCountry& BuildCountryPanel(Transform& canvas) {
         auto* image = tab.gameObject().GetComponent<engine::Image>();
         if (on) image->SetColor(Color::white());
         // The second child is the tab's selection mark, a bar under its caption.
-        GameObject& mark = screens::Place(tab.transform(), "Mark", {0.5f, 0}, {0, 8}, {60, 6});
+        GameObject& mark = ui::UIChild(tab.transform(), "Mark", {0.5f, 0}, {0, 8}, {60, 6});
         look::Picture(mark, Hex("#FFD34D"), 3);
         mark.transform().SetSiblingIndex(1);
         picker.BtnGrop[static_cast<size_t>(k)] = *image;
@@ -76,19 +75,19 @@ UISelectCountry& BuildCountryPanel(Transform& canvas) {
         });
     }
 
-    GameObject& grid = screens::Place(p, "FlagParent", {0.5f, 1}, {0, -500}, {576, 520});
+    GameObject& grid = ui::UIChild(p, "FlagParent", {0.5f, 1}, {0, -500}, {576, 520});
     auto& layout = grid.AddComponent<engine::GridLayoutGroup>();
     layout.cellSize = kFlagCell;
     layout.spacing = {24, 24};
     layout.constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
     layout.constraintCount = 5;
 
-    GameObject& nameFrame = screens::Place(p, "NameFrame", {0.5f, 0}, {0, 110}, {480, 80});
+    GameObject& nameFrame = ui::UIChild(p, "NameFrame", {0.5f, 0}, {0, 110}, {480, 80});
     look::Picture(nameFrame, Hex("#2A3170"), 40);
-    GameObject& nameLabel = screens::Cover(nameFrame.transform(), "CountryName");
-    engine::Text& countryName = screens::Label(nameLabel, "", 36);
+    GameObject& nameLabel = ui::Cover(nameFrame.transform(), "CountryName");
+    engine::Text& countryName = ui::AddText(nameLabel, "", 36);
 
-    GameObject& tick = screens::Place(p, "SelecyTick", {0.5f, 0.5f}, {0, 0}, {44, 44});
+    GameObject& tick = ui::UIChild(p, "SelecyTick", {0.5f, 0.5f}, {0, 0}, {44, 44});
     if (auto picture = look::Sprite("Country/Tick"))
         look::Picture(tick, Color::white(), 0, std::move(picture));
     else

@@ -1,6 +1,7 @@
 // The death screen's layout: a card with the new-best title, the run's score and the best score, the
 // countdown ring with the revive button in it, and the go-on button under the card.
 #include "engine/core/RectTransform.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/ScreenLayouts.h"
 #include "screens/ScreenPictures.h"
@@ -10,43 +11,38 @@
 using engine::GameObject;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 
 UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures) {
     using namespace screens;
     constexpr Vector2 c{0.5f, 0.5f};
     engine::Transform& v = view.transform();
-    GameObject& dim = Cover(v, "Dim");
-    Fill(dim, Hex("#0B0F24", 0.55f));
 
-    GameObject& card = Place(v, "Card", c, {0, 60}, {600, 800});
-    Fill(card, Hex("#1C2146", 0.94f), 24);
+    GameObject& card = DimmedCard(v, 800);
     engine::Transform& k = card.transform();
-    GameObject& title = Place(k, "TitleGo", c, {0, 330}, {560, 80});
-    Label(title, "新纪录!  NEW BEST", 52, Hex("#FFD34D")).SetOutline(Hex("#0B0F24"), 2);
-    GameObject& caption = Place(k, "Caption", c, {0, 262}, {560, 40});
-    Label(caption, "本局得分  SCORE", 26, Hex("#B8C0FF"));
-    GameObject& score = Place(k, "NewRecord", c, {0, 180}, {560, 120});
-    engine::Text& newrecord = Label(score, "0.00", 96);
+    GameObject& title = ui::UIChild(k, "TitleGo", c, {0, 330}, {560, 80});
+    ui::AddText(title, "新纪录!  NEW BEST", 52, Hex("#FFD34D")).SetOutline(Hex("#0B0F24"), 2);
+    GameObject& caption = ui::UIChild(k, "Caption", c, {0, 262}, {560, 40});
+    ui::AddText(caption, "本局得分  SCORE", 26, Hex("#B8C0FF"));
+    GameObject& score = ui::UIChild(k, "NewRecord", c, {0, 180}, {560, 120});
+    engine::Text& newrecord = ui::AddText(score, "0.00", 96);
     newrecord.SetOutline(Hex("#0B0F24"), 3);
-    GameObject& best = Place(k, "TopScore", c, {70, 96}, {240, 44});
-    engine::Text& topScore = Label(best, "0.00", 32, Hex("#FFD34D"), engine::TextAnchor::MiddleLeft);
-    GameObject& bestCaption = Place(best.transform(), "Caption", {0, 0.5f}, {-90, 0}, {170, 44});
-    Label(bestCaption, "最高分 BEST", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleRight);
+    engine::Text& topScore = BestScoreLine(k, 96);
 
-    GameObject& tv = Place(k, "TvGo", c, {0, -130}, {300, 300});
-    GameObject& track = Place(tv.transform(), "Track", c, {0, 0}, {260, 260});
-    GameObject& ring = Place(tv.transform(), "Cirl", c, {0, 0}, {260, 260});
+    GameObject& tv = ui::UIChild(k, "TvGo", c, {0, -130}, {300, 300});
+    GameObject& track = ui::UIChild(tv.transform(), "Track", c, {0, 0}, {260, 260});
+    GameObject& ring = ui::UIChild(tv.transform(), "Cirl", c, {0, 0}, {260, 260});
     engine::Image* cirl = nullptr;
     if (auto band = pictures.Find("Ring")) {
-        Fill(track, engine::Color::white()).SetSprite(pictures.Find("RingTrack"));
-        cirl = &Fill(ring, engine::Color::white());
+        ui::Fill(track, engine::Color::white()).SetSprite(pictures.Find("RingTrack"));
+        cirl = &ui::Fill(ring, engine::Color::white());
         cirl->SetSprite(band);
     } else {
         // Without the pictures: a pie under a disc of the card's colour reads as a ring.
-        Fill(track, Hex("#0B0F24", 0.8f), 130);
-        cirl = &Fill(ring, Hex("#FF8A3D"), 130);
-        GameObject& hole = Place(tv.transform(), "Hole", c, {0, 0}, {222, 222});
-        Fill(hole, Hex("#1C2146"), 111);
+        ui::Fill(track, Hex("#0B0F24", 0.8f), 130);
+        cirl = &ui::Fill(ring, Hex("#FF8A3D"), 130);
+        GameObject& hole = ui::UIChild(tv.transform(), "Hole", c, {0, 0}, {222, 222});
+        ui::Fill(hole, Hex("#1C2146"), 111);
     }
     cirl->SetType(engine::Image::Type::Filled);
     cirl->SetFillMethod(engine::Image::FillMethod::Radial360);
@@ -54,13 +50,13 @@ UIOrbitraDie& BuildDeathScreen(GameObject& view, const ScreenPictures& pictures)
     cirl->SetFillClockwise(false);
     engine::Button& revive =
         MakeButton(tv.transform(), "Revive", c, {0, 0}, {190, 190}, "", ButtonStyle::Primary);
-    GameObject& reviveLabel = Place(revive.transform(), "Label", c, {0, 8}, {180, 60});
-    Label(reviveLabel, "复活", 48);
-    GameObject& reviveHint = Place(revive.transform(), "Hint", c, {0, -44}, {180, 40});
-    Label(reviveHint, "REVIVE", 26, Hex("#FFFFFF", 0.85f));
+    GameObject& reviveLabel = ui::UIChild(revive.transform(), "Label", c, {0, 8}, {180, 60});
+    ui::AddText(reviveLabel, "复活", 48);
+    GameObject& reviveHint = ui::UIChild(revive.transform(), "Hint", c, {0, -44}, {180, 40});
+    ui::AddText(reviveHint, "REVIVE", 26, Hex("#FFFFFF", 0.85f));
     if (auto mark = pictures.Find("Video")) {
-        GameObject& video = Place(revive.transform(), "Video", c, {0, 60}, {40, 40});
-        Fill(video, engine::Color::white()).SetSprite(mark);
+        GameObject& video = ui::UIChild(revive.transform(), "Video", c, {0, 60}, {40, 40});
+        ui::Fill(video, engine::Color::white()).SetSprite(mark);
     }
     tv.SetActive(false);
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/OrbitraGameMgr.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "game/scene/ScenePictures.h"
 #include "screens/PanelOpening.h"
@@ -20,6 +21,7 @@ using engine::Color;
 using engine::GameObject;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 
 std::shared_ptr<engine::Sprite> Sprite(std::string_view name) {
     const ScenePictures* pictures = ScenePictures::Find();
@@ -43,7 +45,7 @@ void ClickSound(OrbitraGameMgr* mgr) {
 }
 
 engine::Image& Picture(GameObject& o, Color color, float cornerRadius, std::shared_ptr<engine::Sprite> sprite) {
-    engine::Image& image = screens::Fill(o, color, cornerRadius);
+    engine::Image& image = ui::Fill(o, color, cornerRadius);
     if (sprite) image.SetSprite(std::move(sprite));
     return image;
 }
@@ -51,8 +53,8 @@ engine::Image& Picture(GameObject& o, Color color, float cornerRadius, std::shar
 engine::Slider& Bar(GameObject& bar, Color track, engine::Image*& fill) {
     const Vector2 size = bar.rectTransform()->sizeDelta();
     Picture(bar, track, size.y / 2);
-    GameObject& area = screens::Place(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0}, size - Vector2{6, 6});
-    GameObject& f = screens::Place(area.transform(), "Fill", {0, 0}, {0, 0}, {0, 0});
+    GameObject& area = ui::UIChild(bar.transform(), "FillArea", {0.5f, 0.5f}, {0, 0}, size - Vector2{6, 6});
+    GameObject& f = ui::UIChild(area.transform(), "Fill", {0, 0}, {0, 0}, {0, 0});
     f.rectTransform()->SetAnchors({0, 0}, {0, 1});
     f.rectTransform()->SetPivot({0, 0.5f});
     fill = &Picture(f, Color::white(), (size.y - 6) / 2);
@@ -63,27 +65,27 @@ engine::Slider& Bar(GameObject& bar, Color track, engine::Image*& fill) {
 }
 
 GameObject& Frame(engine::Transform& canvas, std::string name, Vector2 size, std::string_view title) {
-    GameObject& frame = screens::Cover(canvas, name);
+    GameObject& frame = ui::Cover(canvas, name);
     frame.AddComponent<PanelOpening>();
     // The dim takes every touch, so nothing behind an open panel can be pressed.
     Picture(frame, Hex("#05081A", 0.72f)).raycastTarget = true;
-    GameObject& shadow = screens::Place(frame.transform(), "Shadow", {0.5f, 0.5f}, {0, -10}, size + Vector2{24, 24});
+    GameObject& shadow = ui::UIChild(frame.transform(), "Shadow", {0.5f, 0.5f}, {0, -10}, size + Vector2{24, 24});
     Picture(shadow, Hex("#000000", 0.35f), 36);
-    GameObject& panel = screens::Place(frame.transform(), "Panel", {0.5f, 0.5f}, {0, 0}, size);
+    GameObject& panel = ui::UIChild(frame.transform(), "Panel", {0.5f, 0.5f}, {0, 0}, size);
     Picture(panel, Hex("#1C2146", 0.92f), 24);
-    GameObject& head = screens::Place(panel.transform(), "Title", {0.5f, 1}, {0, -70}, {size.x - 220, 80});
-    screens::Label(head, title, 56);
+    GameObject& head = ui::UIChild(panel.transform(), "Title", {0.5f, 1}, {0, -70}, {size.x - 220, 80});
+    ui::AddText(head, title, 56);
     return panel;
 }
 
 engine::Button& CloseButton(engine::Transform& panel) {
     engine::Button& close =
         screens::MakeButton(panel, "Close", {1, 1}, {-70, -70}, {88, 88}, {}, screens::ButtonStyle::Secondary);
-    GameObject& cross = screens::Cover(close.transform(), "Cross");
+    GameObject& cross = ui::Cover(close.transform(), "Cross");
     if (auto picture = Sprite("Panel/Close"))
         Picture(cross, Color::white(), 0, std::move(picture)).SetPreserveAspect(true);
     else
-        screens::Label(cross, "×", 48);
+        ui::AddText(cross, "×", 48);
     return close;
 }
 

@@ -1,6 +1,6 @@
 // What the start screen's panels (shop, upgrade, leaderboard, country picker, settings) share: their
 // pictures by name, the country flags, the click sound, and the panel frame, bar and close button their
-// builders add to the screens' widgets (ScreenWidgets.h) to lay them out at 720 x 1280.
+// builders add to the UI-building helpers (engine/ui/UIBuild.h) to lay them out at 720 x 1280.
 #pragma once
 
 #include <memory>
@@ -32,7 +32,7 @@ std::shared_ptr<engine::Sprite> Flag(const OrbitraGameMgr& mgr, int countryId);
 // The buttons' click, unless the sound is switched off ("OBVOLOUM" is 1).
 void ClickSound(OrbitraGameMgr* mgr);
 
-// A picture on this object (screens::Fill), showing this sprite when there is one.
+// A picture on this object (engine::ui_build::Fill), showing this sprite when there is one.
 engine::Image& Picture(engine::GameObject& o, engine::Color color, float cornerRadius = 0,
                        std::shared_ptr<engine::Sprite> sprite = nullptr);
 // A rounded progress bar that does not take touches; its fill picture in `fill`.

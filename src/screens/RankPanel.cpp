@@ -12,6 +12,7 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
@@ -24,6 +25,7 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 namespace look = panel_look;
 
 namespace {
@@ -32,23 +34,20 @@ constexpr Vector2 kRow{592, 96};
 
 // One row, on a rounded band of this colour: place (medal or number), flag, name, score.
 UIRankItem& MakeRow(Transform* parent, const char* name, Color band, Vector2 size) {
-    GameObject& root = GameObject::CreateUI(name);
-    root.SetActive(false);
-    if (parent) root.transform().SetParent(parent, false);
-    root.rectTransform()->SetSizeDelta(size);
+    GameObject& root = ui::PrefabRoot(parent, name, size);
     look::Picture(root, band, 20);
-    GameObject& medal = screens::Place(root.transform(), "RankImage", {0, 0.5f}, {52, 0}, {64, 64});
+    GameObject& medal = ui::UIChild(root.transform(), "RankImage", {0, 0.5f}, {52, 0}, {64, 64});
     engine::Image& rankImage = look::Picture(medal, Color::white());
     rankImage.SetPreserveAspect(true);
     medal.SetActive(false);
-    GameObject& place = screens::Place(root.transform(), "Rank", {0, 0.5f}, {52, 0}, {84, 60});
-    engine::Text& rank = screens::Label(place, "", 34);
-    GameObject& flag = screens::Place(root.transform(), "NationalFlag", {0, 0.5f}, {136, 0}, {64, 48});
+    GameObject& place = ui::UIChild(root.transform(), "Rank", {0, 0.5f}, {52, 0}, {84, 60});
+    engine::Text& rank = ui::AddText(place, "", 34);
+    GameObject& flag = ui::UIChild(root.transform(), "NationalFlag", {0, 0.5f}, {136, 0}, {64, 48});
     engine::Image& nationalFlag = look::Picture(flag, Color::white(), 4);
-    GameObject& nick = screens::Place(root.transform(), "Name", {0, 0.5f}, {296, 0}, {220, 56});
-    engine::Text& nickName = screens::Label(nick, "", 32, Color::white(), engine::TextAnchor::MiddleLeft);
-    GameObject& score = screens::Place(root.transform(), "Score", {1, 0.5f}, {-100, 0}, {170, 56});
-    engine::Text& points = screens::Label(score, "", 32, Color::white(), engine::TextAnchor::MiddleRight);
+    GameObject& nick = ui::UIChild(root.transform(), "Name", {0, 0.5f}, {296, 0}, {220, 56});
+    engine::Text& nickName = ui::AddText(nick, "", 32, Color::white(), engine::TextAnchor::MiddleLeft);
+    GameObject& score = ui::UIChild(root.transform(), "Score", {1, 0.5f}, {-100, 0}, {170, 56});
+    engine::Text& points = ui::AddText(score, "", 32, Color::white(), engine::TextAnchor::MiddleRight);
 
     auto& item = root.AddComponent<UIRankItem>();
     item._name = nickName;
@@ -76,7 +75,7 @@ UIRank& BuildRankPanel(Transform& canvas) {
     Transform& p = panel.transform();
     engine::Button& close = look::CloseButton(p);
 
-    GameObject& view = screens::Place(p, "List", {0.5f, 1}, {0, -505}, {616, 690});
+    GameObject& view = ui::UIChild(p, "List", {0.5f, 1}, {0, -505}, {616, 690});
     look::Picture(view, Hex("#151A3C", 0.9f), 18);
     view.AddComponent<engine::RectMask2D>();
     auto& scroll = view.AddComponent<engine::ScrollRect>();
@@ -95,16 +94,16 @@ UIRank& BuildRankPanel(Transform& canvas) {
         engine::ContentSizeFitter::FitMode::PreferredSize;
     scroll.SetContent(&crt);
 
-    GameObject& empty = screens::Place(view.transform(), "NoList", {0.5f, 0.5f}, {0, 0}, {560, 120});
-    screens::Label(empty, "No scores yet: play a run!", 32, Hex("#B8C0FF"));
+    GameObject& empty = ui::UIChild(view.transform(), "NoList", {0.5f, 0.5f}, {0, 0}, {560, 120});
+    ui::AddText(empty, "No scores yet: play a run!", 32, Hex("#B8C0FF"));
     empty.SetActive(false);
 
     UIRankItem& own = MakeRow(&p, "MyRank", Hex("#3A4180"), {592, 110});
     engine::RectTransform& ort = *own.gameObject().rectTransform();
     ort.SetAnchors({0.5f, 0}, {0.5f, 0});
     ort.SetAnchoredPosition({0, 110});
-    GameObject& ownHead = screens::Place(own.transform(), "Title", {0.5f, 1}, {0, 24}, {592, 40});
-    screens::Label(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
+    GameObject& ownHead = ui::UIChild(own.transform(), "Title", {0.5f, 1}, {0, 24}, {592, 40});
+    ui::AddText(ownHead, "You", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
     // Shown once a list has given it something to show.
     own.gameObject().SetActive(false);
 

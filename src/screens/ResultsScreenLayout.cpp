@@ -5,6 +5,7 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Animator.h"
 #include "game/OrbitraGameMgr.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/ScreenLayouts.h"
 #include "screens/ScreenPictures.h"
@@ -15,6 +16,7 @@
 using engine::GameObject;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 
 namespace {
 
@@ -24,8 +26,8 @@ constexpr Vector2 kCentre{0.5f, 0.5f};
 void AddVideoMark(engine::Button& button, const ScreenPictures& pictures) {
     auto mark = pictures.Find("Video");
     if (!mark) return;
-    GameObject& video = screens::Place(button.transform(), "Video", {0, 0.5f}, {46, 0}, {48, 48});
-    screens::Fill(video, engine::Color::white()).SetSprite(mark);
+    GameObject& video = ui::UIChild(button.transform(), "Video", {0, 0.5f}, {46, 0}, {48, 48});
+    ui::Fill(video, engine::Color::white()).SetSprite(mark);
     if (engine::Transform* label = button.transform().Find("Label"))
         label->gameObject().rectTransform()->SetAnchoredPosition({24, 0});
 }
@@ -38,13 +40,13 @@ GameObject& MakeCoin(engine::Transform* parent, float size, const ScreenPictures
     if (parent) coin.transform().SetParent(parent, false);
     coin.rectTransform()->SetSizeDelta({size, size});
     if (auto picture = pictures ? pictures->Find("Coin") : nullptr) {
-        Fill(coin, engine::Color::white()).SetSprite(picture);
+        ui::Fill(coin, engine::Color::white()).SetSprite(picture);
         return coin;
     }
     // Without the picture: a gold disc with a lighter rim and a darker face.
-    Fill(coin, Hex("#FFE38A"), size / 2);
-    GameObject& face = Place(coin.transform(), "Face", kCentre, {0, 0}, {size * 0.78f, size * 0.78f});
-    Fill(face, Hex("#F5B82E"), size * 0.39f);
+    ui::Fill(coin, Hex("#FFE38A"), size / 2);
+    GameObject& face = ui::UIChild(coin.transform(), "Face", kCentre, {0, 0}, {size * 0.78f, size * 0.78f});
+    ui::Fill(face, Hex("#F5B82E"), size * 0.39f);
     return coin;
 }
 
@@ -60,30 +62,24 @@ void RegisterCoinPrefab() {
 UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr, const ScreenPictures& pictures) {
     using namespace screens;
     engine::Transform& v = view.transform();
-    GameObject& dim = Cover(v, "Dim");
-    Fill(dim, Hex("#0B0F24", 0.55f));
-    GameObject& card = Place(v, "Card", kCentre, {0, 60}, {600, 760});
-    Fill(card, Hex("#1C2146", 0.94f), 24);
+    GameObject& card = DimmedCard(v, 760);
     engine::Transform& k = card.transform();
-    GameObject& title = Place(k, "Title", kCentre, {0, 310}, {560, 70});
-    Label(title, "本局结束  RESULTS", 44);
-    GameObject& caption = Place(k, "Caption", kCentre, {0, 236}, {560, 40});
-    Label(caption, "得分  SCORE", 26, Hex("#B8C0FF"));
-    GameObject& score = Place(k, "CurTxt", kCentre, {0, 166}, {560, 100});
-    engine::Text& curTxt = Label(score, "0.00", 80);
+    GameObject& title = ui::UIChild(k, "Title", kCentre, {0, 310}, {560, 70});
+    ui::AddText(title, "本局结束  RESULTS", 44);
+    GameObject& caption = ui::UIChild(k, "Caption", kCentre, {0, 236}, {560, 40});
+    ui::AddText(caption, "得分  SCORE", 26, Hex("#B8C0FF"));
+    GameObject& score = ui::UIChild(k, "CurTxt", kCentre, {0, 166}, {560, 100});
+    engine::Text& curTxt = ui::AddText(score, "0.00", 80);
     curTxt.SetOutline(Hex("#0B0F24"), 3);
-    GameObject& best = Place(k, "TopScore", kCentre, {70, 92}, {240, 44});
-    engine::Text& topScore = Label(best, "0.00", 32, Hex("#FFD34D"), engine::TextAnchor::MiddleLeft);
-    GameObject& bestCaption = Place(best.transform(), "Caption", {0, 0.5f}, {-90, 0}, {170, 44});
-    Label(bestCaption, "最高分 BEST", 26, Hex("#B8C0FF"), engine::TextAnchor::MiddleRight);
+    engine::Text& topScore = BestScoreLine(k, 92);
 
-    GameObject& goldRow = Place(k, "GoldRow", kCentre, {0, -12}, {420, 110});
-    Fill(goldRow, Hex("#0B0F24", 0.6f), 24);
+    GameObject& goldRow = ui::UIChild(k, "GoldRow", kCentre, {0, -12}, {420, 110});
+    ui::Fill(goldRow, Hex("#0B0F24", 0.6f), 24);
     MakeCoin(&goldRow.transform(), 72, &pictures).rectTransform()->SetAnchoredPosition({-120, 0});
-    GameObject& goldLabel = Place(goldRow.transform(), "GoldTxt", kCentre, {40, 0}, {240, 90});
-    engine::Text& goldTxt = Label(goldLabel, "+0", 60, Hex("#FFD34D"));
-    GameObject& earned = Place(k, "Earned", kCentre, {0, -88}, {420, 36});
-    Label(earned, "已获得", 24, Hex("#B8C0FF"));
+    GameObject& goldLabel = ui::UIChild(goldRow.transform(), "GoldTxt", kCentre, {40, 0}, {240, 90});
+    engine::Text& goldTxt = ui::AddText(goldLabel, "+0", 60, Hex("#FFD34D"));
+    GameObject& earned = ui::UIChild(k, "Earned", kCentre, {0, -88}, {420, 36});
+    ui::AddText(earned, "已获得", 24, Hex("#B8C0FF"));
 
     engine::Button& watch = MakeButton(k, "WatchAd", kCentre, {0, -190}, {400, 104}, "金币 x3  VIDEO");
     AddVideoMark(watch, pictures);
@@ -93,7 +89,7 @@ UIRestGame& BuildResultsScreen(GameObject& view, OrbitraGameMgr& mgr, const Scre
 
     // The coins fly above every screen, from where the gold row is, after the screen has closed.
     engine::Transform* canvas = v.parent();
-    GameObject& layer = Place(canvas ? *canvas : v, "CoinLayer", kCentre, {0, 48}, {10, 10});
+    GameObject& layer = ui::UIChild(canvas ? *canvas : v, "CoinLayer", kCentre, {0, 48}, {10, 10});
     layer.transform().SetAsLastSibling();
     auto& award = layer.AddComponent<UIGetAward>();
     award.goldCopy = kCoinPrefab;

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
@@ -21,20 +22,21 @@ using engine::Color;
 using engine::GameObject;
 using engine::Transform;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 namespace look = panel_look;
 
 namespace {
 
 // A row with its name and a switch; the switch's first child shows its state.
 engine::Button& MakeToggle(Transform& panel, const char* name, const char* caption, float y) {
-    GameObject& row = screens::Place(panel, name, {0.5f, 1}, {0, y}, {480, 110});
+    GameObject& row = ui::UIChild(panel, name, {0.5f, 1}, {0, y}, {480, 110});
     look::Picture(row, Hex("#2A3170"), 24);
-    GameObject& label = screens::Place(row.transform(), "Name", {0, 0.5f}, {150, 0}, {240, 60});
-    screens::Label(label, caption, 36, Color::white(), engine::TextAnchor::MiddleLeft);
-    GameObject& face = screens::Place(row.transform(), "Switch", {1, 0.5f}, {-100, 0}, {144, 88});
+    GameObject& label = ui::UIChild(row.transform(), "Name", {0, 0.5f}, {150, 0}, {240, 60});
+    ui::AddText(label, caption, 36, Color::white(), engine::TextAnchor::MiddleLeft);
+    GameObject& face = ui::UIChild(row.transform(), "Switch", {1, 0.5f}, {-100, 0}, {144, 88});
     engine::Image& hit = look::Picture(face, Color{1, 1, 1, 0});
     hit.raycastTarget = true;
-    GameObject& state = screens::Cover(face.transform(), "State");
+    GameObject& state = ui::Cover(face.transform(), "State");
     look::Picture(state, Color::white(), 0).SetPreserveAspect(true);
     auto& button = face.AddComponent<engine::Button>();
     button.pressScale = 0.94f;

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "game/FiireSphere.h"
 #include "game/OrbitraGameMgr.h"
+#include "engine/ui/UIBuild.h"
 #include "game/scene/SceneArt.h"
 #include "screens/PanelLook.h"
 #include "screens/ScreenWidgets.h"
@@ -30,6 +31,7 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vector2;
 using scene_art::Hex;
+namespace ui = engine::ui_build;
 namespace look = panel_look;
 
 namespace {
@@ -40,23 +42,20 @@ constexpr float kTile = 136;
 // One cell: the look on its tile, the way badge, the progress bar and the info line. Built inactive and
 // shown once its fields are linked.
 template <typename Cell> GameObject& MakeCell(Transform* parent, const char* name) {
-    GameObject& root = GameObject::CreateUI(name);
-    root.SetActive(false);
-    if (parent) root.transform().SetParent(parent, false);
-    root.rectTransform()->SetSizeDelta(kCell);
-    GameObject& owned = screens::Place(root.transform(), "Back", {0.5f, 1}, {0, -kTile / 2}, {kTile + 8, kTile + 8});
+    GameObject& root = ui::PrefabRoot(parent, name, kCell);
+    GameObject& owned = ui::UIChild(root.transform(), "Back", {0.5f, 1}, {0, -kTile / 2}, {kTile + 8, kTile + 8});
     look::Picture(owned, Hex("#FFD34D", 0.22f), 22);
-    GameObject& tile = screens::Place(root.transform(), "Skin", {0.5f, 1}, {0, -kTile / 2}, {kTile, kTile});
+    GameObject& tile = ui::UIChild(root.transform(), "Skin", {0.5f, 1}, {0, -kTile / 2}, {kTile, kTile});
     // The cell's pictures carry their own tile; without them a plain tile stands in.
     engine::Image& skin = look::Picture(tile, look::Sprite("Shop/Marker") ? Color::white() : Hex("#2A3170"), 18);
     skin.raycastTarget = true;
-    GameObject& tick = screens::Place(tile.transform(), "Tick", {1, 1}, {-22, -22}, {40, 40});
+    GameObject& tick = ui::UIChild(tile.transform(), "Tick", {1, 1}, {-22, -22}, {40, 40});
     engine::Image& tickImage = look::Picture(tick, Color::white());
-    GameObject& bar = screens::Place(root.transform(), "Slider", {0.5f, 1}, {0, -kTile - 16}, {120, 16});
+    GameObject& bar = ui::UIChild(root.transform(), "Slider", {0.5f, 1}, {0, -kTile - 16}, {120, 16});
     engine::Image* fill = nullptr;
     engine::Slider& slider = look::Bar(bar, Hex("#0B0F24", 0.8f), fill);
-    GameObject& info = screens::Place(root.transform(), "DownInfo", {0.5f, 1}, {0, -kTile - 44}, {kCell.x, 34});
-    engine::Text& downInfo = screens::Label(info, "", 26, Hex("#FFD34D"));
+    GameObject& info = ui::UIChild(root.transform(), "DownInfo", {0.5f, 1}, {0, -kTile - 44}, {kCell.x, 34});
+    engine::Text& downInfo = ui::AddText(info, "", 26, Hex("#FFD34D"));
 
     auto& button = root.AddComponent<engine::Button>();
     button.pressScale = 0.94f;
@@ -80,10 +79,10 @@ template <typename Cell> GameObject& MakeCell(Transform* parent, const char* nam
 
 // A page: its heading and the grid of cells, four to a row.
 GameObject& MakePage(Transform& panel, const char* name, const char* heading, engine::Ref<Transform>& grid) {
-    GameObject& page = screens::Place(panel, name, {0.5f, 1}, {0, -700}, {600, 560});
-    GameObject& head = screens::Place(page.transform(), "Heading", {0.5f, 1}, {0, -24}, {600, 48});
-    screens::Label(head, heading, 32, Hex("#B8C0FF"));
-    GameObject& cells = screens::Place(page.transform(), "SkinGrid", {0.5f, 1}, {0, -290}, {592, 440});
+    GameObject& page = ui::UIChild(panel, name, {0.5f, 1}, {0, -700}, {600, 560});
+    GameObject& head = ui::UIChild(page.transform(), "Heading", {0.5f, 1}, {0, -24}, {600, 48});
+    ui::AddText(head, heading, 32, Hex("#B8C0FF"));
+    GameObject& cells = ui::UIChild(page.transform(), "SkinGrid", {0.5f, 1}, {0, -290}, {592, 440});
     auto& layout = cells.AddComponent<engine::GridLayoutGroup>();
     layout.cellSize = kCell;
     layout.spacing = {16, 24};
@@ -94,7 +93,7 @@ GameObject& MakePage(Transform& panel, const char* name, const char* heading, en
 }
 
 GameObject& MakeMarker(Transform& parent) {
-    GameObject& marker = screens::Place(parent, "SelectState", {0.5f, 0.5f}, {0, 0}, {kCell.x + 16, kCell.y + 16});
+    GameObject& marker = ui::UIChild(parent, "SelectState", {0.5f, 0.5f}, {0, 0}, {kCell.x + 16, kCell.y + 16});
     if (auto frame = look::Sprite("Shop/Marker"))
         look::Picture(marker, Color::white(), 0, std::move(frame));
     else
@@ -104,22 +103,22 @@ GameObject& MakeMarker(Transform& parent) {
 
 // The upgrade card: the skill's name and level at the left, the price on the upgrade button at the right.
 void MakeUpgrade(Transform& panel) {
-    GameObject& card = screens::Place(panel, "UIUPGradeMax", {0.5f, 1}, {0, -215}, {592, 150});
+    GameObject& card = ui::UIChild(panel, "UIUPGradeMax", {0.5f, 1}, {0, -215}, {592, 150});
     card.SetActive(false);
     look::Picture(card, Hex("#2A3170"), 22);
-    GameObject& name = screens::Place(card.transform(), "Name", {0, 0.5f}, {170, 24}, {300, 48});
-    screens::Label(name, "Boost capacity", 32, Color::white(), engine::TextAnchor::MiddleLeft);
-    GameObject& lv = screens::Place(card.transform(), "Level", {0, 0.5f}, {170, -28}, {300, 40});
-    engine::Text& level = screens::Label(lv, "Lv: 0", 28, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
+    GameObject& name = ui::UIChild(card.transform(), "Name", {0, 0.5f}, {170, 24}, {300, 48});
+    ui::AddText(name, "Boost capacity", 32, Color::white(), engine::TextAnchor::MiddleLeft);
+    GameObject& lv = ui::UIChild(card.transform(), "Level", {0, 0.5f}, {170, -28}, {300, 40});
+    engine::Text& level = ui::AddText(lv, "Lv: 0", 28, Hex("#B8C0FF"), engine::TextAnchor::MiddleLeft);
     engine::Button& upgrade =
         screens::MakeButton(card.transform(), "Upgrade", {1, 0.5f}, {-130, 0}, {220, 96}, {});
-    GameObject& coin = screens::Place(upgrade.transform(), "Coin", {0, 0.5f}, {46, 0}, {44, 44});
+    GameObject& coin = ui::UIChild(upgrade.transform(), "Coin", {0, 0.5f}, {46, 0}, {44, 44});
     if (auto picture = look::Sprite("Shop/Coin"))
         look::Picture(coin, Color::white(), 0, std::move(picture));
     else
         look::Picture(coin, Hex("#FFD34D"), 22);
-    GameObject& price = screens::Place(upgrade.transform(), "Gold", {0, 0.5f}, {138, 0}, {130, 60});
-    engine::Text& gold = screens::Label(price, "0", 36);
+    GameObject& price = ui::UIChild(upgrade.transform(), "Gold", {0, 0.5f}, {138, 0}, {130, 60});
+    engine::Text& gold = ui::AddText(price, "0", 36);
 
     auto& animator = card.AddComponent<engine::Animator>();
     animator.AddState("UpgradeAni", [](engine::Animator& a, engine::Sequence& s) {

@@ -24,6 +24,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIBuild.h"
 #include "game/EffectSphere.h"
 #include "game/FiireSphere.h"
 #include "game/FllowSphere.h"
@@ -41,12 +42,12 @@ using engine::ShapeKind;
 using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
+using engine::ui_build::AddText;
+using engine::ui_build::UIChild;
 using scene_art::AddShape;
-using scene_art::AddText;
 using scene_art::Child;
 using scene_art::Hex;
 using scene_art::ShapeSpec;
-using scene_art::UIChild;
 
 namespace {
 

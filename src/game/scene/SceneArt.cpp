@@ -34,28 +34,6 @@ engine::GameObject& Child(engine::Transform& parent, std::string name, engine::V
     return o;
 }
 
-engine::GameObject& UIChild(engine::Transform& parent, std::string name, engine::Vector2 anchor,
-                            engine::Vector2 position, engine::Vector2 size) {
-    engine::GameObject& o = engine::GameObject::CreateUI(std::move(name));
-    o.transform().SetParent(&parent, false);
-    engine::RectTransform& r = *o.rectTransform();
-    r.SetAnchors(anchor, anchor);
-    r.SetAnchoredPosition(position);
-    r.SetSizeDelta(size);
-    return o;
-}
-
-engine::Text& AddText(engine::GameObject& o, std::string_view text, int fontSize, Color color,
-                      engine::TextAnchor align) {
-    auto& t = o.AddComponent<engine::Text>();
-    t.SetText(text);
-    t.SetFontSize(fontSize);
-    t.SetColor(color);
-    t.SetAlignment(align);
-    t.SetWrap(false);
-    return t;
-}
-
 engine::ShapeRenderer& AddShape(engine::Transform& parent, std::string name, const ShapeSpec& spec) {
     auto& shape =
         Child(parent, std::move(name), spec.local, spec.rotation).AddComponent<engine::ShapeRenderer>();

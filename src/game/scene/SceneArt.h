@@ -28,16 +28,6 @@ engine::Color Shade(engine::Color c, float factor);
 engine::GameObject& Child(engine::Transform& parent, std::string name, engine::Vector3 local = {},
                           float rotation = 0);
 
-// A UI child named `name` under `parent`, anchored at one point of the parent's rectangle with its pivot
-// `position` from it, `size` large.
-engine::GameObject& UIChild(engine::Transform& parent, std::string name, engine::Vector2 anchor,
-                            engine::Vector2 position, engine::Vector2 size);
-
-// A one-line label on a UI object.
-engine::Text& AddText(engine::GameObject& o, std::string_view text, int fontSize,
-                      engine::Color color = engine::Color::white(),
-                      engine::TextAnchor align = engine::TextAnchor::MiddleCenter);
-
 struct ShapeSpec {
     engine::ShapeKind kind = engine::ShapeKind::Circle;
     engine::Vector2 size{1, 1};
