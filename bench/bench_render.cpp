@@ -1,6 +1,6 @@
-// Rendering: 500 or 2,000 textured 64 x 64 sprites from one atlas and 50 labels of 12 glyphs at 720 x 1280, vsync
-// off, drawn by the engine (SpriteRenderer components and engine::Text labels on a canvas, through the UI
-// system and RenderSystem::Render) and by a raw twin written straight on SDL2, SDL_ttf and OpenGL 3.3 (one
+// Rendering: 500 or 2,000 textured 64 x 64 sprites from one atlas and 50 labels of 12 glyphs at 720 x 1280,
+// vsync off, drawn by the engine (SpriteRenderer components and engine::Text labels on a canvas, through the
+// UI system and RenderSystem::Render) and by a raw twin written straight on SDL2, SDL_ttf and OpenGL 3.3 (one
 // vertex array, one streamed buffer, one draw for the sprites and one for the glyphs from a glyph atlas).
 // Each is measured twice: the CPU work alone (building vertices and issuing the GL calls) and the whole frame
 // (the same, then glFinish, so that llvmpipe's rasterising is counted). The ratios engine / twin are printed
@@ -324,7 +324,8 @@ public:
     // The attribute layouts of the buffer bound to GL_ARRAY_BUFFER.
     void SpriteAttributes() {
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kSpriteStride, nullptr);
-        gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, kSpriteStride, reinterpret_cast<const void*>(8));
+        gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, kSpriteStride,
+                               reinterpret_cast<const void*>(8));
         gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSpriteStride,
                                reinterpret_cast<const void*>(12));
     }
@@ -514,15 +515,15 @@ void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finis
 void BM_RawTwin(benchmark::State& state) {
     RawTwin twin;
     Measure(
-        state, [&](int sprites, std::string& e) { return twin.Open(sprites, e); }, [&](int frame) { twin.Draw(frame); },
-        [&] { twin.gl.Finish(); });
+        state, [&](int sprites, std::string& e) { return twin.Open(sprites, e); },
+        [&](int frame) { twin.Draw(frame); }, [&] { twin.gl.Finish(); });
 }
 
 void BM_Engine(benchmark::State& state) {
     EngineScene scene;
     Measure(
-        state, [&](int sprites, std::string& e) { return scene.Open(sprites, e); }, [&](int frame) { scene.Draw(frame); },
-        [&] { scene.finish(); });
+        state, [&](int sprites, std::string& e) { return scene.Open(sprites, e); },
+        [&](int frame) { scene.Draw(frame); }, [&] { scene.finish(); });
     if (scene.render) state.counters["draw_calls"] = scene.render->lastFrame().drawCalls;
 }
 

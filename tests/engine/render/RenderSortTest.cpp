@@ -133,22 +133,43 @@ TEST_F(RenderSortTest, TheListIsSortedAgainOnlyWhenTheOrderNoLongerHolds) {
     const Step steps[] = {
         {"first build", [] {}, "CBA", true},
         {"nothing changed", [] {}, "CBA", false},
-        {"moved within the plane", [&] { a.transform().SetPosition({3, 1, 0}); }, "CBA", false},
+        {"moved within the plane",
+         [&] {
+             a.transform().SetPosition({3, 1, 0});
+         },
+         "CBA", false},
         {"an order that keeps its place", [&] { a.SetSortingOrder(3); }, "CBA", false},
         {"an order that moves it", [&] { c.SetSortingOrder(5); }, "BAC", true},
-        {"nearer, same order", [&] { c.SetSortingOrder(3); c.transform().SetPosition({0, 0, -1}); }, "BAC", false},
-        {"further, same order", [&] { c.transform().SetPosition({0, 0, 1}); }, "BCA", true},
+        {"nearer, same order",
+         [&] {
+             c.SetSortingOrder(3);
+             c.transform().SetPosition({0, 0, -1});
+         },
+         "BAC", false},
+        {"further, same order",
+         [&] {
+             c.transform().SetPosition({0, 0, 1});
+         },
+         "BCA", true},
         {"to a front layer", [&] { b.SetSortingLayerName("Front"); }, "CAB", true},
-        {"the layers reordered", [&] { render_.SetSortingLayers({"Front", "Default"}); }, "BCA", true},
+        {"the layers reordered",
+         [&] {
+             render_.SetSortingLayers({"Front", "Default"});
+         },
+         "BCA", true},
         {"one disabled", [&] { c.SetEnabled(false); }, "BA", true},
         {"one enabled again", [&] { c.SetEnabled(true); }, "BCA", true},
-        {"a new one behind", [&] { late.push_back(&Shape("D", {0.4f, 0, 0, 1})); late.back()->SetSortingOrder(-1); },
+        {"a new one behind",
+         [&] {
+             late.push_back(&Shape("D", {0.4f, 0, 0, 1}));
+             late.back()->SetSortingOrder(-1);
+         },
          "BDCA", true},
     };
     const std::map<char, uint32_t> colours = {{'A', DrawList::Pack({0.1f, 0, 0, 1})},
-                                               {'B', DrawList::Pack({0.2f, 0, 0, 1})},
-                                               {'C', DrawList::Pack({0.3f, 0, 0, 1})},
-                                               {'D', DrawList::Pack({0.4f, 0, 0, 1})}};
+                                              {'B', DrawList::Pack({0.2f, 0, 0, 1})},
+                                              {'C', DrawList::Pack({0.3f, 0, 0, 1})},
+                                              {'D', DrawList::Pack({0.4f, 0, 0, 1})}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.change();

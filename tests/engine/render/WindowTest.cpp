@@ -104,8 +104,8 @@ TEST_F(WindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
 // compact batches and shapes.
 TEST_F(WindowTest, RepeatingSpritesTileBesideCompactOnes) {
     render_test::AddCamera(2, {0.2f, 0.2f, 0.2f, 1});
-    auto stripes = std::make_shared<Texture>("stripes", 2, 1,
-                                             std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    auto stripes =
+        std::make_shared<Texture>("stripes", 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
     stripes->SetFilterMode(FilterMode::Point);
     stripes->SetWrapMode(TextureWrapMode::Repeat);
     auto sprite = [&](std::shared_ptr<Sprite> picture, Vector2 at, Vector2 size, int order) {
@@ -127,10 +127,13 @@ TEST_F(WindowTest, RepeatingSpritesTileBesideCompactOnes) {
         Rgba want;
     };
     const Probe probes[] = {
-        {"once across, left", 60, 300, red},    {"once across, right", 140, 300, green},
+        {"once across, left", 60, 300, red},
+        {"once across, right", 140, 300, green},
         {"the shape between", 100, 200, {0, 0, 255, 255}},
-        {"twice across, 1st", 40, 100, red},    {"twice across, 2nd", 80, 100, green},
-        {"twice across, 3rd", 120, 100, red},   {"twice across, 4th", 160, 100, green},
+        {"twice across, 1st", 40, 100, red},
+        {"twice across, 2nd", 80, 100, green},
+        {"twice across, 3rd", 120, 100, red},
+        {"twice across, 4th", 160, 100, green},
     };
     for (const Probe& p : probes)
         EXPECT_TRUE(Near(At(frame, p.x, p.y), p.want, 12)) << p.what << ": " << At(frame, p.x, p.y);

@@ -303,7 +303,8 @@ void GlDevice::Upload(const DrawList& list) {
             while (end < batches.size() && compactFirst_[end] == kFull)
                 ++end;
             const size_t first = static_cast<size_t>(batches[b].firstQuad) * 4;
-            const size_t last = static_cast<size_t>(batches[end - 1].firstQuad + batches[end - 1].quadCount) * 4;
+            const size_t last =
+                static_cast<size_t>(batches[end - 1].firstQuad + batches[end - 1].quadCount) * 4;
             gl_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(DrawVertex)),
                               static_cast<GLsizeiptr>((last - first) * sizeof(DrawVertex)), &v[first]);
             b = end;
@@ -351,9 +352,8 @@ int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Mate
             boundArray = array;
         }
         const uint32_t first = compact ? compactFirst_[b] : batch.firstQuad;
-        gl_.DrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
         ++draws;
     }
     gl_.Disable(GL_SCISSOR_TEST);

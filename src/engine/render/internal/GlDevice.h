@@ -77,7 +77,7 @@ private:
     std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
     std::map<std::pair<const Shader*, bool>, Program> programs_;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, emptyArray_ = 0;
-    uint32_t texturedArray_ = 0, texturedBuffer_ = 0; // the 16-byte vertices of textured batches
+    uint32_t texturedArray_ = 0, texturedBuffer_ = 0;  // the 16-byte vertices of textured batches
     size_t vertexCapacity_ = 0, texturedCapacity_ = 0; // bytes
     std::vector<TexturedVertex> compact_;
     std::vector<uint32_t> compactFirst_;
