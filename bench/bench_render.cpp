@@ -1,6 +1,6 @@
-// Rendering: 500 textured 64 x 64 sprites from one atlas and 50 labels of 12 glyphs at 720 x 1280, vsync
-// off, drawn by the engine (SpriteRenderer components and engine::Text labels on a canvas, through the UI
-// system and RenderSystem::Render) and by a raw twin written straight on SDL2, SDL_ttf and OpenGL 3.3 (one
+// Rendering: 500 or 2,000 textured 64 x 64 sprites from one atlas and 50 labels of 12 glyphs at 720 x 1280,
+// vsync off, drawn by the engine (SpriteRenderer components and engine::Text labels on a canvas, through the
+// UI system and RenderSystem::Render) and by a raw twin written straight on SDL2, SDL_ttf and OpenGL 3.3 (one
 // vertex array, one streamed buffer, one draw for the sprites and one for the glyphs from a glyph atlas).
 // Each is measured twice: the CPU work alone (building vertices and issuing the GL calls) and the whole frame
 // (the same, then glFinish, so that llvmpipe's rasterising is counted). The ratios engine / twin are printed
@@ -8,12 +8,14 @@
 //
 // Runs without a display: SDL's offscreen driver is used when DISPLAY is not set.
 #include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
 
 #include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -37,7 +39,7 @@
 
 namespace {
 
-constexpr int kWidth = 720, kHeight = 1280, kSprites = 500, kCell = 64, kAtlas = 256;
+constexpr int kWidth = 720, kHeight = 1280, kMaxSprites = 2000, kCell = 64, kAtlas = 256;
 constexpr int kLabels = 50, kGlyphs = 12, kFontSize = 28, kGlyphAtlas = 256;
 std::string g_renderer;
 
@@ -48,15 +50,30 @@ std::string LabelText(int i, int frame = 0) {
     return text;
 }
 
-// The twin's vertex is the engine's: position, texture coordinates, a packed colour and the shape fields,
-// so that both build and upload the same bytes.
+// The twin's vertices are the engine's, so that both build and upload the same bytes: the sprites' is the
+// textured one (position, texture coordinates as 16-bit fractions, a packed colour), the glyphs' the full one
+// with the shape fields (the UI's quads may be shapes).
+struct TwinSpriteVertex {
+    float x, y;
+    uint16_t u, v;
+    uint32_t color;
+};
 struct TwinVertex {
     float x, y, u, v;
     uint32_t color;
     float kind, a, b, c;
 };
+static_assert(sizeof(TwinSpriteVertex) == sizeof(engine::TexturedVertex) &&
+                  offsetof(TwinSpriteVertex, u) == offsetof(engine::TexturedVertex, u) &&
+                  offsetof(TwinSpriteVertex, color) == offsetof(engine::TexturedVertex, color),
+              "the twin uploads the engine's textured vertex");
 static_assert(sizeof(TwinVertex) == sizeof(engine::DrawVertex), "the twin uploads the engine's vertex");
-constexpr GLsizei kStride = sizeof(TwinVertex);
+constexpr GLsizei kStride = sizeof(TwinVertex), kSpriteStride = sizeof(TwinSpriteVertex);
+
+// A texture coordinate from 0 to 1 as the 16-bit fraction the textured vertex holds.
+uint16_t Unorm16(float t) {
+    return static_cast<uint16_t>(t * 65535.0f + 0.5f);
+}
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 // Where label i's rectangle has its top left, in pixels from the screen's top left: two columns.
@@ -81,10 +98,11 @@ std::vector<uint8_t> AtlasPixels() {
     return rgba;
 }
 
-// Where sprite i sits, in pixels from the centre: a grid over the whole screen.
+// Where sprite i sits, in pixels from the centre: a grid of 500 over the whole screen, each further 500 a
+// few pixels lower.
 void SpritePlace(int i, float& x, float& y) {
     x = -330.0f + static_cast<float>(i % 20) * 34.0f;
-    y = -600.0f + static_cast<float>(i / 20) * 48.0f;
+    y = -600.0f + static_cast<float>(i % 500 / 20) * 48.0f - static_cast<float>(i / 500) * 5.0f;
 }
 
 // ---- the raw twin: SDL2 + OpenGL 3.3, nothing of ours ----
@@ -162,7 +180,8 @@ struct RawGl {
 
 class RawTwin {
 public:
-    bool Open(std::string& error) {
+    bool Open(int sprites, std::string& error) {
+        sprites_ = sprites;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
             return false;
@@ -213,7 +232,7 @@ public:
         gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
         gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
         std::vector<uint32_t> indices;
-        for (uint32_t q = 0; q < static_cast<uint32_t>(std::max(kSprites, kLabels * kGlyphs)); ++q)
+        for (uint32_t q = 0; q < static_cast<uint32_t>(std::max(kMaxSprites, kLabels * kGlyphs)); ++q)
             for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
                 indices.push_back(q * 4 + k);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(),
@@ -221,11 +240,11 @@ public:
         gl.EnableVertexAttribArray(0);
         gl.EnableVertexAttribArray(1);
         gl.EnableVertexAttribArray(2);
-        Attributes();
+        SpriteAttributes();
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.Viewport(0, 0, kWidth, kHeight);
-        vertices_.resize(kSprites * 4);
+        vertices_.resize(static_cast<size_t>(sprites) * 4);
         if (!OpenGlyphs(error)) return false;
         glyphVertices_.resize(kLabels * kGlyphs * 4);
         g_renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
@@ -302,7 +321,14 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // The attribute layout of the buffer bound to GL_ARRAY_BUFFER.
+    // The attribute layouts of the buffer bound to GL_ARRAY_BUFFER.
+    void SpriteAttributes() {
+        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kSpriteStride, nullptr);
+        gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, kSpriteStride,
+                               reinterpret_cast<const void*>(8));
+        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSpriteStride,
+                               reinterpret_cast<const void*>(12));
+    }
     void Attributes() {
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride, nullptr);
         gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(8));
@@ -310,11 +336,11 @@ public:
     }
 
     // labelFrame: the frame whose label texts are drawn (always 0 for labels that do not change).
-    void Draw(int labelFrame) {
+    __attribute__((noinline)) void Draw(int labelFrame) {
         gl.ClearColor(0.08f, 0.1f, 0.23f, 1);
         gl.Clear(GL_COLOR_BUFFER_BIT);
-        TwinVertex* v = vertices_.data();
-        for (int i = 0; i < kSprites; ++i) {
+        TwinSpriteVertex* v = vertices_.data();
+        for (int i = 0; i < sprites_; ++i) {
             float x, y;
             SpritePlace(i, x, y);
             int cell = i % 16;
@@ -322,15 +348,16 @@ public:
                   v0 = static_cast<float>(cell / 4 * kCell) / kAtlas;
             float u1 = u0 + static_cast<float>(kCell) / kAtlas, v1 = v0 + static_cast<float>(kCell) / kAtlas;
             const float h = kCell / 2.0f;
-            v[i * 4 + 0] = {x - h, y - h, u0, v1, kWhite, 0, 0, 0, 0};
-            v[i * 4 + 1] = {x + h, y - h, u1, v1, kWhite, 0, 0, 0, 0};
-            v[i * 4 + 2] = {x + h, y + h, u1, v0, kWhite, 0, 0, 0, 0};
-            v[i * 4 + 3] = {x - h, y + h, u0, v0, kWhite, 0, 0, 0, 0};
+            const uint16_t s0 = Unorm16(u0), s1 = Unorm16(u1), t0 = Unorm16(v0), t1 = Unorm16(v1);
+            v[i * 4 + 0] = {x - h, y - h, s0, t1, kWhite};
+            v[i * 4 + 1] = {x + h, y - h, s1, t1, kWhite};
+            v[i * 4 + 2] = {x + h, y + h, s1, t0, kWhite};
+            v[i * 4 + 3] = {x - h, y + h, s0, t0, kWhite};
         }
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(TwinVertex));
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(TwinSpriteVertex));
         gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-        gl.DrawElements(GL_TRIANGLES, kSprites * 6, GL_UNSIGNED_INT, nullptr);
+        gl.DrawElements(GL_TRIANGLES, sprites_ * 6, GL_UNSIGNED_INT, nullptr);
         DrawLabels(labelFrame);
     }
 
@@ -363,7 +390,7 @@ public:
         // Back to the sprites' texture and buffer for the next frame.
         gl.BindTexture(GL_TEXTURE_2D, spriteTexture_);
         gl.BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-        Attributes();
+        SpriteAttributes();
     }
 
     RawGl gl{};
@@ -377,7 +404,9 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     bool ttfStarted_ = false;
-    std::vector<TwinVertex> vertices_, glyphVertices_;
+    int sprites_ = 0;
+    std::vector<TwinSpriteVertex> vertices_;
+    std::vector<TwinVertex> glyphVertices_;
     GLuint spriteTexture_ = 0, spriteBuffer_ = 0, glyphTexture_ = 0, glyphBuffer_ = 0;
     Glyph glyphs_[128];
 };
@@ -391,7 +420,7 @@ struct EngineScene {
     PFNGLFINISHPROC finish = nullptr;
     std::vector<engine::Text*> labels;
 
-    bool Open(std::string& error) {
+    bool Open(int sprites, std::string& error) {
         auto display = std::make_unique<engine::SdlGlDisplay>();
         engine::DisplayMode mode;
         mode.vsync = false;
@@ -415,7 +444,7 @@ struct EngineScene {
             cells.push_back(std::make_shared<engine::Sprite>(
                 atlas,
                 engine::TextureRect{float(c % 4 * kCell), float(c / 4 * kCell), float(kCell), float(kCell)}));
-        for (int i = 0; i < kSprites; ++i) {
+        for (int i = 0; i < sprites; ++i) {
             float x, y;
             SpritePlace(i, x, y);
             engine::GameObject& object = engine::GameObject::Create("Sprite");
@@ -445,7 +474,7 @@ struct EngineScene {
 
     // A frame's drawing: the labels' texts when they change, the UI's step (fitting, layout, each canvas's
     // geometry), then the renderer's.
-    void Draw(int labelFrame) {
+    __attribute__((noinline)) void Draw(int labelFrame) {
         if (labelFrame != 0)
             for (int i = 0; i < kLabels; ++i)
                 labels[static_cast<size_t>(i)]->SetText(LabelText(i, labelFrame));
@@ -455,12 +484,13 @@ struct EngineScene {
     }
 };
 
-// Arguments: whole frame (0: the CPU work only; 1: with glFinish), labels changing every frame (0 or 1).
+// Arguments: whole frame (0: the CPU work only; 1: with glFinish), labels changing every frame (0 or 1), the
+// number of sprites.
 template <typename Setup, typename Draw, typename Finish>
 void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finish) {
     const bool wholeFrame = state.range(0) == 1, changing = state.range(1) == 1;
     std::string error;
-    if (!setup(error)) {
+    if (!setup(static_cast<int>(state.range(2)), error)) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return;
     }
@@ -468,7 +498,10 @@ void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finis
     draw(0);
     finish();
     for (auto _ : state) {
+        // Under callgrind (--instr-atstart=no) only the frames' drawing is counted, not the set-up.
+        CALLGRIND_START_INSTRUMENTATION;
         draw(changing ? ++frame : 0);
+        CALLGRIND_STOP_INSTRUMENTATION;
         if (wholeFrame) {
             finish();
         } else {
@@ -482,26 +515,26 @@ void Measure(benchmark::State& state, Setup&& setup, Draw&& draw, Finish&& finis
 void BM_RawTwin(benchmark::State& state) {
     RawTwin twin;
     Measure(
-        state, [&](std::string& e) { return twin.Open(e); }, [&](int frame) { twin.Draw(frame); },
-        [&] { twin.gl.Finish(); });
+        state, [&](int sprites, std::string& e) { return twin.Open(sprites, e); },
+        [&](int frame) { twin.Draw(frame); }, [&] { twin.gl.Finish(); });
 }
 
 void BM_Engine(benchmark::State& state) {
     EngineScene scene;
     Measure(
-        state, [&](std::string& e) { return scene.Open(e); }, [&](int frame) { scene.Draw(frame); },
-        [&] { scene.finish(); });
+        state, [&](int sprites, std::string& e) { return scene.Open(sprites, e); },
+        [&](int frame) { scene.Draw(frame); }, [&] { scene.finish(); });
     if (scene.render) state.counters["draw_calls"] = scene.render->lastFrame().drawCalls;
 }
 
 BENCHMARK(BM_RawTwin)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"frame", "changing"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {500, kMaxSprites}})
+    ->ArgNames({"frame", "changing", "sprites"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Engine)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"frame", "changing"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {500, kMaxSprites}})
+    ->ArgNames({"frame", "changing", "sprites"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -543,17 +576,20 @@ int main(int argc, char** argv) {
         std::printf("%s: engine %.3f ms, raw twin %.3f ms, ratio %.2f\n", what, e->second * 1e3,
                     t->second * 1e3, e->second / t->second);
     };
-    for (const char* changing : {"0", "1"}) {
-        const std::string labels = std::string(changing) == "1" ? ", labels changing" : ", labels steady";
-        for (const char* frame : {"0", "1"}) {
-            const std::string args = std::string("/frame:") + frame + "/changing:" + changing + "/real_time";
-            ratio(((std::string(frame) == "1" ? "whole frame (with glFinish)"
-                                              : "CPU work (vertices and GL calls)") +
-                   labels)
-                      .c_str(),
-                  "BM_Engine" + args, "BM_RawTwin" + args);
+    for (const char* sprites : {"500", "2000"})
+        for (const char* changing : {"0", "1"}) {
+            const std::string labels = std::string(changing) == "1" ? ", labels changing" : ", labels steady";
+            for (const char* frame : {"0", "1"}) {
+                const std::string args = std::string("/frame:") + frame + "/changing:" + changing +
+                                         "/sprites:" + sprites + "/real_time";
+                ratio((std::string(sprites) + " sprites, " +
+                       (std::string(frame) == "1" ? "whole frame (with glFinish)"
+                                                  : "CPU work (vertices and GL calls)") +
+                       labels)
+                          .c_str(),
+                      "BM_Engine" + args, "BM_RawTwin" + args);
+            }
         }
-    }
     benchmark::Shutdown();
     return 0;
 }

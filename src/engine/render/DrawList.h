@@ -25,6 +25,15 @@ struct DrawVertex {
     float kind, a, b, c;
 };
 
+// The vertex of batches of textured quads only, as uploaded: position, texture coordinates as 16-bit
+// fractions of the texture (0 to 65535) and the packed colour.
+struct TexturedVertex {
+    float x, y;
+    uint16_t u, v;
+    uint32_t color;
+};
+static_assert(sizeof(TexturedVertex) == 16);
+
 // A clip rectangle in pixels of the render target, origin at the bottom left.
 struct ClipRect {
     int x = 0, y = 0, width = 0, height = 0;

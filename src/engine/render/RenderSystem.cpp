@@ -55,6 +55,7 @@ void RenderSystem::Register(Renderer& renderer) {
     renderer.enableSerial_ = nextSerial_++;
     renderer.slot_ = renderers_.size();
     renderers_.push_back(&renderer);
+    itemsStale_ = true;
 }
 
 void RenderSystem::Unregister(Renderer& renderer) {
@@ -62,6 +63,7 @@ void RenderSystem::Unregister(Renderer& renderer) {
     renderer.system_ = nullptr;
     renderers_[renderer.slot_] = nullptr;
     compact_ = true;
+    itemsStale_ = true;
 }
 
 void RenderSystem::Register(Camera& camera) {
@@ -130,30 +132,57 @@ void RenderSystem::RequestFrame(std::function<void(const FramePixels&)> done) {
     frameReaders_.push_back(std::move(done));
 }
 
-void RenderSystem::BuildCamera(const Camera& camera, DrawList& out) {
-    Compact();
-    out.Clear();
-    items_.clear();
-    uint32_t mask = camera.cullingMask();
-    for (Renderer* r : renderers_) {
-        int layer = r->gameObject().layer;
-        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
-        if (r->layerStamp_ != layersStamp_) {
-            r->layerValue_ = SortingLayerValue(r->sortingLayer_);
-            r->layerStamp_ = layersStamp_;
-        }
-        items_.push_back(
-            {r->layerValue_, r->sortingOrder_, r->transform().position().z, r->enableSerial_, r});
-    }
-    std::sort(items_.begin(), items_.end(), [](const SortItem& a, const SortItem& b) {
+namespace {
+
+struct DrawsBefore {
+    template <typename Item> bool operator()(const Item& a, const Item& b) const {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.serial < b.serial;
-    });
+    }
+};
+
+} // namespace
+
+// The keys are read again each frame in last frame's order; the list is sorted only when they are no
+// longer in order, so a scene that stands still or moves within its plane is never sorted again.
+void RenderSystem::RefreshOrder() {
+    if (itemsStale_) {
+        items_.clear();
+        for (Renderer* r : renderers_)
+            items_.push_back({0, 0, 0.0f, r->enableSerial_, r});
+        itemsStale_ = false;
+    }
+    bool ordered = true;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        SortItem& item = items_[i];
+        Renderer* r = item.renderer;
+        if (r->layerStamp_ != layersStamp_) {
+            r->layerValue_ = SortingLayerValue(r->sortingLayer_);
+            r->layerStamp_ = layersStamp_;
+        }
+        item.layer = r->layerValue_;
+        item.order = r->sortingOrder_;
+        item.depth = r->transform().position().z;
+        if (i > 0 && ordered && DrawsBefore{}(item, items_[i - 1])) ordered = false;
+    }
+    if (ordered) return;
+    std::sort(items_.begin(), items_.end(), DrawsBefore{});
+    ++sorts_;
+}
+
+void RenderSystem::BuildCamera(const Camera& camera, DrawList& out) {
+    Compact();
+    out.Clear();
+    RefreshOrder();
+    const uint32_t mask = camera.cullingMask();
+    // Renderers enabled while this walk emits join from the next build; items_ is not touched until then.
     for (const SortItem& item : items_) {
         Renderer* r = item.renderer;
         if (r->system_ != this) continue; // disabled by an earlier renderer's Emit
+        int layer = r->gameObject().layer;
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
         const Texture* texture = r->DrawTexture();
         out.SetState(r->material_ ? r->material_.get() : defaultMaterial_.get(),
                      texture ? texture : white_.get());

@@ -106,6 +106,9 @@ public:
     const FrameStats& lastFrame() const { return stats_; }
     // Renderers registered (enabled and active), with the places of those that left since the last frame.
     size_t rendererSlots() const { return renderers_.size(); }
+    // How many times the render list has been put in order: only when a renderer came or left or a sorting
+    // key (layer, order in layer, depth) changed against the last order.
+    uint64_t sortCount() const { return sorts_; }
     // The driver's renderer name; empty until the first drawn frame.
     const std::string& rendererName() const { return rendererName_; }
 
@@ -124,6 +127,7 @@ private:
     void Register(Camera& camera);
     void Unregister(Camera& camera);
     void Compact();
+    void RefreshOrder();
     bool EnsureDevice();
     void DrawCameras(int width, int height);
     void DrawScreenLayers(int width, int height);
@@ -151,7 +155,9 @@ private:
         uint64_t serial;
         Renderer* renderer;
     };
-    std::vector<SortItem> items_;
+    std::vector<SortItem> items_; // every registered renderer, in last frame's drawing order
+    bool itemsStale_ = true;      // a renderer came or left since items_ was filled
+    uint64_t sorts_ = 0;
     std::vector<Camera*> cameraOrder_;
     DrawList list_;
 

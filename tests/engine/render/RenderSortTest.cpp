@@ -2,6 +2,9 @@
 // list while it is being built.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "RenderTestSupport.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ShapeRenderer.h"
@@ -109,6 +112,75 @@ TEST_F(RenderSortTest, OnlyEnabledRenderersOfActiveObjectsInTheCullingMaskAreDra
     camera_.SetCullingMask(~0u);
     render_.BuildCamera(camera_, list_);
     EXPECT_EQ(list_.quadCount(), 4u);
+}
+
+// The list keeps last frame's order and is sorted again only when that order is no longer right; every
+// step checks the drawn order too, so a change that the renderer missed shows as a wrong order.
+TEST_F(RenderSortTest, TheListIsSortedAgainOnlyWhenTheOrderNoLongerHolds) {
+    render_.SetSortingLayers({"Default", "Front"});
+    ShapeRenderer& a = Shape("A", {0.1f, 0, 0, 1});
+    ShapeRenderer& b = Shape("B", {0.2f, 0, 0, 1});
+    ShapeRenderer& c = Shape("C", {0.3f, 0, 0, 1});
+    a.SetSortingOrder(2);
+    b.SetSortingOrder(1);
+    std::vector<ShapeRenderer*> late;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* order; // the shapes' names, back to front
+        bool sorts;
+    };
+    const Step steps[] = {
+        {"first build", [] {}, "CBA", true},
+        {"nothing changed", [] {}, "CBA", false},
+        {"moved within the plane",
+         [&] {
+             a.transform().SetPosition({3, 1, 0});
+         },
+         "CBA", false},
+        {"an order that keeps its place", [&] { a.SetSortingOrder(3); }, "CBA", false},
+        {"an order that moves it", [&] { c.SetSortingOrder(5); }, "BAC", true},
+        {"nearer, same order",
+         [&] {
+             c.SetSortingOrder(3);
+             c.transform().SetPosition({0, 0, -1});
+         },
+         "BAC", false},
+        {"further, same order",
+         [&] {
+             c.transform().SetPosition({0, 0, 1});
+         },
+         "BCA", true},
+        {"to a front layer", [&] { b.SetSortingLayerName("Front"); }, "CAB", true},
+        {"the layers reordered",
+         [&] {
+             render_.SetSortingLayers({"Front", "Default"});
+         },
+         "BCA", true},
+        {"one disabled", [&] { c.SetEnabled(false); }, "BA", true},
+        {"one enabled again", [&] { c.SetEnabled(true); }, "BCA", true},
+        {"a new one behind",
+         [&] {
+             late.push_back(&Shape("D", {0.4f, 0, 0, 1}));
+             late.back()->SetSortingOrder(-1);
+         },
+         "BDCA", true},
+    };
+    const std::map<char, uint32_t> colours = {{'A', DrawList::Pack({0.1f, 0, 0, 1})},
+                                              {'B', DrawList::Pack({0.2f, 0, 0, 1})},
+                                              {'C', DrawList::Pack({0.3f, 0, 0, 1})},
+                                              {'D', DrawList::Pack({0.4f, 0, 0, 1})}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const uint64_t before = render_.sortCount();
+        render_.BuildCamera(camera_, list_);
+        std::vector<uint32_t> want;
+        for (const char* n = step.order; *n; ++n)
+            want.push_back(colours.at(*n));
+        EXPECT_EQ(QuadColours(list_), want);
+        EXPECT_EQ(render_.sortCount() - before, step.sorts ? 1u : 0u);
+    }
 }
 
 // A renderer that, while it emits, disables the next one and creates a new one.

@@ -99,6 +99,47 @@ TEST_F(WindowTest, ShapesLinesAndSpritesLandOnTheirPixels) {
     EXPECT_EQ(render_->lastFrame().quads, 5u);
 }
 
+// Textured batches travel as compact vertices with 16-bit texture coordinates; a sprite whose coordinates
+// reach past its texture (a repeating picture) keeps its full vertex, drawn in the same frame beside
+// compact batches and shapes.
+TEST_F(WindowTest, RepeatingSpritesTileBesideCompactOnes) {
+    render_test::AddCamera(2, {0.2f, 0.2f, 0.2f, 1});
+    auto stripes =
+        std::make_shared<Texture>("stripes", 2, 1, std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255});
+    stripes->SetFilterMode(FilterMode::Point);
+    stripes->SetWrapMode(TextureWrapMode::Repeat);
+    auto sprite = [&](std::shared_ptr<Sprite> picture, Vector2 at, Vector2 size, int order) {
+        auto& r = GameObject::Create("Sprite").AddComponent<SpriteRenderer>();
+        r.transform().SetPosition({at.x, at.y, 0});
+        r.SetSprite(std::move(picture));
+        r.SetSize(size);
+        r.SetSortingOrder(order);
+    };
+    sprite(std::make_shared<Sprite>(stripes, TextureRect{0, 0, 2, 1}), {0, -1}, {1.6f, 0.4f}, 0);
+    Rect({0, 0}, {0.4f, 0.4f}, {0, 0, 1, 1}, 1);
+    sprite(std::make_shared<Sprite>(stripes, TextureRect{0, 0, 4, 1}), {0, 1}, {1.6f, 0.4f}, 2);
+
+    FramePixels frame = Frame();
+    const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    struct Probe {
+        const char* what;
+        int x, y;
+        Rgba want;
+    };
+    const Probe probes[] = {
+        {"once across, left", 60, 300, red},
+        {"once across, right", 140, 300, green},
+        {"the shape between", 100, 200, {0, 0, 255, 255}},
+        {"twice across, 1st", 40, 100, red},
+        {"twice across, 2nd", 80, 100, green},
+        {"twice across, 3rd", 120, 100, red},
+        {"twice across, 4th", 160, 100, green},
+    };
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(At(frame, p.x, p.y), p.want, 12)) << p.what << ": " << At(frame, p.x, p.y);
+    EXPECT_EQ(render_->lastFrame().drawCalls, 3);
+}
+
 TEST_F(WindowTest, TexturesAreUploadedOnceAndAgainOnlyWhenTheirPixelsChange) {
     render_test::AddCamera(2);
     auto texture = Texture::Solid("solid", 255, 0, 0, 255);

@@ -34,6 +34,22 @@ GlDevice::GlDevice(GlApi& gl, bool es) : gl_(gl), es_(es) {
     gl_.EnableVertexAttribArray(kShape);
     gl_.VertexAttribPointer(kShape, 4, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(DrawVertex, kind)));
+    // Textured quads: no shape fields (the shader reads kind 0 from the attribute's default).
+    gl_.GenVertexArrays(1, &texturedArray_);
+    gl_.GenBuffers(1, &texturedBuffer_);
+    gl_.BindVertexArray(texturedArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, texturedBuffer_);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const GLsizei compact = sizeof(TexturedVertex);
+    gl_.EnableVertexAttribArray(kPosition);
+    gl_.VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, compact,
+                            reinterpret_cast<const void*>(offsetof(TexturedVertex, x)));
+    gl_.EnableVertexAttribArray(kUv);
+    gl_.VertexAttribPointer(kUv, 2, GL_UNSIGNED_SHORT, GL_TRUE, compact,
+                            reinterpret_cast<const void*>(offsetof(TexturedVertex, u)));
+    gl_.EnableVertexAttribArray(kColor);
+    gl_.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, compact,
+                            reinterpret_cast<const void*>(offsetof(TexturedVertex, color)));
     gl_.BindVertexArray(0);
     gl_.Disable(GL_DEPTH_TEST);
     gl_.Disable(GL_CULL_FACE);
@@ -45,7 +61,9 @@ GlDevice::~GlDevice() {
         if (program.id) gl_.DeleteProgram(program.id);
     gl_.DeleteBuffers(1, &vertexBuffer_);
     gl_.DeleteBuffers(1, &indexBuffer_);
+    gl_.DeleteBuffers(1, &texturedBuffer_);
     gl_.DeleteVertexArrays(1, &vertexArray_);
+    gl_.DeleteVertexArrays(1, &texturedArray_);
     gl_.DeleteVertexArrays(1, &emptyArray_);
 }
 
@@ -240,21 +258,79 @@ void GlDevice::EnsureIndices(size_t quads) {
     indexQuads_ = grown;
 }
 
+void GlDevice::Upload(const DrawList& list) {
+    const std::vector<DrawVertex>& v = list.vertices();
+    const std::vector<DrawList::Batch>& batches = list.batches();
+    compact_.clear();
+    compactFirst_.assign(batches.size(), kFull);
+    bool anyFull = false;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        const DrawList::Batch& batch = batches[b];
+        if (!batch.shapes) {
+            const size_t start = compact_.size();
+            bool inside = true;
+            const DrawVertex* from = &v[static_cast<size_t>(batch.firstQuad) * 4];
+            const size_t count = static_cast<size_t>(batch.quadCount) * 4;
+            compact_.resize(start + count);
+            TexturedVertex* to = &compact_[start];
+            for (size_t i = 0; i < count; ++i) {
+                const DrawVertex& d = from[i];
+                inside &= d.u >= 0.0f && d.u <= 1.0f && d.v >= 0.0f && d.v <= 1.0f;
+                to[i] = {d.x, d.y, static_cast<uint16_t>(d.u * 65535.0f + 0.5f),
+                         static_cast<uint16_t>(d.v * 65535.0f + 0.5f), d.color};
+            }
+            if (inside) {
+                compactFirst_[b] = static_cast<uint32_t>(start / 4);
+                continue;
+            }
+            compact_.resize(start); // coordinates that wrap or reach past the edge keep their floats
+        }
+        anyFull = true;
+    }
+    if (anyFull) {
+        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+        size_t bytes = v.size() * sizeof(DrawVertex);
+        if (bytes > vertexCapacity_) vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
+        // Orphaning the old storage lets the driver keep drawing from it while we fill the new one.
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
+        // Only the quads of batches drawn from here, one upload per run of such batches.
+        for (size_t b = 0; b < batches.size();) {
+            if (compactFirst_[b] != kFull) {
+                ++b;
+                continue;
+            }
+            size_t end = b;
+            while (end < batches.size() && compactFirst_[end] == kFull)
+                ++end;
+            const size_t first = static_cast<size_t>(batches[b].firstQuad) * 4;
+            const size_t last =
+                static_cast<size_t>(batches[end - 1].firstQuad + batches[end - 1].quadCount) * 4;
+            gl_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(DrawVertex)),
+                              static_cast<GLsizeiptr>((last - first) * sizeof(DrawVertex)), &v[first]);
+            b = end;
+        }
+    }
+    if (!compact_.empty()) {
+        gl_.BindBuffer(GL_ARRAY_BUFFER, texturedBuffer_);
+        size_t bytes = compact_.size() * sizeof(TexturedVertex);
+        if (bytes > texturedCapacity_) texturedCapacity_ = std::max(bytes, texturedCapacity_ * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texturedCapacity_), nullptr, GL_STREAM_DRAW);
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), compact_.data());
+    }
+}
+
 int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Material& fallback,
                    const Texture& white) {
     if (list.batches().empty()) return 0;
     gl_.BindVertexArray(vertexArray_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    size_t bytes = list.vertices().size() * sizeof(DrawVertex);
-    if (bytes > vertexCapacity_) vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
-    // Orphaning the old storage lets the driver keep drawing from it while we fill the new one.
-    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list.vertices().data());
+    Upload(list);
     EnsureIndices(list.quadCount());
     gl_.ActiveTexture(GL_TEXTURE0);
 
     int draws = 0;
-    for (const DrawList::Batch& batch : list.batches()) {
+    uint32_t boundArray = vertexArray_;
+    for (size_t b = 0; b < list.batches().size(); ++b) {
+        const DrawList::Batch& batch = list.batches()[b];
         const Material& material = batch.material ? *batch.material : fallback;
         Program* program = ProgramFor(material.shader(), !batch.shapes);
         if (!program) continue;
@@ -269,9 +345,15 @@ int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Mate
         } else {
             gl_.Disable(GL_SCISSOR_TEST);
         }
-        gl_.DrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
+        const bool compact = compactFirst_[b] != kFull;
+        const uint32_t array = compact ? texturedArray_ : vertexArray_;
+        if (array != boundArray) {
+            gl_.BindVertexArray(array);
+            boundArray = array;
+        }
+        const uint32_t first = compact ? compactFirst_[b] : batch.firstQuad;
+        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+                         reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
         ++draws;
     }
     gl_.Disable(GL_SCISSOR_TEST);

@@ -67,13 +67,20 @@ private:
     void UseMaterial(Program& program, const Material& material);
     void SetBlend(BlendMode mode);
     void EnsureIndices(size_t quads);
+    // Packs the textured batches into compact_ (those whose texture coordinates all lie within the texture)
+    // and uploads them and the rest; compactFirst_ then holds each batch's first quad there, or kFull.
+    void Upload(const DrawList& list);
+    static constexpr uint32_t kFull = UINT32_MAX;
 
     GlApi& gl_;
     bool es_;
     std::shared_ptr<GpuGarbage> garbage_ = std::make_shared<GpuGarbage>();
     std::map<std::pair<const Shader*, bool>, Program> programs_;
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, emptyArray_ = 0;
-    size_t vertexCapacity_ = 0; // bytes
+    uint32_t texturedArray_ = 0, texturedBuffer_ = 0;  // the 16-byte vertices of textured batches
+    size_t vertexCapacity_ = 0, texturedCapacity_ = 0; // bytes
+    std::vector<TexturedVertex> compact_;
+    std::vector<uint32_t> compactFirst_;
     size_t indexQuads_ = 0;
     std::vector<uint32_t> indices_;
     int viewportWidth_ = 0, viewportHeight_ = 0;
