@@ -6,10 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include "HttpServer.h"
-#include "OpenStorage.h"
+#include "LocalService.h"
 #include "PictureRoute.h"
-#include "ServiceHandler.h"
 #include "support/TempFolder.h"
 
 using namespace tetherorb::services;
@@ -31,27 +29,16 @@ protected:
         std::filesystem::create_directories(pictures_ / "sub.png");
         std::ofstream(pictures_ / "big.png", std::ios::binary)
             << std::string(PictureRoute::kMaxBytes + 1, 'x');
-        storage_ = OpenStorage((folder_.Path() / "services.db").string(), 1);
         HandlerOptions options;
         options.picturesFolder = pictures_;
-        handler_ = std::make_unique<ServiceHandler>(*storage_, options, [](const std::string&) {});
-        ServerOptions server;
-        server.port = 0;
-        http_ = std::make_unique<HttpServer>(*handler_, server);
-        http_->Start();
-        client_ = std::make_unique<httplib::Client>("127.0.0.1", http_->port());
-    }
-    void TearDown() override {
-        client_.reset();
-        if (http_) http_->Stop();
+        service_ = std::make_unique<services_test::LocalService>(folder_.Path(), options);
+        client_ = &service_->client();
     }
 
     test_support::TempFolder folder_{"pictures"};
     std::filesystem::path pictures_ = folder_.Path() / "pictures";
-    std::unique_ptr<Storage> storage_;
-    std::unique_ptr<ServiceHandler> handler_;
-    std::unique_ptr<HttpServer> http_;
-    std::unique_ptr<httplib::Client> client_;
+    std::unique_ptr<services_test::LocalService> service_;
+    httplib::Client* client_ = nullptr;
 };
 
 TEST_F(PictureRouteTest, ServesThePicturesOfItsFolderWithTheirType) {
