@@ -29,7 +29,8 @@ void UIRank::Awake() {
 
 void UIRank::OnEnable() {
     if (RankConnect* client = Client()) {
-        client->afterGetResult.Add(this, &UIRank::UpdateRank);
+        // A handler of `this` alone fits the handler's own storage: subscribing allocates nothing.
+        listToken_ = client->afterGetResult.Add([this](const RankConnect::RankList& lists) { UpdateRank(lists); });
         client->SendQuest(false);
     } else {
         UpdateRank(std::nullopt);
@@ -37,7 +38,7 @@ void UIRank::OnEnable() {
 }
 
 void UIRank::OnDisable() {
-    if (RankConnect* client = Client()) client->afterGetResult.Remove(this, &UIRank::UpdateRank);
+    if (RankConnect* client = Client()) client->afterGetResult.Remove(listToken_);
 }
 
 void UIRank::OnDestroy() {
@@ -60,7 +61,7 @@ void UIRank::UpdateRank(const RankConnect::RankList& lists) {
         return;
     }
     if (noList) noList->SetActive(false);
-    ownId_ = UIRankItem::OwnMachineId();
+    if (ownId_.empty()) ownId_ = UIRankItem::OwnMachineId();
     const size_t n = list->size();
     for (size_t i = 0; i < n; ++i) {
         if (i == uIRankItems.size()) {

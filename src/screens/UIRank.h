@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datanet/RankConnect.h"
+#include "engine/core/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -41,5 +42,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::string ownId_; // the machine id this client sends, read once per list
+    std::string ownId_; // the machine id this client sends, read at the first list (it never changes)
+    engine::EventToken listToken_; // the subscription to the client's lists while the panel is shown
 };

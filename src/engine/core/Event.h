@@ -225,21 +225,30 @@ private:
 
     // The entries after the first, in blocks that never move: a block is reserved at its full size, and
     // growing the table of blocks moves only the blocks' handles.
+    // Blocks emptied by a removal keep their storage, so that a handler added again after one was removed
+    // allocates nothing.
     struct Rest {
         static constexpr uint32_t kBlockShift = 4;
         static constexpr uint32_t kBlock = 1u << kBlockShift;
         std::vector<std::vector<Entry>> blocks;
+        uint32_t used = 0; // blocks holding entries; the ones after them are empty
 
         Entry& operator[](uint32_t i) { return blocks[i >> kBlockShift][i & (kBlock - 1)]; }
         const Entry& operator[](uint32_t i) const { return blocks[i >> kBlockShift][i & (kBlock - 1)]; }
         void PushBack(Entry&& entry) {
-            if (blocks.empty() || blocks.back().size() == kBlock) blocks.emplace_back().reserve(kBlock);
-            blocks.back().push_back(std::move(entry));
+            if (used == 0 || blocks[used - 1].size() == kBlock) {
+                if (used == blocks.size()) blocks.emplace_back().reserve(kBlock);
+                ++used;
+            }
+            blocks[used - 1].push_back(std::move(entry));
         }
         // Drops the entries from the index count on.
         void Truncate(uint32_t count) {
-            blocks.resize((count + kBlock - 1) >> kBlockShift);
-            if (!blocks.empty()) blocks.back().resize(count - ((count - 1) & ~(kBlock - 1)));
+            const uint32_t keep = (count + kBlock - 1) >> kBlockShift;
+            for (uint32_t b = keep; b < used; ++b)
+                blocks[b].clear();
+            used = keep;
+            if (used > 0) blocks[used - 1].resize(count - ((count - 1) & ~(kBlock - 1)));
         }
     };
 
@@ -312,12 +321,19 @@ private:
     [[gnu::noinline]] void Compact() {
         while (depth_ == 0 && removedAny_) {
             removedAny_ = false;
-            std::vector<Handler> dropped;
+            // A removal usually drops one handler or a few: those wait here without an allocation.
+            constexpr size_t kFew = 4;
+            Handler few[kFew];
+            size_t fewCount = 0;
+            std::vector<Handler> more;
             uint32_t kept = 0;
             for (uint32_t i = 0; i < size_; ++i) {
                 Entry& e = At(i);
                 if (e.removed) {
-                    dropped.push_back(std::move(e.handler));
+                    if (fewCount < kFew)
+                        few[fewCount++] = std::move(e.handler);
+                    else
+                        more.push_back(std::move(e.handler));
                     continue;
                 }
                 if (kept != i) At(kept) = std::move(e);
@@ -326,7 +342,10 @@ private:
             size_ = kept;
             if (rest_) rest_->Truncate(kept > 0 ? kept - 1 : 0);
             if (kept == 0) first_ = Entry{};
-            dropped.clear();  // user code may run here, on a consistent list
+            // User code may run here, on a consistent list.
+            for (size_t i = 0; i < fewCount; ++i)
+                few[i] = nullptr;
+            more.clear();
         }
     }
 
