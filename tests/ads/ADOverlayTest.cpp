@@ -70,6 +70,18 @@ TEST_F(AdOverlayTest, AShownVideoOpensTheOverlayAndItsPressesStayInTheUI) {
     EXPECT_EQ(VideoOverlay::Current(), overlay);
 }
 
+TEST_F(AdOverlayTest, TheCurrentOverlayIsTheOpenOneWhileItIsActiveAndNotDestroyed) {
+    PlayRewarded();
+    VideoOverlay* overlay = VideoOverlay::Current();
+    ASSERT_NE(overlay, nullptr);
+    overlay->gameObject().SetActive(false);
+    EXPECT_EQ(VideoOverlay::Current(), nullptr);
+    overlay->gameObject().SetActive(true);
+    EXPECT_EQ(VideoOverlay::Current(), overlay);
+    engine::Destroy(&overlay->gameObject());
+    EXPECT_EQ(VideoOverlay::Current(), nullptr);
+}
+
 TEST_F(AdOverlayTest, TheCloseBeforeTheEndIsNoPlayCompleteAndAfterItTheReward) {
     struct Case {
         double watched;

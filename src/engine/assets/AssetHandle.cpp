@@ -11,6 +11,10 @@ const Asset* AssetHandle::Get() const {
     return loader != nullptr ? loader->Find(reference_) : nullptr;
 }
 
+uint64_t AssetHandle::ReleaseCount() {
+    return internal::AssetLoaderState::Releases();
+}
+
 std::string_view AssetHandle::Text() const {
     const Asset* asset = Get();
     return asset != nullptr ? asset->Text() : std::string_view();

@@ -27,6 +27,9 @@ public:
     const Asset* Get() const;
     const Asset* operator->() const { return Get(); }
     bool IsValid() const { return Get() != nullptr; }
+    // Changes whenever any loader releases a reference (one by one, ReleaseAll or Destroy): while it reads
+    // the same, every handle that was valid still is.
+    static uint64_t ReleaseCount();
     explicit operator bool() const { return IsValid(); }
 
     // Shortcuts that give empty views for an empty handle.

@@ -132,6 +132,11 @@ TextureRef TextureCache::Load(AssetBundleLoader& loader, std::string_view path) 
 }
 
 void TextureCache::Sweep() {
+    // References only turn empty through a release, and a Load since the last Sweep adds valid ones.
+    const uint64_t releases = AssetHandle::ReleaseCount();
+    if (swept_ && releases == sweptAt_) return;
+    swept_ = true;
+    sweptAt_ = releases;
     for (auto it = entries_.begin(); it != entries_.end();) {
         std::erase_if(it->second.references, [](const AssetHandle& h) { return !h.IsValid(); });
         if (it->second.references.empty()) {

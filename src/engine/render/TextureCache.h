@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -55,6 +56,9 @@ private:
     static bool AnyValid(const Entry& entry);
 
     std::map<const Asset*, Entry> entries_;
+    // AssetHandle::ReleaseCount() at the last Sweep: while it reads the same, no reference has gone.
+    uint64_t sweptAt_ = 0;
+    bool swept_ = false;
     std::shared_ptr<Texture> placeholder_;
 };
 

@@ -1,7 +1,9 @@
 #include "sdk/union/VideoOverlay.h"
 
 #include <cmath>
+#include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -17,6 +19,14 @@ using namespace engine;
 
 namespace {
 
+// The overlays opened and not yet destroyed, in the order they opened (the engine's order of objects), so
+// that finding the open one needs no search by name over every object. Main thread only. Never destroyed:
+// its references may outlive the pools their records come from at exit.
+std::vector<Ref<VideoOverlay>>& Opened() {
+    static auto* opened = new std::vector<Ref<VideoOverlay>>();
+    return *opened;
+}
+
 std::string SecondsLeft(double seconds) {
     return std::to_string(static_cast<int>(std::ceil(std::max(0.0, seconds))));
 }
@@ -28,8 +38,16 @@ bool VideoOverlay::Wanted() {
 }
 
 VideoOverlay* VideoOverlay::Current() {
-    GameObject* o = GameObject::Find(kObjectName);
-    return o && !o->IsDestroyed() ? o->GetComponent<VideoOverlay>() : nullptr;
+    auto& opened = Opened();
+    if (opened.empty()) return nullptr;
+    std::erase_if(opened, [](const Ref<VideoOverlay>& r) { return !r.Get(); });
+    Engine* engine = Engine::Current();
+    for (const Ref<VideoOverlay>& r : opened) {
+        GameObject& o = r.Get()->gameObject();
+        if (&o.engine() == engine && o.activeInHierarchy() && !o.IsDestroyed())
+            return o.GetComponent<VideoOverlay>();
+    }
+    return nullptr;
 }
 
 VideoOverlay& VideoOverlay::Open(const std::string& unitId, double seconds, bool fails, std::string endLabel,
@@ -51,6 +69,7 @@ VideoOverlay& VideoOverlay::Open(const std::string& unitId, double seconds, bool
     Views::MakeLabel(t, "Unit", unitId, 24, {0.5f, 1}, {400, 40}, {0, -top - 112}, secondary);
 
     VideoOverlay& overlay = root.AddComponent<VideoOverlay>();
+    Opened().emplace_back(overlay);
     overlay.countdown_ =
         &Views::MakeLabel(t, "Countdown", SecondsLeft(seconds), 40, {0, 1}, {88, 88}, {side, -top});
     overlay.end_ = &Views::MakeLabel(t, "EndLabel", endLabel, 56, {0.5f, 0.5f}, {600, 96}, {0, 0}, gold);

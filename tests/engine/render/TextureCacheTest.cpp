@@ -78,6 +78,33 @@ TEST_F(TextureCacheTest, ReleasingEverythingUnloadsTheTexture) {
     EXPECT_FALSE(ref.texture->loaded());
 }
 
+// A sweep with nothing released skips its walk; each way of releasing must still reach the next one.
+TEST_F(TextureCacheTest, EveryWayOfReleasingIsSeenByTheSweepAfterFramesThatReleasedNothing) {
+    struct Case {
+        const char* name;
+        void (*release)(AssetBundleLoader&, const TextureRef&);
+    };
+    const Case cases[] = {
+        {"Release", [](AssetBundleLoader& l, const TextureRef& r) { l.Release(r.asset); }},
+        {"ReleaseAll", [](AssetBundleLoader& l, const TextureRef&) { l.ReleaseAll(); }},
+        {"Destroy", [](AssetBundleLoader& l, const TextureRef&) { l.Destroy(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto loader = AssetBundleLoader::Create("Game");
+        TextureRef ref = render_.textures().Load(*loader, "Assets/Game/Tex/Pick.png");
+        engine_.RunFrame();
+        engine_.RunFrame();
+        ASSERT_TRUE(ref.texture->loaded());
+        const uint64_t releases = AssetHandle::ReleaseCount();
+        c.release(*loader, ref);
+        EXPECT_NE(AssetHandle::ReleaseCount(), releases);
+        engine_.RunFrame();
+        EXPECT_FALSE(ref.texture->loaded());
+        EXPECT_EQ(render_.textures().size(), 0u);
+    }
+}
+
 TEST_F(TextureCacheTest, AMissingOrCorruptPictureIsThePlaceholderAndAnErrorNamingTheAsset) {
     for (const char* path : {"Assets/Game/Tex/Nowhere.png", "Assets/Game/Tex/Broken.png"}) {
         SCOPED_TRACE(path);

@@ -24,6 +24,7 @@ bool AssetLoaderState::Release(uint64_t reference) {
     auto entry = assets_.find(it->second.key);
     if (entry != assets_.end() && --entry->second.references == 0) assets_.erase(entry);
     references_.erase(it);
+    releases_.fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -31,6 +32,7 @@ void AssetLoaderState::ReleaseAll() {
     references_.clear();
     assets_.clear();
     ++generation_;
+    releases_.fetch_add(1, std::memory_order_relaxed);
 }
 
 const Asset* AssetLoaderState::Find(uint64_t reference) const {

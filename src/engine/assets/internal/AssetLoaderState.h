@@ -41,6 +41,8 @@ private:
 class AssetLoaderState : public std::enable_shared_from_this<AssetLoaderState> {
 public:
     explicit AssetLoaderState(std::string gameName) : gameName_(std::move(gameName)) {}
+    // Its handles turn empty with it.
+    ~AssetLoaderState() { releases_.fetch_add(1, std::memory_order_relaxed); }
 
     const std::string& GameName() const { return gameName_; }
     // Changes with every ReleaseAll(): a request started before it finishes empty.
@@ -53,6 +55,8 @@ public:
     // Drops one reference; the asset goes when its last one does. False when it was not live.
     bool Release(uint64_t reference);
     void ReleaseAll();
+    // Bumped by every Release and ReleaseAll of any loader (AssetHandle::ReleaseCount).
+    static uint64_t Releases() { return releases_.load(std::memory_order_relaxed); }
 
     const Asset* Find(uint64_t reference) const;
     int ReferenceCount(const std::string& key) const;
@@ -71,6 +75,8 @@ private:
         std::string key;
         const Asset* asset = nullptr;
     };
+
+    static inline std::atomic<uint64_t> releases_{0};
 
     std::string gameName_;
     uint64_t generation_ = 0;
