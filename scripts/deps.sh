@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libmp3lame-dev
     libbox2d-dev nlohmann-json3-dev libpugixml-dev
-    libcurl4-openssl-dev libssl-dev libsqlite3-dev
+    libcurl4-openssl-dev libssl-dev libsqlite3-dev sqlite3
     libasio-dev libconcurrentqueue-dev
     libprotobuf-dev protobuf-compiler
     libcli11-dev libcpp-httplib-dev

@@ -1,11 +1,14 @@
 // Runs the browser build in headless Chromium against tetherorb-services --web on 127.0.0.1: the page
-// loads, the game starts, the bot plays a seeded run to its end and the run line comes out. Chromium is
+// loads, the game starts, the bot plays a seeded run to its end and the run line comes out, the run's score
+// reaches the service's board (read from its SQLite file), and a reload of the page in the same profile
+// reads back the saved state the run wrote to IndexedDB (the best score among it). Chromium is
 // driven over its DevTools pipe, so nothing but Node and Chromium is needed.
 // Exit 77 (a skip, one line) when Chromium or the built files are not there.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { startChromium } from './devtools.mjs';
 
 const site = process.env.TETHERORB_WEB_SITE || '';
 const services = process.env.TETHERORB_SERVICES || '';
@@ -18,8 +21,9 @@ function which(name) {
   }
 }
 const chromium = which('chromium') || which('chromium-browser');
-if (!chromium || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(services)) {
-  const missing = !chromium ? 'no chromium on PATH' : !existsSync(services) ? 'no tetherorb-services'
+const sqlite = which('sqlite3');
+if (!chromium || !sqlite || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(services)) {
+  const missing = !chromium ? 'no chromium on PATH' : !sqlite ? 'no sqlite3 on PATH' : !existsSync(services) ? 'no tetherorb-services'
     : `no browser build in ${site} (bash scripts/web.sh builds it)`;
   console.log(`skipped: ${missing}`);
   process.exit(77);
@@ -64,42 +68,10 @@ function startService() {
   });
 }
 
-// Chromium with its DevTools protocol on file descriptors 3 (in) and 4 (out), messages ended by NUL.
-function startChromium() {
-  const args = ['--headless=new', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-    '--remote-debugging-pipe', `--user-data-dir=${join(work, 'profile')}`, '--window-size=540,960',
-    '--no-first-run', 'about:blank'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const child = spawn(chromium, args, { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
-  children.push(child);
-  const pending = new Map();
-  let nextId = 1;
-  let buffer = '';
-  child.stdio[4].on('data', (chunk) => {
-    buffer += chunk;
-    let end;
-    while ((end = buffer.indexOf('\0')) >= 0) {
-      const message = JSON.parse(buffer.slice(0, end));
-      buffer = buffer.slice(end + 1);
-      const waiter = pending.get(message.id);
-      if (!waiter) continue;
-      pending.delete(message.id);
-      if (message.error) waiter.reject(new Error(JSON.stringify(message.error)));
-      else waiter.resolve(message.result);
-    }
-  });
-  const send = (method, params = {}, sessionId = undefined) => new Promise((resolve, reject) => {
-    const id = nextId++;
-    pending.set(id, { resolve, reject });
-    child.stdio[3].write(JSON.stringify({ id, method, params, sessionId }) + '\0');
-  });
-  return send;
-}
-
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const address = await startService();
-const send = startChromium();
+const send = startChromium(chromium, work, children);
 const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
 const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
 const page = (method, params) => send(method, params, sessionId);
@@ -120,4 +92,56 @@ lines = lines.concat(errors.map((line) => `(stderr) ${line}`));
 if (!started) await finish(1, `FAIL: the game did not start; it printed:\n${lines.join('\n')}`);
 const run = lines.find((line) => /^run \d+: score /.test(line));
 if (!run) await finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
-await finish(0, `the browser build played: ${run}`);
+const cents = Math.round(100 * Number(run.match(/score (\d+\.\d+)/)[1]));
+
+// Reads one value from a SQLite file with the sqlite3 shell (read-only; the service may still be writing).
+function query(file, sql) {
+  try {
+    return execFileSync(sqlite, ['-readonly', file, sql], { encoding: 'utf8' }).trim();
+  } catch {
+    return '';
+  }
+}
+
+// The score goes out after the run ends: polled until the service's board holds it.
+const boardFile = join(work, 'services', 'services.db');
+const bestOnBoard = () => query(boardFile, 'SELECT MAX(best_cents) FROM players');
+let board = '';
+for (let polls = 0; polls < 400 && board !== String(cents); ++polls) {
+  board = bestOnBoard();
+  if (board !== String(cents)) await sleep(250);
+}
+if (board !== String(cents)) await finish(1, `FAIL: the service's best is "${board}", the run scored ${cents} hundredths`);
+
+// The saved state: the page writes the store back to IndexedDB every second; wait for two write-backs that
+// began after the run ended, so one holds what the run committed.
+const savedFiles = `(() => { const dir = '/saved/Tetherorb/'; const out = {};
+  for (const name of ['prefs.db', 'prefs.db-wal']) {
+    try { out[name] = Array.from(Module.FS.readFile(dir + name)); } catch { out[name] = null; }
+  }
+  return out; })()`;
+const savedAtRunEnd = (await evaluate('Module.saved || 0')) || 0;
+for (let polls = 0; polls < 400 && ((await evaluate('Module.saved || 0')) || 0) < savedAtRunEnd + 2; ++polls)
+  await sleep(250);
+const before = await evaluate(savedFiles);
+if (!before['prefs.db']) await finish(1, 'FAIL: the game wrote no prefs.db into /saved/Tetherorb');
+
+// The same profile, the page opened again without the bot: the store comes back from IndexedDB.
+await page('Page.navigate', { url: `${address}/?seed=1` });
+let after = null;
+for (let polls = 0; polls < 400; ++polls) {
+  if (await evaluate('typeof Module === "object" && Module.calledRun === true')) {
+    after = await evaluate(savedFiles);
+    break;
+  }
+  await sleep(250);
+}
+if (!after) await finish(1, 'FAIL: the reloaded page did not start the game');
+const restored = join(work, 'restored');
+mkdirSync(restored);
+for (const [name, bytes] of Object.entries(after))
+  if (bytes) writeFileSync(join(restored, name), Buffer.from(bytes));
+const savedBest = query(join(restored, 'prefs.db'), "SELECT value FROM prefs WHERE key = 'OrbitraBaseGold111'");
+if (savedBest === '' || Math.round(100 * Number(savedBest)) !== cents)
+  await finish(1, `FAIL: after a reload the saved best score is "${savedBest}", the run scored ${cents} hundredths`);
+await finish(0, `the browser build played: ${run}; the board and the reloaded page hold ${cents / 100}`);
