@@ -30,7 +30,7 @@
 #include "HttpServer.h"
 #include "OpenStorage.h"
 #include "ServiceHandler.h"
-#include "datanet/DataNetByteMap.h"
+#include "datanet/NetMgr.h"
 #include "support/PgThrowaway.h"
 #include "support/TempFolder.h"
 
@@ -50,11 +50,9 @@ std::string Machine(int i) {
     return buffer;
 }
 
-std::string Scrambled(const std::string& json) {
-    std::string out = json;
-    for (char& c : out)
-        c = static_cast<char>(Halvard::DataNet::g_SendByteMap[static_cast<uint8_t>(c)]);
-    return out;
+std::string Scrambled(std::string json) {
+    Halvard::DataNet::NetMgr::MapperBuffer(std::span(reinterpret_cast<uint8_t*>(json.data()), json.size()));
+    return json;
 }
 
 // Fills the board in bulk, with the same bucket counts the service keeps.

@@ -27,12 +27,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "OpenStorage.h"
-#include "datanet/DataNetByteMap.h"
+#include "datanet/NetMgr.h"
 
 namespace {
 
@@ -40,11 +41,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
 
-std::string Scrambled(const std::string& json) {
-    std::string out = json;
-    for (char& c : out)
-        c = static_cast<char>(Halvard::DataNet::g_SendByteMap[static_cast<uint8_t>(c)]);
-    return out;
+std::string Scrambled(std::string json) {
+    Halvard::DataNet::NetMgr::MapperBuffer(std::span(reinterpret_cast<uint8_t*>(json.data()), json.size()));
+    return json;
 }
 
 std::string Machine(int trial, int client) {

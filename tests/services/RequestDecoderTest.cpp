@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RequestDecoder.h"
-#include "datanet/DataNetByteMap.h"
+#include "datanet/NetMgr.h"
 
 using namespace tetherorb::services;
 
@@ -10,11 +10,9 @@ namespace {
 const std::string kMachine = "0123456789abcdef0123456789abcdef";
 
 // A body as the game sends it: JSON scrambled with the client's send table.
-std::string Scrambled(const std::string& json) {
-    std::string out = json;
-    for (char& c : out)
-        c = static_cast<char>(Halvard::DataNet::g_SendByteMap[static_cast<uint8_t>(c)]);
-    return out;
+std::string Scrambled(std::string json) {
+    Halvard::DataNet::NetMgr::MapperBuffer(std::span(reinterpret_cast<uint8_t*>(json.data()), json.size()));
+    return json;
 }
 
 std::string Rank(const std::string& fields) {

@@ -15,7 +15,7 @@
 #include "HttpServer.h"
 #include "ServiceHandler.h"
 #include "ServiceTestSupport.h"
-#include "datanet/DataNetByteMap.h"
+#include "datanet/NetMgr.h"
 
 using namespace tetherorb::services;
 using namespace services_test;
@@ -24,18 +24,15 @@ namespace {
 
 const std::string kMachine = "fedcba9876543210fedcba9876543210";
 
-std::string Scrambled(const std::string& json) {
-    std::string out = json;
-    for (char& c : out)
-        c = static_cast<char>(Halvard::DataNet::g_SendByteMap[static_cast<uint8_t>(c)]);
-    return out;
+std::string Scrambled(std::string json) {
+    Halvard::DataNet::NetMgr::MapperBuffer(std::span(reinterpret_cast<uint8_t*>(json.data()), json.size()));
+    return json;
 }
 
-std::string Unscrambled(const std::string& answer) {
-    std::string out = answer;
-    for (char& c : out)
-        c = static_cast<char>(Halvard::DataNet::g_RecvByteMap[static_cast<uint8_t>(c)]);
-    return out;
+std::string Unscrambled(std::string answer) {
+    Halvard::DataNet::NetMgr::UnmapperBuffer(
+        std::span(reinterpret_cast<uint8_t*>(answer.data()), answer.size()));
+    return answer;
 }
 
 // Sends raw bytes on the socket, connected to 127.0.0.1:port, and reads until the service closes it; the
