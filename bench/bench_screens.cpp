@@ -15,6 +15,7 @@
 
 #include "TwinBench.h"
 #include "screens/Screens.h"
+#include "screens/ScreensFixture.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -42,8 +43,7 @@ void BM_OpenScreen(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     test_support::GameHarnessOptions options;
     options.assets = true;
-    options.gameSceneLoaded = [](GameHarness& game) { AttachScreens(game.assets()); };
-    GameHarness game(options);
+    GameHarness game(test_support::WithScreens(options));
     OrbitraGameMgr& mgr = game.mgr();
     // A score under one: the results screen pays no gold, so its closing flies no coins that would pile up
     // between the measured openings.
@@ -70,8 +70,7 @@ void BM_FrameWithScreenOpen(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     test_support::GameHarnessOptions options;
     options.assets = true;
-    options.gameSceneLoaded = [](GameHarness& game) { AttachScreens(game.assets()); };
-    GameHarness game(options);
+    GameHarness game(test_support::WithScreens(options));
     OrbitraGameMgr& mgr = game.mgr();
     mgr.curScore = mgr.allScore = mgr.curAllScore = 0.75f;
     engine::GameObject* views[] = {mgr.uiBeginView.Get(), mgr.uiDie.Get(), mgr.uiRestGame.Get()};
