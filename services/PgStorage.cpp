@@ -2,6 +2,8 @@
 
 #include <pqxx/pqxx>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -20,6 +22,9 @@ int64_t NowMicros() {
 
 // The advisory lock that the schema step holds ("tetherorb" in ASCII).
 constexpr int64_t kSchemaLock = 0x7465746865726f72;
+// The advisory locks (this class, shard) that processes hold to count in shards of their own ("teth").
+constexpr int32_t kShardLockClass = 0x74657468;
+constexpr int32_t kShards = 64;
 
 const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS players (machine TEXT PRIMARY KEY, nickname TEXT, "
@@ -32,12 +37,19 @@ const char* const kSchema[] = {
     "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS analytics (id BIGSERIAL PRIMARY KEY, machine TEXT, main_key TEXT, "
     "body TEXT NOT NULL, received_at BIGINT NOT NULL)",
+    // Each process counts its own moves between buckets in a shard of its own, so that the groups of
+    // several processes never wait for each other's hot counter rows; a count is the sum of score_buckets
+    // (the counts kept before there were shards, and SQLite's layout) and every shard's rows.
+    "CREATE TABLE IF NOT EXISTS score_bucket_shards (level INTEGER NOT NULL, bucket BIGINT NOT NULL, "
+    "shard INTEGER NOT NULL, players BIGINT NOT NULL, PRIMARY KEY(level, bucket, shard))",
     // A group of scores in one round trip: the same steps as SqliteStorage::SubmitScore, with the bucket
     // widths of internal/RankBuckets.h (100 and 10000 hundredths). Every lock is taken in one global order,
     // so that groups of several processes cannot deadlock each other: first the group's player rows, made
-    // or locked in machine order, then the counter rows, the whole group's changes summed and applied in
-    // (level, bucket) order. Answers whether each score (in the order given) raised its player's best.
-    "CREATE OR REPLACE FUNCTION tetherorb_submit_group(ms TEXT[], cs BIGINT[], seq BIGINT)\n"
+    // or locked in machine order, then the counter rows of the shard, the whole group's changes summed and
+    // applied in (level, bucket) order, last, so that they are held for as short a time as can be. Answers
+    // whether each score (in the order given) raised its player's best.
+    "CREATE OR REPLACE FUNCTION tetherorb_submit_group(ms TEXT[], cs BIGINT[], seq BIGINT, into_shard "
+    "INTEGER)\n"
     "RETURNS SETOF BOOLEAN AS $$\n"
     "DECLARE lm TEXT[]; lb BIGINT[]; vm TEXT[]; vo BIGINT[]; vn BIGINT[];\n"
     "BEGIN\n"
@@ -45,6 +57,12 @@ const char* const kSchema[] = {
     "    INSERT INTO players AS p (machine) SELECT DISTINCT m FROM unnest(ms) AS m ORDER BY 1\n"
     "    ON CONFLICT (machine) DO UPDATE SET machine = excluded.machine RETURNING p.machine, p.best_cents)\n"
     "  SELECT array_agg(machine), array_agg(best_cents) INTO lm, lb FROM locked;\n"
+    "  RETURN QUERY\n"
+    "    SELECT before IS NULL OR u.c > before FROM (\n"
+    "      SELECT u.c, u.i, GREATEST(o.b, max(u.c) OVER (PARTITION BY u.m ORDER BY u.i\n"
+    "        ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) AS before\n"
+    "      FROM unnest(ms, cs) WITH ORDINALITY AS u(m, c, i) JOIN unnest(lm, lb) AS o(m, b) ON o.m = u.m) u\n"
+    "    ORDER BY u.i;\n"
     "  SELECT array_agg(o.m), array_agg(o.b), array_agg(g.best) INTO vm, vo, vn\n"
     "    FROM unnest(lm, lb) AS o(m, b)\n"
     "    JOIN (SELECT m, max(c) AS best FROM unnest(ms, cs) AS u(m, c) GROUP BY m) g ON g.m = o.m\n"
@@ -52,8 +70,8 @@ const char* const kSchema[] = {
     "  IF vm IS NOT NULL THEN\n"
     "    UPDATE players SET best_cents = v.n, best_seq = seq FROM unnest(vm, vn) AS v(m, n)\n"
     "      WHERE players.machine = v.m;\n"
-    "    INSERT INTO score_buckets AS b (level, bucket, players)\n"
-    "      SELECT level, bucket, SUM(delta) FROM (\n"
+    "    INSERT INTO score_bucket_shards AS b (level, bucket, shard, players)\n"
+    "      SELECT level, bucket, into_shard, SUM(delta) FROM (\n"
     "        SELECT 0 AS level, floor(n::numeric / 100)::BIGINT AS bucket, 1 AS delta FROM unnest(vn) AS n\n"
     "        UNION ALL SELECT 1, floor(n::numeric / 10000)::BIGINT, 1 FROM unnest(vn) AS n\n"
     "        UNION ALL SELECT 0, floor(o::numeric / 100)::BIGINT, -1 FROM unnest(vo) AS o\n"
@@ -61,24 +79,21 @@ const char* const kSchema[] = {
     "        UNION ALL SELECT 1, floor(o::numeric / 10000)::BIGINT, -1 FROM unnest(vo) AS o\n"
     "          WHERE o IS NOT NULL) d\n"
     "      GROUP BY level, bucket HAVING SUM(delta) <> 0 ORDER BY level, bucket\n"
-    "    ON CONFLICT (level, bucket) DO UPDATE SET players = b.players + excluded.players;\n"
+    "    ON CONFLICT (level, bucket, shard) DO UPDATE SET players = b.players + excluded.players;\n"
     "  END IF;\n"
-    "  RETURN QUERY\n"
-    "    SELECT before IS NULL OR u.c > before FROM (\n"
-    "      SELECT u.c, u.i, GREATEST(o.b, max(u.c) OVER (PARTITION BY u.m ORDER BY u.i\n"
-    "        ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)) AS before\n"
-    "      FROM unnest(ms, cs) WITH ORDINALITY AS u(m, c, i) JOIN unnest(lm, lb) AS o(m, b) ON o.m = u.m) u\n"
-    "    ORDER BY u.i;\n"
     "END $$ LANGUAGE plpgsql",
 };
 
 const std::pair<const char*, const char*> kStatements[] = {
     {"ensure", "INSERT INTO players(machine) VALUES($1) ON CONFLICT(machine) DO NOTHING"},
-    {"submitGroup", "SELECT tetherorb_submit_group($1::TEXT[], $2::BIGINT[], $3)"},
+    {"submitGroup", "SELECT tetherorb_submit_group($1::TEXT[], $2::BIGINT[], $3, $4)"},
     {"rankAbove",
      "SELECT (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 1 AND bucket > $1)"
+     " + (SELECT COALESCE(SUM(players), 0) FROM score_bucket_shards WHERE level = 1 AND bucket > $1)"
      " + (SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE level = 0 AND bucket > $2 AND bucket < "
      "$3)"
+     " + (SELECT COALESCE(SUM(players), 0) FROM score_bucket_shards WHERE level = 0 AND bucket > $2 AND "
+     "bucket < $3)"
      " + (SELECT COUNT(*) FROM players WHERE best_cents > $4 AND best_cents < $5)"},
     {"player", "SELECT nickname, country, best_cents FROM players WHERE machine = $1"},
     {"setName", "UPDATE players SET nickname = $1 WHERE machine = $2"},
@@ -135,6 +150,19 @@ PgStorage::PgStorage(std::string uri, size_t connections)
     // The pool's connections prepare their statements, which needs the tables.
     idle_.push_back(Connect());
     open_ = 1;
+    // The first shard no other process holds, held by a session of its own for this storage's life. When
+    // that session is lost, or every shard is taken, two processes may share a shard: they then wait for
+    // each other's counter rows, and the counts stay right all the same.
+    shardHolder_ = Connect();
+    try {
+        pqxx::nontransaction n(shardHolder_->c);
+        for (int32_t s = 0; s < kShards && shard_ < 0; ++s)
+            if (n.exec_params1("SELECT pg_try_advisory_lock($1, $2)", kShardLockClass, s)[0].as<bool>())
+                shard_ = s;
+    } catch (const std::exception& e) {
+        throw StorageError(std::string("postgresql: ") + e.what());
+    }
+    if (shard_ < 0) shard_ = static_cast<int32_t>(::getpid() % kShards);
 }
 
 PgStorage::~PgStorage() = default;
@@ -247,7 +275,7 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
             std::vector<bool> raised;
             WithConnection([&](pqxx::connection& c) {
                 pqxx::nontransaction n(c);
-                for (const auto& row : n.exec_prepared("submitGroup", machines, cents, NowMicros()))
+                for (const auto& row : n.exec_prepared("submitGroup", machines, cents, NowMicros(), shard_))
                     raised.push_back(row[0].as<bool>());
             });
             if (raised.size() != group.size()) throw StorageError("postgresql: a score group lost rows");

@@ -1,10 +1,11 @@
 // The data service's storage in PostgreSQL (libpqxx), for a deployment of several service processes behind a
 // load balancer sharing one database. A new best locks the player's row, so two processes that take scores
-// of the same player at once keep the counts right; bucket counts change by atomic upserts, and every lock
-// is taken in one global order, so processes never deadlock. Processes may start together: the schema step
-// takes turns under an advisory lock. Each call takes a
-// connection of a small pool (opened as needed), so calls from several threads run at once and their
-// commits share the server's WAL flushes. A lost connection is dropped and another opened on demand.
+// of the same player at once keep the counts right; bucket counts change by atomic upserts in a shard of
+// the counts that the process holds alone (so processes do not queue for the hot counter rows), and every
+// lock is taken in one global order, so processes never deadlock. Processes may start together: the schema
+// step takes turns under an advisory lock. Each call takes a connection of a small pool (opened as needed),
+// so calls from several threads run at once and their commits share the server's WAL flushes. A lost
+// connection is dropped and another opened on demand.
 //
 // Scores are committed in groups: while one group's transaction runs, the submissions that arrive wait, and
 // the next group takes them all in one transaction, so a busy board pays one WAL flush (and one hold of the
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,6 +46,9 @@ public:
     // Score groups that met a deadlock or a serialisation failure and were tried again: none while this
     // service's processes are the only writers.
     uint64_t RetriedGroups() const { return retriedGroups_.load(); }
+    // The shard of the bucket counts this storage's groups change (one per process while there are
+    // shards free).
+    int32_t Shard() const { return shard_; }
 
 private:
     struct Connection; // the libpqxx connection, kept out of this header
@@ -64,6 +69,8 @@ private:
     std::vector<std::shared_ptr<PendingScore>> waiting_;
     bool committing_ = false;
     std::atomic<uint64_t> retriedGroups_{0};
+    std::unique_ptr<Connection> shardHolder_; // holds the advisory lock of shard_
+    int32_t shard_ = -1;
 };
 
 } // namespace tetherorb::services

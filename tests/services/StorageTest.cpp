@@ -1,3 +1,4 @@
+#include <pqxx/pqxx>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -139,6 +140,72 @@ TEST(PostgresStorage, TwoProcessesTakingScoresAtOnceKeepTheCountsRight) {
         EXPECT_EQ(s.get()->RankOf(best), 10 - p) << "every player is counted once, in the right bucket";
     }
     EXPECT_EQ(s.get()->RankOf(-1), 11);
+}
+
+// Each open storage changes the bucket counts in a shard of its own, so that processes never queue for each
+// other's counter rows; a closed storage's shard is free for the next one to start.
+TEST(PostgresStorage, ProcessesCountInShardsOfTheirOwn) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    auto shardOf = [](Storage& storage) { return dynamic_cast<PgStorage&>(storage).Shard(); };
+    std::vector<std::unique_ptr<Storage>> others;
+    std::vector<int32_t> shards{shardOf(*s.get())};
+    for (int i = 0; i < 3; ++i) {
+        others.push_back(s.OpenAnother());
+        shards.push_back(shardOf(*others.back()));
+    }
+    auto sorted = shards;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "two storages share a shard";
+
+    for (size_t i = 0; i < others.size(); ++i)
+        others[i]->SubmitScore(Machine(static_cast<int>(i)), 150 + static_cast<int64_t>(i));
+    pqxx::connection c(s.db());
+    pqxx::nontransaction n(c);
+    for (size_t i = 0; i < others.size(); ++i)
+        EXPECT_EQ(n.exec_params1("SELECT COALESCE(SUM(players), 0) FROM score_bucket_shards WHERE shard = $1 "
+                                 "AND level = 0 AND bucket = 1",
+                                 shards[i + 1])[0]
+                      .as<int64_t>(),
+                  1)
+            << "storage " << i << " counted its best in its own shard";
+
+    int32_t freed = shards[2];
+    others[1].reset();
+    auto next = s.OpenAnother();
+    EXPECT_EQ(shardOf(*next), freed);
+}
+
+// A database whose counts were kept before there were shards (all in score_buckets) goes on with them: the
+// ranks sum the old counts and the shards' moves out of them.
+TEST(PostgresStorage, CountsKeptBeforeTheShardsStillCount) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    {
+        pqxx::connection c(s.db());
+        pqxx::work w(c);
+        w.exec(
+            "INSERT INTO players(machine, best_cents, best_seq) SELECT lpad(to_hex(i), 32, '0'), i * 2500, i "
+            "FROM generate_series(0, 39) AS i");
+        w.exec("INSERT INTO score_buckets(level, bucket, players) SELECT 0, best_cents / 100, COUNT(*) FROM "
+               "players GROUP BY 1, 2");
+        w.exec(
+            "INSERT INTO score_buckets(level, bucket, players) SELECT 1, best_cents / 10000, COUNT(*) FROM "
+            "players GROUP BY 1, 2");
+        w.commit();
+    }
+    auto other = s.OpenAnother();
+    for (int p = 0; p < 40; p += 3)
+        other->SubmitScore(Machine(p), 60000 - p * 7);
+    s.get()->SubmitScore(Machine(41), 4321);
+    std::vector<int64_t> bests;
+    for (int p = 0; p <= 41; ++p)
+        if (auto best = s.get()->Player(Machine(p)).bestCents) bests.push_back(*best);
+    ASSERT_EQ(bests.size(), 41u);
+    for (int64_t best : bests) {
+        auto above = std::count_if(bests.begin(), bests.end(), [&](int64_t b) { return b > best; });
+        EXPECT_EQ(s.get()->RankOf(best), above + 1) << best;
+    }
 }
 
 // A write waiting for the file's write lock (here held by another connection) does not hold up the rank
