@@ -6,8 +6,13 @@
 //   BM_SubmitProcesses/<processes>     new bests on PostgreSQL through 1, 2 or 4 service instances, each
 //                                      with its own storage (connections, group commit) as a process has;
 //                                      beside it the database's flush time (one-row commits in a row)
-//   BM_RankListBesideWrites/<clients>  SQLite rank lists while 1,000 submissions a second flow, the
-//                                      service on its default I/O threads
+//   BM_RankListBesideWrites/<clients>  SQLite rank lists while 1,000 submissions a second flow (from 8
+//                                      connections), the service on its default I/O threads
+// The two last print where the processors went while the clients ran, in processors busy: service_cpus
+// (this program less its load generator), load_cpus (the load generator's client threads), pg_cpus (the
+// cluster's server processes). Pin them apart to see which one is the limit: start the cluster under
+// `taskset -c A scripts/pg-throwaway.sh start DIR`, pass its URI in $TETHERORB_BENCH_POSTGRES, and run this
+// program under `taskset -c B`.
 // Each has a raw twin in the same run: the same storage calls made directly, without HTTP (for the rank
 // lists beside writes: the same rank lists with no writes flowing), and the ratio is printed. PostgreSQL
 // runs in the cluster of $TETHERORB_BENCH_POSTGRES, or in a throwaway cluster.
@@ -20,11 +25,19 @@
 #include <pqxx/pqxx>
 #include <sqlite3.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "HttpServer.h"
@@ -79,6 +92,8 @@ void FillSqlite(const std::string& file) {
 void FillPostgres(const std::string& uri) {
     pqxx::connection c(uri);
     pqxx::work w(c);
+    // A cluster of $TETHERORB_BENCH_POSTGRES that an earlier run filled already.
+    if (w.exec1("SELECT COUNT(*) FROM players")[0].as<int64_t>() >= kPlayers) return;
     w.exec("INSERT INTO players(machine, nickname, country, best_cents, best_seq) "
            "SELECT lpad(to_hex(i), 32, '0'), 'P' || (i % 1000), i % 40, (i::BIGINT * 7919) % 500000, i "
            "FROM generate_series(0, 99999) AS i");
@@ -160,6 +175,68 @@ double Percentile(std::vector<double>& v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
+// Processor seconds of the calling thread.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Processor seconds of this whole program.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Processor seconds that the load generator's client threads have spent, in microseconds.
+std::atomic<int64_t> g_loadCpuMicros{0};
+
+// Processor seconds spent by a PostgreSQL cluster's server processes (the postmaster and its children: the
+// backends, the WAL writer, the checkpointer...), read from /proc. 0 when they cannot be read.
+double ClusterCpuSeconds(const std::string& uri) {
+    static std::map<std::string, int> postmasters;
+    int& postmaster = postmasters[uri];
+    if (postmaster == 0) {
+        pqxx::connection c(uri);
+        pqxx::nontransaction n(c);
+        int backend = n.exec1("SELECT pg_backend_pid()")[0].as<int>();
+        std::ifstream stat("/proc/" + std::to_string(backend) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...
+        auto close = line.rfind(')');
+        if (close == std::string::npos) return 0;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        rest >> state >> postmaster;
+    }
+    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+    double total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        if (std::stoi(name) != postmaster && parent != postmaster) continue;
+        // Fields 14 and 15 of the line: utime and stime; `rest` stands at field 5.
+        std::string skip;
+        for (int field = 5; field < 14; ++field)
+            rest >> skip;
+        double user = 0, system = 0;
+        rest >> user >> system;
+        total += (user + system) / tick;
+    }
+    return total;
+}
+
 // Runs `perClient` requests on each of `clients` connections; latencies in microseconds.
 template <typename Make>
 std::vector<double> Load(uint16_t port, int clients, int perClient, Make&& body, double& seconds,
@@ -178,6 +255,7 @@ std::vector<double> Load(uint16_t port, int clients, int perClient, Make&& body,
                 each[static_cast<size_t>(c)].push_back(
                     std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
             }
+            g_loadCpuMicros += static_cast<int64_t>(ThreadCpuSeconds() * 1e6);
         });
     for (auto& t : threads)
         t.join();
@@ -335,7 +413,9 @@ void BM_SubmitProcesses(benchmark::State& state) {
     for (auto _ : state) {
         // Each "process": its own storage (pool, group commit) and its own server, as tetherorb-services runs
         // on PostgreSQL. All of them raise the bests of one shared set of players, so their groups meet on
-        // the same player and counter rows.
+        // the same player and counter rows. Each process starts its clients at its own place in the set: a
+        // player plays on one device, behind a load balancer, so one player's scores do not arrive at every
+        // process in the same instant (they still meet by chance).
         std::vector<std::unique_ptr<Storage>> storages;
         std::vector<std::unique_ptr<Served>> served;
         for (int p = 0; p < processes; ++p) {
@@ -352,7 +432,7 @@ void BM_SubmitProcesses(benchmark::State& state) {
                     threads.emplace_back([&, p, c] {
                         for (int i = 0; i < perClient / 4; ++i)
                             storages[static_cast<size_t>(p)]->SubmitScore(
-                                Machine(kPlayers + 1000 + (c * 31 + i) % players), next++);
+                                Machine(kPlayers + 1000 + (c * 31 + i + p * 100) % players), next++);
                     });
             for (auto& t : threads)
                 t.join();
@@ -360,6 +440,11 @@ void BM_SubmitProcesses(benchmark::State& state) {
         double rawRate = static_cast<double>(processes * clientsPerProcess * (perClient / 4)) /
                          std::chrono::duration<double>(Clock::now() - t0).count();
 
+        // Where the processors went while the clients ran: the service instances (this program less its
+        // load generator), the load generator, the database's server processes; in processors busy.
+        const double cluster0 = ClusterCpuSeconds(board.db), program0 = ProcessCpuSeconds();
+        const int64_t load0 = g_loadCpuMicros;
+        const auto began = Clock::now();
         std::atomic<int> failed{0};
         std::vector<std::vector<double>> each(static_cast<size_t>(processes));
         std::vector<double> seconds(static_cast<size_t>(processes));
@@ -372,12 +457,17 @@ void BM_SubmitProcesses(benchmark::State& state) {
                     [&](int c, int i, std::mt19937&) {
                         return std::pair<std::string, std::string>(
                             "/gamestatic.asmx/GameStaticData20005",
-                            SubmitBody(Machine(kPlayers + 1000 + (c * 31 + i) % players), next++));
+                            SubmitBody(Machine(kPlayers + 1000 + (c * 31 + i + p * 100) % players), next++));
                     },
                     seconds[static_cast<size_t>(p)], failed);
             });
         for (auto& t : loads)
             t.join();
+        const double wall = std::chrono::duration<double>(Clock::now() - began).count();
+        const double loadCpu = static_cast<double>(g_loadCpuMicros - load0) / 1e6;
+        state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
+        state.counters["load_cpus"] = loadCpu / wall;
+        state.counters["pg_cpus"] = (ClusterCpuSeconds(board.db) - cluster0) / wall;
         served.clear();
         base = next + 1000;
         std::vector<double> all;
@@ -423,27 +513,43 @@ void BM_RankListBesideWrites(benchmark::State& state) {
         double quietSeconds = 0;
         auto quiet = Load(port, clients, perClient, rankList, quietSeconds, failed);
 
-        // Writes at 1,000 a second on their own connection, paced by the clock, while the rank lists run.
+        // Writes at 1,000 a second, paced by the clock, while the rank lists run: as from players on many
+        // devices, on 8 connections of their own, each at 125 a second (one connection alone cannot keep a
+        // pace of 1 ms a write once the rank lists' queue makes a write take longer than that).
+        constexpr int kWriters = 8;
         std::atomic<bool> reading{true};
         std::atomic<int> written{0};
-        std::thread writer([&] {
-            Client client(port);
-            auto next = Clock::now();
-            for (int i = 0; reading; ++i) {
-                if (client.Post("/gamestatic.asmx/GameStaticData20005",
-                                SubmitBody(Machine(kPlayers + 5000 + i % 1000), base + i)) != 200)
-                    ++failed;
-                ++written;
-                next += std::chrono::microseconds(1000);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w)
+            writers.emplace_back([&, w] {
+                Client client(port);
+                const auto interval = std::chrono::microseconds(1000 * kWriters);
+                auto next = Clock::now() + std::chrono::microseconds(1000 * w);
                 std::this_thread::sleep_until(next);
-            }
-        });
+                for (int i = w; reading; i += kWriters) {
+                    if (client.Post("/gamestatic.asmx/GameStaticData20005",
+                                    SubmitBody(Machine(kPlayers + 5000 + i % 1000), base + i)) != 200)
+                        ++failed;
+                    ++written;
+                    next += interval;
+                    std::this_thread::sleep_until(next);
+                }
+            });
         auto began = Clock::now();
+        const double program0 = ProcessCpuSeconds();
+        const int64_t load0 = g_loadCpuMicros;
         double seconds = 0;
         auto beside = Load(port, clients, perClient, rankList, seconds, failed);
         reading = false;
-        writer.join();
-        double writeRate = written / std::chrono::duration<double>(Clock::now() - began).count();
+        for (auto& t : writers)
+            t.join();
+        const double wall = std::chrono::duration<double>(Clock::now() - began).count();
+        const double loadCpu = static_cast<double>(g_loadCpuMicros - load0) / 1e6;
+        // The service's share of the processors (this program less the rank-list clients; the writers'
+        // few requests stay in it) and the clients'.
+        state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
+        state.counters["load_cpus"] = loadCpu / wall;
+        double writeRate = written / wall;
         base += 10000000;
         double p99 = Percentile(beside, 0.99), quietP99 = Percentile(quiet, 0.99);
         state.counters["p50_us"] = Percentile(beside, 0.5);
