@@ -43,6 +43,7 @@
 #include "HttpServer.h"
 #include "OpenStorage.h"
 #include "ServiceHandler.h"
+#include "ServiceOptions.h"
 #include "datanet/NetMgr.h"
 #include "support/PgThrowaway.h"
 #include "support/TempFolder.h"
@@ -404,6 +405,14 @@ double FlushMicros(const std::string& uri) {
     return Percentile(each, 0.5);
 }
 
+// The I/O threads of the service: as tetherorb-services chooses by default (for SQLite one per processor,
+// at most 8; for PostgreSQL at most 2), or $TETHERORB_BENCH_IO_THREADS.
+int IoThreads(bool postgres = false) {
+    if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS"))
+        return std::max(1, std::atoi(threads));
+    return DefaultIoThreads(postgres);
+}
+
 void BM_SubmitProcesses(benchmark::State& state) {
     Board& board = BoardOf(true);
     if (!board.storage) return state.SkipWithError(board.skip.c_str());
@@ -420,7 +429,7 @@ void BM_SubmitProcesses(benchmark::State& state) {
         std::vector<std::unique_ptr<Served>> served;
         for (int p = 0; p < processes; ++p) {
             storages.push_back(OpenStorage(board.db, 8));
-            served.push_back(std::make_unique<Served>(*storages.back()));
+            served.push_back(std::make_unique<Served>(*storages.back(), IoThreads(/*postgres=*/true)));
         }
         // Raw twin: the same new bests straight on the storages from as many threads, without HTTP.
         std::atomic<int64_t> next{base};
@@ -468,6 +477,7 @@ void BM_SubmitProcesses(benchmark::State& state) {
         state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
         state.counters["load_cpus"] = loadCpu / wall;
         state.counters["pg_cpus"] = (ClusterCpuSeconds(board.db) - cluster0) / wall;
+        state.counters["io_threads"] = IoThreads(/*postgres=*/true);
         served.clear();
         base = next + 1000;
         std::vector<double> all;
@@ -483,14 +493,6 @@ void BM_SubmitProcesses(benchmark::State& state) {
         state.counters["failed"] = failed.load();
         state.counters["flush_us"] = FlushMicros(board.db);
     }
-}
-
-// The I/O threads of the service: as tetherorb-services chooses by default (one per processor, at most 8),
-// or $TETHERORB_BENCH_IO_THREADS.
-int IoThreads() {
-    if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS"))
-        return std::max(1, std::atoi(threads));
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
 }
 
 void BM_RankListBesideWrites(benchmark::State& state) {

@@ -22,9 +22,12 @@ void MakeFolders(const std::filesystem::path& folder) {
 
 } // namespace
 
+bool IsPostgresUri(std::string_view db) {
+    return db.starts_with("postgresql://") || db.starts_with("postgres://");
+}
+
 std::unique_ptr<Storage> OpenStorage(const std::string& db, size_t connections) {
-    if (db.starts_with("postgresql://") || db.starts_with("postgres://"))
-        return std::make_unique<PgStorage>(db, connections);
+    if (IsPostgresUri(db)) return std::make_unique<PgStorage>(db, connections);
     std::filesystem::path file(db);
     if (file.has_parent_path()) MakeFolders(file.parent_path());
     return std::make_unique<SqliteStorage>(file, connections);

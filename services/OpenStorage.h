@@ -4,10 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Storage.h"
 
 namespace tetherorb::services {
+
+// A "postgresql://" or "postgres://" URI.
+bool IsPostgresUri(std::string_view db);
 
 // `connections`: the most PostgreSQL connections open at once (for SQLite: reading connections beside its
 // one writer).

@@ -7,10 +7,12 @@
 #include <ostream>
 #include <thread>
 
+#include "OpenStorage.h"
+
 namespace tetherorb::services {
 
-int DefaultIoThreads() {
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+int DefaultIoThreads(bool postgres) {
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, postgres ? 2 : 8);
 }
 
 std::optional<int> ParseServiceOptions(int argc, const char* const* argv, ServiceOptions& options,
@@ -47,8 +49,10 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
                    "Folder of the PNG and JPEG pictures served at /pictures/NAME (default DATA-DIR/pictures)");
     cli.add_option("--web", web, "Folder of the game's browser build (scripts/web.sh), served at / (default: none)")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--threads", server.threads, "I/O threads (default: one per processor, at most 8)")
-        ->check(CLI::Range(1, 64));
+    CLI::Option* threads =
+        cli.add_option("--threads", server.threads,
+                       "I/O threads (default: one per processor, at most 8; at most 2 with PostgreSQL)")
+            ->check(CLI::Range(1, 64));
     cli.add_option("--storage-threads", options.storageThreads,
                    "Threads (and PostgreSQL connections) for storage calls; 0: on the I/O thread "
                    "(default: 0 for SQLite, 32 for PostgreSQL)")
@@ -77,6 +81,9 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
         err << "tetherorb-services: " << e.what() << "\nRun with --help for more information.\n";
         return kUsageError;
     }
+    // Unless the storage calls were put on the I/O threads (--storage-threads 0).
+    if (threads->count() == 0 && IsPostgresUri(options.db) && options.storageThreads != 0)
+        server.threads = DefaultIoThreads(/*postgres=*/true);
     server.port = static_cast<uint16_t>(port);
     server.bodyLimit = static_cast<size_t>(bodyLimit);
     handler.adRulesFile = adRules;

@@ -23,8 +23,10 @@ struct ServiceOptions {
 
 inline constexpr int kUsageError = 2;
 
-// The I/O threads when --threads is not given: one per processor, at most 8.
-int DefaultIoThreads();
+// The I/O threads when --threads is not given: one per processor, at most 8. With PostgreSQL (and its
+// storage threads) the I/O threads only read and write HTTP, which 2 keep up with; more would only cost
+// processor time in hand-offs between them, time that the processes sharing a machine need.
+int DefaultIoThreads(bool postgres = false);
 
 // Fills `options` from the command line. None: go on and serve; a status: exit with it (after --help, or
 // a command line that cannot be used, whose message went to `err`).

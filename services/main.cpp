@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        bool postgresUri = db.starts_with("postgresql://") || db.starts_with("postgres://");
+        bool postgresUri = IsPostgresUri(db);
         server.storageThreads = options.storageThreads >= 0 ? options.storageThreads : postgresUri ? 32 : 0;
         // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
         // SQLite reads on the thread that makes the call: a reading connection for each.

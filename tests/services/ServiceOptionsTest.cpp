@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -75,6 +76,27 @@ TEST(ServiceOptions, HelpExitsZeroAndValuesThatFitAreTaken) {
     EXPECT_EQ(defaults.options.server.threads, DefaultIoThreads());
     EXPECT_EQ(defaults.options.server.port, 8750);
     EXPECT_TRUE(defaults.options.handler.webFolder.empty()) << "no files served unless asked";
+}
+
+TEST(ServiceOptionsTest, WithPostgresqlTheIoThreadsAreFewUnlessAskedFor) {
+    const int few = std::min(DefaultIoThreads(), 2);
+    EXPECT_EQ(DefaultIoThreads(/*postgres=*/true), few);
+    struct Case {
+        std::vector<const char*> args;
+        int threads;
+    } cases[] = {
+        {{"--db", "postgresql://u@127.0.0.1:5432/db"}, few},
+        {{"--db", "postgres://u@127.0.0.1:5432/db"}, few},
+        {{"--db", "postgresql://u@127.0.0.1:5432/db", "--threads", "6"}, 6},
+        // The storage calls on the I/O threads: as many as for SQLite.
+        {{"--db", "postgresql://u@127.0.0.1:5432/db", "--storage-threads", "0"}, DefaultIoThreads()},
+        {{"--db", "x.db"}, DefaultIoThreads()},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        ASSERT_FALSE(p.status) << p.err;
+        EXPECT_EQ(p.options.server.threads, c.threads) << c.args[1] << " " << c.args.size();
+    }
 }
 
 } // namespace
