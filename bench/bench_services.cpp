@@ -25,6 +25,8 @@
 #include <pqxx/pqxx>
 #include <sqlite3.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -47,6 +49,7 @@
 #include "datanet/NetMgr.h"
 #include "support/PgThrowaway.h"
 #include "support/TempFolder.h"
+#include "trials/ServiceProcess.h"
 
 using namespace tetherorb::services;
 namespace beast = boost::beast;
@@ -193,49 +196,68 @@ double ProcessCpuSeconds() {
 // Processor seconds that the load generator's client threads have spent, in microseconds.
 std::atomic<int64_t> g_loadCpuMicros{0};
 
+// The parent and the processor seconds (user and system) of a process or thread, from its /proc stat file.
+bool ReadStat(const std::filesystem::path& file, long& parent, double& cpuSeconds) {
+    std::ifstream stat(file);
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    // pid (comm) state ppid ... utime stime: fields 14 and 15; the name may hold spaces and parentheses.
+    auto close = line.rfind(')');
+    if (close == std::string::npos) return false;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    rest >> state >> parent;
+    std::string skip;
+    for (int field = 5; field < 14; ++field)
+        rest >> skip;
+    double user = 0, system = 0;
+    rest >> user >> system;
+    cpuSeconds = (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<bool>(rest);
+}
+
+double ProcessCpuSeconds(pid_t pid) {
+    long parent = 0;
+    double cpu = 0;
+    return ReadStat("/proc/" + std::to_string(pid) + "/stat", parent, cpu) ? cpu : 0;
+}
+
 // Processor seconds spent by a PostgreSQL cluster's server processes (the postmaster and its children: the
-// backends, the WAL writer, the checkpointer...), read from /proc. 0 when they cannot be read.
+// backends, the WAL writer, the checkpointer...). 0 when they cannot be read.
 double ClusterCpuSeconds(const std::string& uri) {
-    static std::map<std::string, int> postmasters;
-    int& postmaster = postmasters[uri];
+    static std::map<std::string, long> postmasters;
+    long& postmaster = postmasters[uri];
     if (postmaster == 0) {
         pqxx::connection c(uri);
         pqxx::nontransaction n(c);
         int backend = n.exec1("SELECT pg_backend_pid()")[0].as<int>();
-        std::ifstream stat("/proc/" + std::to_string(backend) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...
-        auto close = line.rfind(')');
-        if (close == std::string::npos) return 0;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        rest >> state >> postmaster;
+        double ignored = 0;
+        if (!ReadStat("/proc/" + std::to_string(backend) + "/stat", postmaster, ignored)) return 0;
     }
-    const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
     double total = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
         long parent = 0;
-        rest >> state >> parent;
-        if (std::stoi(name) != postmaster && parent != postmaster) continue;
-        // Fields 14 and 15 of the line: utime and stime; `rest` stands at field 5.
-        std::string skip;
-        for (int field = 5; field < 14; ++field)
-            rest >> skip;
-        double user = 0, system = 0;
-        rest >> user >> system;
-        total += (user + system) / tick;
+        double cpu = 0;
+        if (!ReadStat(entry.path() / "stat", parent, cpu)) continue;
+        if (std::stol(name) == postmaster || parent == postmaster) total += cpu;
     }
     return total;
+}
+
+// The tetherorb-services program beside this one in the build folder, or $TETHERORB_BENCH_SERVICE; empty
+// when it is not there.
+std::string ServiceProgram() {
+    std::string program;
+    if (const char* env = std::getenv("TETHERORB_BENCH_SERVICE"))
+        program = env;
+    else {
+        std::error_code ec;
+        auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) program = (self.parent_path().parent_path() / "services" / "tetherorb-services").string();
+    }
+    return !program.empty() && ::access(program.c_str(), X_OK) == 0 ? program : std::string();
 }
 
 // Runs `perClient` requests on each of `clients` connections; latencies in microseconds.
@@ -413,23 +435,55 @@ int IoThreads(bool postgres = false) {
     return DefaultIoThreads(postgres);
 }
 
+// `spawned` 0: the instances run in this program, each with its own storage (pool, group commit) and its
+// own server, as tetherorb-services runs on PostgreSQL. 1: they are tetherorb-services processes, started
+// with their defaults, each one's processor time read from /proc.
 void BM_SubmitProcesses(benchmark::State& state) {
     Board& board = BoardOf(true);
     if (!board.storage) return state.SkipWithError(board.skip.c_str());
     const int processes = static_cast<int>(state.range(0));
+    const bool spawned = state.range(1) == 1;
+    const std::string program = spawned ? ServiceProgram() : std::string();
+    if (spawned && program.empty())
+        return state.SkipWithError("no tetherorb-services beside this program (build it, or set "
+                                   "TETHERORB_BENCH_SERVICE)");
     const int clientsPerProcess = 16, perClient = 600, players = 400;
     static int64_t base = 900000000;
     for (auto _ : state) {
-        // Each "process": its own storage (pool, group commit) and its own server, as tetherorb-services runs
-        // on PostgreSQL. All of them raise the bests of one shared set of players, so their groups meet on
-        // the same player and counter rows. Each process starts its clients at its own place in the set: a
-        // player plays on one device, behind a load balancer, so one player's scores do not arrive at every
-        // process in the same instant (they still meet by chance).
-        std::vector<std::unique_ptr<Storage>> storages;
+        // All of the instances raise the bests of one shared set of players, so their groups meet on the
+        // same player and counter rows. Each starts its clients at its own place in the set: a player plays
+        // on one device, behind a load balancer, so one player's scores do not arrive at every process in
+        // the same instant (they still meet by chance).
+        std::vector<std::unique_ptr<Storage>> storages; // the raw twin's
         std::vector<std::unique_ptr<Served>> served;
+        std::vector<trials::ServiceProcess> children(spawned ? static_cast<size_t>(processes) : 0);
+        std::vector<uint16_t> ports;
+        auto stopChildren = [&] {
+            for (auto& child : children)
+                if (child.pid > 0) ::kill(child.pid, SIGTERM);
+            for (auto& child : children) {
+                if (child.pid > 0) ::waitpid(child.pid, nullptr, 0);
+                if (child.drain.joinable()) child.drain.join();
+                child.pid = -1;
+            }
+        };
         for (int p = 0; p < processes; ++p) {
             storages.push_back(OpenStorage(board.db, 8));
-            served.push_back(std::make_unique<Served>(*storages.back(), IoThreads(/*postgres=*/true)));
+            if (!spawned) {
+                served.push_back(std::make_unique<Served>(*storages.back(), IoThreads(/*postgres=*/true)));
+                ports.push_back(served.back()->server->port());
+                continue;
+            }
+            std::vector<std::string> args{"--port", "0", "--db", board.db};
+            if (const char* threads = std::getenv("TETHERORB_BENCH_IO_THREADS"))
+                args.insert(args.end(), {"--threads", threads});
+            std::string why;
+            auto& child = children[static_cast<size_t>(p)];
+            if (!trials::StartService(program, args, child, why)) {
+                stopChildren();
+                return state.SkipWithError(why.c_str());
+            }
+            ports.push_back(child.port);
         }
         // Raw twin: the same new bests straight on the storages from as many threads, without HTTP.
         std::atomic<int64_t> next{base};
@@ -449,8 +503,11 @@ void BM_SubmitProcesses(benchmark::State& state) {
         double rawRate = static_cast<double>(processes * clientsPerProcess * (perClient / 4)) /
                          std::chrono::duration<double>(Clock::now() - t0).count();
 
-        // Where the processors went while the clients ran: the service instances (this program less its
-        // load generator), the load generator, the database's server processes; in processors busy.
+        // Where the processors went while the clients ran: the service instances, the load generator, the
+        // database's server processes; in processors busy.
+        std::vector<double> child0;
+        for (auto& child : children)
+            child0.push_back(ProcessCpuSeconds(child.pid));
         const double cluster0 = ClusterCpuSeconds(board.db), program0 = ProcessCpuSeconds();
         const int64_t load0 = g_loadCpuMicros;
         const auto began = Clock::now();
@@ -460,9 +517,8 @@ void BM_SubmitProcesses(benchmark::State& state) {
         std::vector<std::thread> loads;
         for (int p = 0; p < processes; ++p)
             loads.emplace_back([&, p] {
-                uint16_t port = served[static_cast<size_t>(p)]->server->port();
                 each[static_cast<size_t>(p)] = Load(
-                    port, clientsPerProcess, perClient,
+                    ports[static_cast<size_t>(p)], clientsPerProcess, perClient,
                     [&](int c, int i, std::mt19937&) {
                         return std::pair<std::string, std::string>(
                             "/gamestatic.asmx/GameStaticData20005",
@@ -474,11 +530,22 @@ void BM_SubmitProcesses(benchmark::State& state) {
             t.join();
         const double wall = std::chrono::duration<double>(Clock::now() - began).count();
         const double loadCpu = static_cast<double>(g_loadCpuMicros - load0) / 1e6;
-        state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
+        if (spawned) {
+            double all = 0;
+            for (size_t p = 0; p < children.size(); ++p) {
+                double share = (ProcessCpuSeconds(children[p].pid) - child0[p]) / wall;
+                state.counters["p" + std::to_string(p) + "_cpus"] = share;
+                all += share;
+            }
+            state.counters["service_cpus"] = all;
+        } else {
+            state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
+        }
         state.counters["load_cpus"] = loadCpu / wall;
         state.counters["pg_cpus"] = (ClusterCpuSeconds(board.db) - cluster0) / wall;
         state.counters["io_threads"] = IoThreads(/*postgres=*/true);
         served.clear();
+        stopChildren();
         base = next + 1000;
         std::vector<double> all;
         for (auto& e : each)
@@ -568,8 +635,8 @@ void BM_RankListBesideWrites(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_SubmitProcesses)
-    ->ArgsProduct({{1, 2, 4}})
-    ->ArgNames({"processes"})
+    ->ArgsProduct({{1, 2, 4}, {0, 1}})
+    ->ArgNames({"processes", "spawned"})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

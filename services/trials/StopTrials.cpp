@@ -17,7 +17,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,9 +33,12 @@
 
 #include "OpenStorage.h"
 #include "datanet/NetMgr.h"
+#include "trials/ServiceProcess.h"
 
 namespace {
 
+using tetherorb::services::trials::ServiceProcess;
+using tetherorb::services::trials::StartService;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = boost::asio::ip::tcp;
@@ -50,60 +52,6 @@ std::string Machine(int trial, int client) {
     char buffer[33];
     std::snprintf(buffer, sizeof buffer, "%08x%024x", trial, client);
     return buffer;
-}
-
-struct Service {
-    pid_t pid = -1;
-    uint16_t port = 0;
-    std::thread drain; // reads the service's log to its end, so that it never blocks on a full pipe
-};
-
-// Starts the service and waits for its "listening on" line; false when it did not start.
-bool Start(const std::string& program, const std::filesystem::path& db, Service& service, std::string& why) {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        why = "no pipe";
-        return false;
-    }
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipeFds[1], 2);
-        std::string dbArg = db.string();
-        const char* args[] = {program.c_str(), "--port",    "0", "--db",
-                              dbArg.c_str(),   "--threads", "4", nullptr};
-        ::execv(program.c_str(), const_cast<char* const*>(args));
-        std::fprintf(stderr, "cannot run %s\n", program.c_str());
-        ::_exit(127);
-    }
-    ::close(pipeFds[1]);
-    if (pid < 0) {
-        ::close(pipeFds[0]);
-        why = "cannot fork";
-        return false;
-    }
-    service.pid = pid;
-    FILE* log = ::fdopen(pipeFds[0], "r");
-    char line[4096];
-    const std::string marker = "listening on http://127.0.0.1:";
-    while (std::fgets(line, sizeof line, log)) {
-        std::string text(line);
-        if (auto at = text.find(marker); at != std::string::npos) {
-            service.port = static_cast<uint16_t>(std::stoi(text.substr(at + marker.size())));
-            break;
-        }
-        why += text;
-    }
-    service.drain = std::thread([log] {
-        char rest[4096];
-        while (std::fgets(rest, sizeof rest, log)) {
-        }
-        std::fclose(log);
-    });
-    if (service.port == 0) {
-        why = "the service did not start: " + why;
-        return false;
-    }
-    return true;
 }
 
 // One client: raises its player's score until a request goes unanswered; the last answered score.
@@ -184,9 +132,9 @@ int main(int argc, char** argv) {
     for (int trial = 0; trial < trials; ++trial) {
         bool kill = signalName == "KILL" || (signalName == "BOTH" && trial % 2 == 1);
         auto db = dir / ("trial-" + std::to_string(trial) + ".db");
-        Service s;
+        ServiceProcess s;
         std::string why;
-        if (!Start(service, db, s, why)) {
+        if (!StartService(service, {"--port", "0", "--db", db.string(), "--threads", "4"}, s, why)) {
             std::fprintf(stderr, "trial %d: %s\n", trial, why.c_str());
             if (s.pid > 0) ::kill(s.pid, SIGKILL), ::waitpid(s.pid, nullptr, 0);
             if (s.drain.joinable()) s.drain.join();
