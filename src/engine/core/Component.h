@@ -9,8 +9,8 @@
 //   OnDisable            when disabled, deactivated or destroyed
 //   OnDestroy            when destroyed (at the end of the frame that asked for it)
 // The engine calls FixedUpdate, Update, LateUpdate and OnGUI only on components that override them: a
-// component that keeps an empty base version is left out of that step (at the latest after its first call:
-// the base versions tell the engine so, which is why an override never calls Component::Update()).
+// component that keeps an empty base version is left out of that step, at the latest once that version has
+// run and told the engine so (so never call Component::Update() from an override).
 // Notifications (to enabled components of active objects, after the change is complete):
 //   OnTransformParentChanged         the object, or an ancestor, got a new parent
 //   OnRectTransformDimensionsChange  the object's rectangle changed size (UI objects)
