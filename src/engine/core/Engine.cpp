@@ -522,8 +522,8 @@ void Engine::RunStarts() {
 }
 
 namespace {
-template <void (Component::*Step)()> void CallStep(Component* c) {
-    (c->*Step)();
+template <void (Component::*Method)()> void CallStep(Component* c) {
+    (c->*Method)();
 }
 } // namespace
 
