@@ -121,7 +121,7 @@ void BM_FrameWithRoutines(benchmark::State& state) {
     benchmark::DoNotOptimize(rawTicks);
 }
 
-BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithComponents)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithRoutines)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,6 +67,35 @@ void FlipFlags(auto& machines, int frame) {
         if ((frame + static_cast<int>(i)) % kSwitchPeriod == 0) machines[i]->flag = !machines[i]->flag;
 }
 
+void TickRaw(std::vector<std::unique_ptr<RawMachine>>& machines) {
+    for (auto& m : machines) {
+        // The transition checks, then the current state's update unless it was entered this tick.
+        bool take = m->current == 0 ? (m->never || m->never || m->flag) : (m->never || m->never || !m->flag);
+        m->enteredThisTick = take;
+        if (take) {
+            m->current ^= 1;
+            ++m->enters;
+        }
+        benchmark::DoNotOptimize(m.get());
+        if (!m->enteredThisTick) ++m->updates;
+    }
+}
+
+// The twin does the machines' work: over the same frames each raw machine switches and updates exactly as
+// often as its machine (whose start enters its first state once more).
+bool TwinDoesTheSameWork(const std::vector<std::unique_ptr<Machine>>& machines, int frames) {
+    std::vector<std::unique_ptr<RawMachine>> raw;
+    for (size_t i = 0; i < machines.size(); ++i)
+        raw.push_back(std::make_unique<RawMachine>());
+    for (int frame = 0; frame < frames; ++frame) {
+        FlipFlags(raw, frame);
+        TickRaw(raw);
+    }
+    for (size_t i = 0; i < machines.size(); ++i)
+        if (machines[i]->enters != raw[i]->enters + 1 || machines[i]->updates != raw[i]->updates) return false;
+    return true;
+}
+
 void BM_TickMachines(benchmark::State& state) {
     engine::Engine engine;
     auto& ticker = engine::GameObject::Create("StateUpdate").AddComponent<StateUpdate>();
@@ -80,6 +109,7 @@ void BM_TickMachines(benchmark::State& state) {
         FlipFlags(machines, frame);
         ticker.Tick();
     }
+    if (!TwinDoesTheSameWork(machines, frame)) state.SkipWithError("the raw twin does other work than the machines");
     uint64_t allocations = 0;
     for (auto _ : state) {
         FlipFlags(machines, frame++);
@@ -103,27 +133,13 @@ void BM_TickMachinesRaw(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         machines.push_back(std::make_unique<RawMachine>());
     int frame = 0;
-    auto tick = [&] {
-        for (auto& m : machines) {
-            // The transition checks, then the current state's update unless it was entered this tick.
-            bool take =
-                m->current == 0 ? (m->never || m->never || m->flag) : (m->never || m->never || !m->flag);
-            m->enteredThisTick = take;
-            if (take) {
-                m->current ^= 1;
-                ++m->enters;
-            }
-            benchmark::DoNotOptimize(m.get());
-            if (!m->enteredThisTick) ++m->updates;
-        }
-    };
     for (int i = 0; i < 2 * kSwitchPeriod; ++i, ++frame) {
         FlipFlags(machines, frame);
-        tick();
+        TickRaw(machines);
     }
     for (auto _ : state) {
         FlipFlags(machines, frame++);
-        tick();
+        TickRaw(machines);
     }
 }
 BENCHMARK(BM_TickMachinesRaw)->Arg(1000)->Unit(benchmark::kMicrosecond);

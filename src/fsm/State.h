@@ -24,7 +24,8 @@ public:
     const std::string& StateName() const override { return stateName; }
     StateBaseEventHandle& OnStateEnter() override { return onStateEnter; }
     StateBaseEventHandle& OnStateExit() override { return onStateExit; }
-    StateEmptyEventHandle& OnStateUpdate() override { return onStateUpdate; }
+    // Final: a machine whose current state is a State runs this list directly.
+    StateEmptyEventHandle& OnStateUpdate() final { return onStateUpdate; }
     void SetParent(IStateMachine* value) override { parent = value; }
     IStateMachine* Parent() const override { return parent; }
     // Final: a machine checks this list itself when the state is current.

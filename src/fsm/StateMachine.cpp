@@ -54,11 +54,14 @@ void StateMachine::MachineStart() {
     if (_current) _current->OnStateEnter().Invoke(nullptr);
 }
 
+ITransition* StateMachine::CurrentTransitionThatHolds() {
+    return currentTransitions_ ? currentTransitions_->FirstThatHolds()
+                               : TransitionList::FirstThatHolds(_current->StateTransitions());
+}
+
 void StateMachine::CheckCurrentTransition() {
     if (!_current) return;
-    ITransition* taken = currentTransitions_ ? currentTransitions_->FirstThatHolds()
-                                             : TransitionList::FirstThatHolds(_current->StateTransitions());
-    if (taken) SwitchState(taken);
+    if (ITransition* taken = CurrentTransitionThatHolds()) SwitchState(taken);
 }
 
 void StateMachine::CheckAnyStateTransition() {
@@ -69,6 +72,7 @@ void StateMachine::MakeCurrent(IState* state) {
     _current = state;
     auto* own = dynamic_cast<State*>(state);
     currentTransitions_ = own ? &own->transitions : nullptr;
+    currentUpdate_ = own ? &own->onStateUpdate : nullptr;
 }
 
 void StateMachine::SwitchState(ITransition* transition) {
@@ -86,12 +90,16 @@ uint64_t StateMachine::TicksSoFar() const {
     return ticker ? ticker->TickCount() : 0;
 }
 
+// The checks and the current state's lists are reached directly, not through the interfaces.
 void StateMachine::Tick(uint64_t tick) {
-    if (StateEmptyEventHandle& own = State::OnStateUpdate(); !own.Empty()) own.Invoke();
-    CheckCurrentTransition();
-    CheckAnyStateTransition();
+    if (!onStateUpdate.Empty()) onStateUpdate.Invoke();
+    if (_current)
+        if (ITransition* taken = CurrentTransitionThatHolds()) SwitchState(taken);
+    if (!anyStateTransitions.Empty())
+        if (ITransition* taken = anyStateTransitions.FirstThatHolds()) SwitchState(taken);
     if (!_current || enteredAt_ >= tick) return;
-    if (StateEmptyEventHandle& update = _current->OnStateUpdate(); !update.Empty()) update.Invoke();
+    StateEmptyEventHandle& update = currentUpdate_ ? *currentUpdate_ : _current->OnStateUpdate();
+    if (!update.Empty()) update.Invoke();
 }
 
 } // namespace NXBasic::FSM

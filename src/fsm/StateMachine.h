@@ -72,11 +72,14 @@ private:
     // current state's handlers.
     void Tick(uint64_t tick);
     void MakeCurrent(IState* state);
+    ITransition* CurrentTransitionThatHolds();
     uint64_t TicksSoFar() const;
 
     // What a tick reads comes first.
     IState* _current = nullptr;
-    TransitionList* currentTransitions_ = nullptr; // the current state's list when it is a State
+    // The current state's transition and update lists when it is a State; none: ask the state.
+    TransitionList* currentTransitions_ = nullptr;
+    StateEmptyEventHandle* currentUpdate_ = nullptr;
     uint64_t enteredAt_ = 0;                       // the tick count when the current state was entered
     TransitionList anyStateTransitions;
     IState* _default = nullptr;

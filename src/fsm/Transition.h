@@ -21,7 +21,8 @@ public:
     IState* From() const override { return _from; }
     void SetTo(IState* to) override { _to = to; }
     IState* To() const override { return _to; }
-    StateTransitionConditionEventHandle& Condition() override { return condition; }
+    // Final: a state's transition list reads this list directly.
+    StateTransitionConditionEventHandle& Condition() final { return condition; }
 
 private:
     // The condition first: a check reads it right after the vtable pointer.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fsm/ITransition.h"
+#include "fsm/Transition.h"
 
 namespace NXBasic::FSM {
 
@@ -18,43 +19,51 @@ bool Contains(const std::vector<ITransition*>& list, ITransition* transition) {
 
 void TransitionList::Add(ITransition* transition) {
     if (!transition || Contains(items_, transition)) return;
-    SaveForChecks();
+    BeforeChange();
+    auto* own = dynamic_cast<Transition*>(transition);
+    entries_.push_back({transition, own ? &own->Condition() : nullptr});
     items_.push_back(transition);
 }
 
 void TransitionList::Remove(ITransition* transition) {
     auto it = std::find(items_.begin(), items_.end(), transition);
     if (it == items_.end()) return;
-    SaveForChecks();
-    items_.erase(it);
+    const auto index = it - items_.begin();
+    BeforeChange();
+    items_.erase(items_.begin() + index);
+    entries_.erase(entries_.begin() + index);
 }
 
-void TransitionList::SaveForChecks() {
-    for (Check* check = checks_; check && !check->saved; check = check->outer) {
-        check->before = items_;
-        check->saved = true;
-    }
+void TransitionList::BeforeChange() {
+    if (checks_ == 0) return;
+    // The copy has storage of its own: the kept list's storage stays where the checks read it.
+    kept_.push_back(entries_);
+    entries_.swap(kept_.back());
 }
 
 ITransition* TransitionList::Walk() {
-    Check check{.outer = checks_, .saved = false, .before = {}};
-    checks_ = &check;
+    ++checks_;
     struct Done {
         TransitionList* self;
-        ~Done() { self->checks_ = self->checks_->outer; }
+        ~Done() { self->EndCheck(); }
     } done{this};
-    for (size_t i = 0;; ++i) {
-        ITransition* transition;
-        if (!check.saved) { // unchanged since the check began
-            if (i >= items_.size()) return nullptr;
-            transition = items_[i];
-        } else {
-            if (i >= check.before.size()) return nullptr;
-            transition = check.before[i];
-            if (!Contains(items_, transition)) continue;
-        }
-        if (transition->Condition().Invoke()) return transition;
+    const Entry* entries = entries_.data();
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (entries_.data() != entries) return WalkChanged(entries, i, count);
+        const Entry e = entries[i];
+        if (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke()) return e.transition;
     }
+    return nullptr;
+}
+
+// The rest of a check whose list changed under it: its own copy, skipping what has left since.
+ITransition* TransitionList::WalkChanged(const Entry* entries, size_t from, size_t count) {
+    for (size_t i = from; i < count; ++i) {
+        ITransition* transition = entries[i].transition;
+        if (Contains(items_, transition) && transition->Condition().Invoke()) return transition;
+    }
+    return nullptr;
 }
 
 ITransition* TransitionList::FirstThatHolds(const std::vector<ITransition*>& list) {

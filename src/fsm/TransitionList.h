@@ -2,12 +2,15 @@
 // and the check that finds the first of them whose condition holds.
 //
 // Conditions may add and remove transitions of the very list being checked: a check tests the entries the
-// list had when it began, skipping those removed since, and leaves those added to the next check. The list
-// is not copied for that unless it changes during a check: the first change saves it for the checks under
-// way.
+// list had when it began, skipping those removed since, and leaves those added to the next check. A change
+// made while checks are under way writes a new copy of the list and keeps the old one, which those checks
+// go on reading, until the last of them ends; a check that finds its copy replaced tests each later entry
+// against the list as it is now.
 #pragma once
 
 #include <vector>
+
+#include "fsm/StateEventHandles.h"
 
 namespace NXBasic::FSM {
 
@@ -20,6 +23,7 @@ public:
     TransitionList& operator=(const TransitionList&) = delete;
 
     const std::vector<ITransition*>& Items() const { return items_; }
+    bool Empty() const { return items_.empty(); }
     // Ignores none and a transition already in the list.
     void Add(ITransition* transition);
     void Remove(ITransition* transition);
@@ -30,17 +34,24 @@ public:
     static ITransition* FirstThatHolds(const std::vector<ITransition*>& list);
 
 private:
-    // One check under way; checks started from inside a condition stack up.
-    struct Check {
-        Check* outer = nullptr;
-        bool saved = false;
-        std::vector<ITransition*> before; // the list as the check began, once it has changed
-    };
     ITransition* Walk();
-    void SaveForChecks();
+    // What a check reads of an item: the transition and, when it is a Transition (whose condition list is
+    // its own member), that list, so that the check need not ask the transition. None: ask it.
+    struct Entry {
+        ITransition* transition;
+        StateTransitionConditionEventHandle* condition;
+    };
+    ITransition* WalkChanged(const Entry* entries, size_t from, size_t count);
+    // Before a change: while checks are under way, the list they read is kept and a copy changed instead.
+    void BeforeChange();
+    void EndCheck() {
+        if (--checks_ == 0 && !kept_.empty()) kept_.clear();
+    }
 
     std::vector<ITransition*> items_;
-    Check* checks_ = nullptr;
+    std::vector<Entry> entries_; // the same items, as a check reads them
+    int checks_ = 0;             // checks under way
+    std::vector<std::vector<Entry>> kept_; // lists replaced while checks were under way, kept until none is
 };
 
 } // namespace NXBasic::FSM

@@ -4,6 +4,7 @@
 //   - every live object is reachable from exactly one scene, with parent and child links that agree;
 //   - every handle of a destroyed object or component is empty;
 //   - every component of an inactive object is disabled, every enabled one of an active object enabled;
+//   - the frame's steps come only to started components enabled on active objects;
 //   - OnDestroy never runs twice, and runs for every component that had Awake (checked when it is freed);
 //   - the cached active flags and world positions agree with the tree.
 // The choices come from a Source (a seeded generator in the unit test, the input bytes in the fuzz
@@ -105,10 +106,13 @@ private:
             enabled_ = true;
             d_.Act("OnEnable");
         }
-        void Start() override { d_.Act("Start"); }
-        void FixedUpdate() override { d_.Act("FixedUpdate"); }
-        void Update() override { d_.Act("Update"); }
-        void LateUpdate() override { d_.Act("LateUpdate"); }
+        void Start() override {
+            started_ = true;
+            d_.Act("Start");
+        }
+        void FixedUpdate() override { Step("FixedUpdate"); }
+        void Update() override { Step("Update"); }
+        void LateUpdate() override { Step("LateUpdate"); }
         void OnDisable() override {
             if (!enabled_) d_.Violation("OnDisable without OnEnable on actor " + std::to_string(id_));
             enabled_ = false;
@@ -122,8 +126,17 @@ private:
         void OnTransformParentChanged() override { d_.Act("OnTransformParentChanged"); }
 
     private:
+        // The frame's steps come only to a started component that is enabled on an active object.
+        void Step(const char* step) {
+            if (!started_ || !enabled_ || destroys_ > 0 || !isActiveAndEnabled())
+                d_.Violation(std::string(step) + " on actor " + std::to_string(id_) + ", which is " +
+                             (!started_ ? "not started" : destroys_ > 0 ? "destroyed" : "disabled"));
+            d_.Act(step);
+        }
+
         ObjectModelDriver& d_;
         int id_;
+        bool started_ = false;
         bool awoken_ = false;
         bool enabled_ = false;
         int destroys_ = 0;

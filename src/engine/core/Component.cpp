@@ -25,15 +25,19 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::FixedUpdate() {
     LeaveStep(kFixedUpdate);
+    gameObject_->engine().stepListsDirty_ = true;
 }
 void Component::Update() {
     LeaveStep(kUpdate);
+    gameObject_->engine().stepListsDirty_ = true;
 }
 void Component::LateUpdate() {
     LeaveStep(kLateUpdate);
+    gameObject_->engine().stepListsDirty_ = true;
 }
 void Component::OnGUI() {
     LeaveStep(kOnGUI);
+    gameObject_->engine().stepListsDirty_ = true;
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

@@ -8,9 +8,9 @@
 //   Update, LateUpdate   every frame while enabled and active, in the order components were created
 //   OnDisable            when disabled, deactivated or destroyed
 //   OnDestroy            when destroyed (at the end of the frame that asked for it)
-// The engine calls FixedUpdate, Update, LateUpdate and OnGUI only on components that override them: the
-// empty base versions tell the engine, on their first call, to leave the component out of that step from
-// then on (so never call Component::Update() from an override).
+// The engine calls FixedUpdate, Update, LateUpdate and OnGUI only on components that override them: a
+// component that keeps an empty base version is left out of that step, at the latest once that version has
+// run and told the engine so (so never call Component::Update() from an override).
 // Notifications (to enabled components of active objects, after the change is complete):
 //   OnTransformParentChanged         the object, or an ancestor, got a new parent
 //   OnRectTransformDimensionsChange  the object's rectangle changed size (UI objects)
@@ -89,7 +89,7 @@ private:
     void LeaveStep(Step step) { steps_ &= static_cast<uint8_t>(~(1u << step)); }
     bool InStep(Step step) const { return (steps_ >> step) & 1u; }
 
-    // The flags the frame's steps read come first, next to the virtual table pointer: one cache line.
+    // The frame's steps read none of these: the engine keeps what they need in its own dense tables.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -100,6 +100,7 @@ private:
     bool isTransform_ = false;
     uint8_t steps_ = (1u << kStepCount) - 1;
     int creationOrder_ = 0;
+    uint32_t runSlot_ = 0; // its byte in the engine's table of which components the steps call
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<ObjectLife> life_ = ObjectLife::Make();
 };

@@ -123,8 +123,18 @@ void Engine::Attach(GameObject& object, std::unique_ptr<Component> component) {
     object.ForgetLookups();
     if (c.isTransform_) return;
     components_.push_back(&c);
-    for (auto& list : stepLists_)
-        list.push_back(&c);
+    if (freeRunSlots_.empty()) {
+        c.runSlot_ = static_cast<uint32_t>(runnable_.size());
+        runnable_.push_back(0);
+    } else {
+        c.runSlot_ = freeRunSlots_.back();
+        freeRunSlots_.pop_back();
+    }
+    for (int s = 0; s < Component::kStepCount; ++s)
+        if (StepCall call = ResolveStep(c, static_cast<Step>(s)))
+            stepLists_[s].push_back({&c, call, c.runSlot_});
+        else
+            c.LeaveStep(static_cast<Step>(s));
     SyncComponent(c);
 }
 
@@ -142,6 +152,7 @@ void Engine::SyncComponent(Component& c) {
     bool shouldBeEnabled = c.enabled_ && o.activeInHierarchy_ && !o.dying_ && !c.destroying_ && c.awoken_;
     if (shouldBeEnabled && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
+        UpdateRunnable(c);
         Guard(c, "OnEnable", [&] { c.OnEnable(); });
         if (!c.started_ && !c.startQueued_) {
             c.startQueued_ = true;
@@ -149,6 +160,7 @@ void Engine::SyncComponent(Component& c) {
         }
     } else if (!shouldBeEnabled && c.onEnableCalled_) {
         c.onEnableCalled_ = false;
+        UpdateRunnable(c);
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
     }
     // Routines live while their host's object is active.
@@ -303,6 +315,7 @@ void Engine::Destroy(Component& component) {
     }
     if (component.destroying_ || !component.life_->alive) return;
     component.destroying_ = true;
+    UpdateRunnable(component);
     component.gameObject_->ForgetLookups();
     componentDestroyQueue_.emplace_back(&component);
 }
@@ -354,6 +367,7 @@ void Engine::DestroyTree(GameObject& object) {
     }
     for (auto& c : object.components_) {
         c->destroying_ = true;
+        UpdateRunnable(*c);
         c->life_->alive = false;
     }
     object.ForgetLookups();
@@ -363,6 +377,7 @@ void Engine::DestroyTree(GameObject& object) {
 void Engine::DestroyComponentNow(Component& component) {
     destroyedSinceFree_ = true;
     component.destroying_ = true;
+    UpdateRunnable(component);
     component.gameObject_->ForgetLookups();
     if (component.onEnableCalled_) {
         component.onEnableCalled_ = false;
@@ -387,10 +402,15 @@ void Engine::FreeDestroyed() {
     if (!destroyedSinceFree_) return;
     destroyedSinceFree_ = false;
     auto dead = [](const Component* c) { return !c->life_->alive; };
-    std::erase_if(components_, dead);
+    std::erase_if(components_, [&](const Component* c) {
+        if (!dead(c)) return false;
+        runnable_[c->runSlot_] = 0;
+        freeRunSlots_.push_back(c->runSlot_);
+        return true;
+    });
     std::erase_if(pendingStart_, dead);
     for (auto& list : stepLists_)
-        std::erase_if(list, dead);
+        std::erase_if(list, [&](const StepEntry& e) { return dead(e.component); });
     for (auto& o : objects_)
         if (!o->life_->alive) {
             // A freed object's children are freed with it; unlink them so that no transform points at
@@ -494,26 +514,63 @@ void Engine::RunStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
+            UpdateRunnable(*c);
             Guard(*c, "Start", [&] { c->Start(); });
         }
         startBatch_.clear();
     }
 }
 
+namespace {
+template <void (Component::*Method)()> void CallStep(Component* c) {
+    (c->*Method)();
+}
+} // namespace
+
+// GCC reads the final overrider of a step out of the component's virtual table once (its bound member
+// function extension), so the walk calls it without first touching the component, and a component that keeps
+// the empty base step never joins that step. Elsewhere the call goes through the virtual table, and the base
+// step leaves on its first call.
+Engine::StepCall Engine::ResolveStep(Component& c, Step step) {
+    [[maybe_unused]] static constexpr void (Component::*kMethods[Component::kStepCount])() = {
+        &Component::FixedUpdate, &Component::Update, &Component::LateUpdate, &Component::OnGUI};
+    [[maybe_unused]] static constexpr StepCall kVirtual[Component::kStepCount] = {
+        &CallStep<&Component::FixedUpdate>, &CallStep<&Component::Update>, &CallStep<&Component::LateUpdate>,
+        &CallStep<&Component::OnGUI>};
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    StepCall own = (StepCall)(c.*kMethods[step]);
+    StepCall base = nullptr;
+    switch (step) {
+        case Component::kFixedUpdate: base = (StepCall)(&Component::FixedUpdate); break;
+        case Component::kUpdate: base = (StepCall)(&Component::Update); break;
+        case Component::kLateUpdate: base = (StepCall)(&Component::LateUpdate); break;
+        default: base = (StepCall)(&Component::OnGUI); break;
+    }
+#pragma GCC diagnostic pop
+    return own == base ? nullptr : own;
+#else
+    (void)c;
+    return kVirtual[step];
+#endif
+}
+
 // A step walks its list as it was when the step began, in creation order: components created during the
 // step get it from the next frame on. Nothing is freed during a step, so every entry stays readable; a
 // component whose empty base step ran has left the step and is dropped from the list afterwards. A
-// component takes part while OnEnable has run and OnDisable has not (SyncComponent keeps that flag equal
-// to "enabled on an active, living object"), so the walk reads only the component itself.
-template <typename Call>
-void Engine::RunComponentStep(Step step, const char* name, Call call) {
-    std::vector<Component*>& list = stepLists_[step];
+// component takes part while it has started, OnEnable has run and OnDisable has not (SyncComponent keeps
+// that flag equal to "enabled on an active, living object") and it is not being destroyed: its byte in
+// runnable_, read when the walk reaches it. The components lie far apart (each beside its object and
+// transform), so the walk reads only the dense list and table, and a component's memory only in its call.
+void Engine::RunComponentStep(Step step, const char* name) {
+    std::vector<StepEntry>& list = stepLists_[step];
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->started_ || !c->onEnableCalled_ || c->destroying_) continue;
-        Guard(*c, name, [&] { call(*c); });
-        if (!c->InStep(step)) stepListsDirty_ = true;
+        // The list may grow during a call (new components join it), so it is indexed afresh each time.
+        const StepEntry e = list[i];
+        if (!runnable_[e.runSlot]) continue;
+        Guard(*e.component, name, [&] { e.call(e.component); });
     }
     if (stepListsDirty_) CompactStepLists();
 }
@@ -521,7 +578,8 @@ void Engine::RunComponentStep(Step step, const char* name, Call call) {
 void Engine::CompactStepLists() {
     stepListsDirty_ = false;
     for (int s = 0; s < Component::kStepCount; ++s)
-        std::erase_if(stepLists_[s], [s](const Component* c) { return !c->InStep(static_cast<Step>(s)); });
+        std::erase_if(stepLists_[s],
+                      [s](const StepEntry& e) { return !e.component->InStep(static_cast<Step>(s)); });
 }
 
 void Engine::RunFrame() {
@@ -537,7 +595,7 @@ void Engine::RunFrame() {
     int steps = clock_.TakeFixedSteps();
     for (int k = 0; k < steps; ++k) {
         RunStarts();
-        RunComponentStep(Component::kFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        RunComponentStep(Component::kFixedUpdate, "FixedUpdate");
         ForEachSystem("FixedStep", [&](EngineSystem& s) { s.FixedStep(GameClock::kFixedDeltaTime); });
     }
 
@@ -546,16 +604,16 @@ void Engine::RunFrame() {
 
     phase_ = 4;
     RunStarts();
-    RunComponentStep(Component::kUpdate, "Update", [](Component& c) { c.Update(); });
+    RunComponentStep(Component::kUpdate, "Update");
 
     phase_ = 5;
     routines_.ResumeFrameWaits();
     ForEachSystem("Animate", [&](EngineSystem& s) { s.Animate(); });
-    RunComponentStep(Component::kLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    RunComponentStep(Component::kLateUpdate, "LateUpdate");
 
     phase_ = 6;
     ForEachSystem("Render", [&](EngineSystem& s) { s.Render(); });
-    RunComponentStep(Component::kOnGUI, "OnGUI", [](Component& c) { c.OnGUI(); });
+    RunComponentStep(Component::kOnGUI, "OnGUI");
     GuardSystem("display Present", [&] { backends_.display->Present(); });
 
     phase_ = 7;

@@ -20,6 +20,7 @@
 // register a shutdown hook so that every engine (every test) starts from a clean slate.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -178,9 +179,13 @@ private:
     void SetSceneOfTree(GameObject& object, Scene& scene);
 
     template <typename F> void ForEachSystem(const char* step, F&& f);
+    // A step calls a component while it has started, OnEnable has run and OnDisable has not, and it is not
+    // being destroyed: every change of those flags goes through here.
+    void UpdateRunnable(Component& c) {
+        if (!c.isTransform_) runnable_[c.runSlot_] = c.started_ && c.onEnableCalled_ && !c.destroying_;
+    }
     void RunStarts();
-    template <typename Call>
-    void RunComponentStep(Step step, const char* name, Call call);
+    void RunComponentStep(Step step, const char* name);
     void CompactStepLists();
     void ProcessDestroyQueue();
     void DestroyTree(GameObject& object);
@@ -207,7 +212,18 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> stepLists_[Component::kStepCount]; // creation order, per step
+    // What a step's walk reads of a component sits in dense tables: its entry in the step's list (creation
+    // order) and its byte in runnable_, so the walk touches the component itself only to call it.
+    using StepCall = void (*)(Component*);
+    struct StepEntry {
+        Component* component;
+        StepCall call; // the component's own step, resolved when it was attached
+        uint32_t runSlot;
+    };
+    static StepCall ResolveStep(Component& c, Step step);
+    std::vector<StepEntry> stepLists_[Component::kStepCount];
+    std::vector<uint8_t> runnable_;       // by runSlot_; freed slots are reused
+    std::vector<uint32_t> freeRunSlots_;
     bool stepListsDirty_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;

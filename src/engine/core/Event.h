@@ -173,13 +173,13 @@ public:
     }
 
     R Invoke(Args... args) {
-        if constexpr (std::is_void_v<R>) {
-            Walk([&](Entry& e) { e.handler(args...); });
-        } else {
-            R answer{};
-            Walk([&](Entry& e) { answer = e.handler(args...); });
-            return answer;
+        // Most events have one handler: it is called here, in line, without the walk.
+        if (size_ == 1 && !first_.removed && (!first_.ownerLife || first_.ownerLife->alive)) {
+            WalkScope scope(*this);
+            return first_.handler(args...);
         }
+        if (size_ == 0) return R();
+        return InvokeAll(args...);
     }
 
     // Every handler is called even if one throws; each exception is logged with the context.
@@ -255,27 +255,42 @@ private:
     Entry& At(uint32_t i) { return i == 0 ? first_ : (*rest_)[i - 1]; }
     const Entry& At(uint32_t i) const { return i == 0 ? first_ : (*rest_)[i - 1]; }
 
-    // Calls call(entry) for every callable entry that was there when the walk began, in order.
-    template <typename Call> void Walk(Call&& call) {
-        ++depth_;
-        try {
-            const uint32_t count = size_;
-            if (count > 0) {
-                if (Callable(first_)) call(first_);
-                for (uint32_t i = 1; i < count; ++i) {
-                    Entry& e = (*rest_)[i - 1]; // stays where it is while handlers add more
-                    if (Callable(e)) call(e);
-                }
-            }
-        } catch (...) {
-            LeaveWalk();
-            throw;
+    [[gnu::noinline]] R InvokeAll(Args... args) {
+        if constexpr (std::is_void_v<R>) {
+            Walk([&](Entry& e) { e.handler(args...); });
+        } else {
+            R answer{};
+            Walk([&](Entry& e) { answer = e.handler(args...); });
+            return answer;
         }
-        LeaveWalk();
     }
 
-    void LeaveWalk() {
-        if (--depth_ == 0 && removedAny_) Compact();
+    // An invocation under way: entries are erased only once none is (also when a handler throws).
+    struct WalkScope {
+        Event& event;
+        explicit WalkScope(Event& e) : event(e) { ++event.depth_; }
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+        ~WalkScope() {
+            if (--event.depth_ == 0 && event.removedAny_) event.Compact();
+        }
+    };
+
+    // Calls call(entry) for every callable entry that was there when the walk began, in order: the first,
+    // then the others block by block. A block's entries stay where they are while handlers add more (a
+    // block is reserved at its full size; new blocks only move the table's handles).
+    template <typename Call> void Walk(Call&& call) {
+        WalkScope scope(*this);
+        const uint32_t count = size_;
+        if (count == 0) return;
+        if (Callable(first_)) call(first_);
+        for (uint32_t b = 0, left = count - 1; left > 0; ++b) {
+            Entry* block = rest_->blocks[b].data();
+            const uint32_t inBlock = left < Rest::kBlock ? left : Rest::kBlock;
+            for (uint32_t j = 0; j < inBlock; ++j)
+                if (Callable(block[j])) call(block[j]);
+            left -= inBlock;
+        }
     }
 
     // Drops the handler of a destroyed owner the first time it is met.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -236,4 +237,53 @@ TEST(Events, AHandlerWhoseCapturedStateChangesTheEventWhenItIsDroppedLeavesTheLi
     event.Invoke(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"B", "A", "C"}));
     EXPECT_EQ(event.Count(), 21u);
+}
+
+// The lone handler of an event is called without the walk over the list; it keeps the walk's rules.
+TEST(Events, ALoneHandlerMayRemoveItselfAndAddOthersWhileItRuns) {
+    Event<int(int)> event;
+    std::vector<std::string> heard;
+    // Set when the handler's captured state is destroyed: never while the handler still runs.
+    struct Alive {
+        bool* gone;
+        explicit Alive(bool* g) : gone(g) {}
+        ~Alive() { *gone = true; }
+    };
+    bool gone = false;
+    EventToken self;
+    auto alive = std::make_shared<Alive>(&gone);
+    self = event.Add([&, alive](int v) {
+        heard.push_back("lone " + std::to_string(v));
+        EXPECT_TRUE(event.Remove(self));
+        event.Add([&](int w) {
+            heard.push_back("added " + std::to_string(w));
+            return w * 2;
+        });
+        EXPECT_FALSE(gone) << "the running handler was destroyed under it";
+        heard.push_back(gone ? "destroyed while running" : "still whole");
+        return v + 1;
+    });
+    alive.reset();
+    EXPECT_EQ(event.Invoke(1), 2) << "the lone handler's answer";
+    EXPECT_TRUE(gone) << "dropped once the raise ended";
+    EXPECT_EQ(event.Invoke(3), 6);
+    EXPECT_EQ(heard, (std::vector<std::string>{"lone 1", "still whole", "added 3"}));
+    EXPECT_EQ(event.Count(), 1u);
+}
+
+TEST(Events, ALoneHandlerThatThrowsLeavesTheEventUsable) {
+    Event<void()> event;
+    int calls = 0;
+    EventToken thrower = event.Add([&] {
+        ++calls;
+        throw std::runtime_error("boom");
+    });
+    EXPECT_THROW(event.Invoke(), std::runtime_error);
+    // Had the raise not ended, the removal would wait and the new handler would share the list with it.
+    EXPECT_TRUE(event.Remove(thrower));
+    EXPECT_EQ(event.Count(), 0u);
+    event.Add([&] { calls += 10; });
+    event.Invoke();
+    event.InvokeGuarded("test");
+    EXPECT_EQ(calls, 21);
 }
