@@ -18,15 +18,15 @@ void DrawList::SetState(const Material* material, const Texture* texture, std::o
     clip_ = clip;
 }
 
-DrawVertex* DrawList::NewQuad(bool shape) {
+DrawVertex* DrawList::NewQuads(size_t count, bool shapes) {
     uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
     if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
         batches_.back().clip != clip_)
         batches_.push_back({material_, texture_, clip_, quad, 0, false});
-    ++batches_.back().quadCount;
-    batches_.back().shapes |= shape;
-    vertices_.resize(vertices_.size() + 4);
-    return &vertices_[vertices_.size() - 4];
+    batches_.back().quadCount += static_cast<uint32_t>(count);
+    batches_.back().shapes |= shapes;
+    vertices_.resize(vertices_.size() + count * 4);
+    return &vertices_[vertices_.size() - count * 4];
 }
 
 uint32_t DrawList::Pack(Color c) {
@@ -36,7 +36,7 @@ uint32_t DrawList::Pack(Color c) {
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
                                Color color) {
-    DrawVertex* q = NewQuad(false);
+    DrawVertex* q = NewQuads(1, false);
     uint32_t packed = Pack(color);
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v1, v1, v0, v0};

@@ -59,7 +59,10 @@ public:
                   std::optional<ClipRect> clip = std::nullopt);
 
     // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
-    DrawVertex* AddQuad() { return NewQuad(true); }
+    DrawVertex* AddQuad() { return NewQuads(1, true); }
+    // `count` quads at once, to be filled by the caller; `shapes` false: textured quads only (their texture
+    // coordinates from 0 to 1), which draw with the textured vertex and shader.
+    DrawVertex* AddQuads(size_t count, bool shapes) { return NewQuads(count, shapes); }
     // A textured quad: corners as above with texture coordinates (u0, v0) at the top left.
     void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color);
     // A shape centred at `centre`, its axes (unit vectors, rotated with the object) and half size.
@@ -77,7 +80,7 @@ public:
     static uint32_t Pack(Color color);
 
 private:
-    DrawVertex* NewQuad(bool shape);
+    DrawVertex* NewQuads(size_t count, bool shapes);
 
     std::vector<DrawVertex> vertices_;
     std::vector<Batch> batches_;

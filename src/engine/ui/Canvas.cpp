@@ -94,40 +94,70 @@ const UIGeometry& Canvas::geometry() {
     return geometry_;
 }
 
+// Turns a graphic's mesh into screen pixels: its world matrix, the tint and the branch's alpha applied, and
+// the quads wholly outside the clip dropped rather than drawn and scissored away.
+void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version) {
+    Graphic::ScreenQuads& out = g.screen_;
+    const auto& mesh = g.mesh_;
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    const float scale = g.transform().lossyScale().x;
+    const Color tint = g.tint();
+    out.vertices.clear();
+    out.shapes = false;
+    for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
+        out.vertices.resize(out.vertices.size() + 4);
+        UIVertex* q = &out.vertices[out.vertices.size() - 4];
+        bool shape = false;
+        for (int k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + static_cast<size_t>(k)];
+            Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
+            const uint32_t color = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+            if (lv.shape == UIShape::None) {
+                q[k] = {p.x, p.y, lv.uv.x, lv.uv.y, color, 0, 0, 0, 0};
+            } else {
+                shape = true;
+                q[k] = {p.x,
+                        p.y,
+                        lv.uv.x * scale,
+                        lv.uv.y * scale,
+                        color,
+                        static_cast<float>(lv.shape),
+                        lv.half.x * scale,
+                        lv.half.y * scale,
+                        lv.radius * scale};
+            }
+        }
+        if (state.clipped && !Bounds(q).Overlaps(state.clip))
+            out.vertices.resize(out.vertices.size() - 4);
+        else
+            out.shapes |= shape;
+    }
+    out.valid = true;
+    out.meshBuild = g.rebuildCount();
+    out.transformVersion = version;
+    out.tint = tint;
+    out.alpha = state.alpha;
+    out.clipped = state.clipped;
+    out.clip = state.clipped ? state.clip : Rect{};
+    ++out.builds;
+}
+
 void Canvas::BuildGeometry() {
     geometryFrame_ = Time::frameCount();
     geometry_.Clear();
     auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
         Graphic* g = o.GetComponent<Graphic>();
         if (!g || !g->enabled() || state.alpha <= 0.0f) return;
-        const auto& mesh = g->mesh();
-        if (mesh.empty()) return;
-        const Matrix4x4& m = g->transform().localToWorldMatrix();
-        const float scale = g->transform().lossyScale().x;
-        const Color tint = g->tint();
+        if (g->mesh().empty()) return;
+        // A graphic whose mesh, pose, tint and branch are as they were keeps its quads from last time.
+        const Graphic::ScreenQuads& quads = g->screen_;
+        const uint64_t version = g->transform().version();
+        if (!quads.valid || quads.meshBuild != g->rebuildCount() || quads.transformVersion != version ||
+            quads.tint != g->tint() || quads.alpha != state.alpha || quads.clipped != state.clipped ||
+            (state.clipped && quads.clip != state.clip))
+            BuildScreenQuads(*g, state, version);
         geometry_.SetState(g->mainTexture(), g->glyphAtlas(), g->material(), state.clipped, state.clip);
-        for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
-            UIVertex* q = geometry_.AddQuad();
-            for (int k = 0; k < 4; ++k) {
-                const UILocalVertex& lv = mesh[i + static_cast<size_t>(k)];
-                Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
-                const uint32_t color = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
-                if (lv.shape == UIShape::None)
-                    q[k] = {p.x, p.y, lv.uv.x, lv.uv.y, color, 0, 0, 0, 0};
-                else
-                    q[k] = {p.x,
-                            p.y,
-                            lv.uv.x * scale,
-                            lv.uv.y * scale,
-                            color,
-                            static_cast<float>(lv.shape),
-                            lv.half.x * scale,
-                            lv.half.y * scale,
-                            lv.radius * scale};
-            }
-            // Quads wholly outside the clip are dropped here rather than drawn and scissored away.
-            if (state.clipped && !Bounds(q).Overlaps(state.clip)) geometry_.DropLastQuad();
-        }
+        geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
     };
     ui_internal::WalkCanvas(*this, visit);
 }

@@ -16,9 +16,11 @@
 
 namespace engine {
 
+class Graphic;
 namespace ui_internal {
 class CanvasLayer;
-}
+struct BranchState;
+} // namespace ui_internal
 
 class Canvas : public Component {
 public:
@@ -47,6 +49,8 @@ protected:
     void OnDisable() override;
 
 private:
+    void BuildScreenQuads(Graphic& graphic, const ui_internal::BranchState& state, uint64_t version);
+
     UIGeometry geometry_;
     int geometryFrame_ = -1; // the frame it was built in
     std::unique_ptr<ui_internal::CanvasLayer> layer_;
