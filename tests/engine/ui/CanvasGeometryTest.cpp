@@ -3,9 +3,11 @@
 
 #include "UITestSupport.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/internal/CanvasLayer.h"
 
 using namespace engine;
 using ui_test::UIFixture;
@@ -126,7 +128,7 @@ TEST_F(CanvasGeometryTest, AChangeRebuildsOnlyTheQuadsOfTheGraphicItTouches) {
 
 // Batches of textured quads say so, so that the renderer draws them as it draws sprites; a batch with a
 // rounded rectangle needs the shape fields.
-TEST_F(CanvasGeometryTest, BatchesSayWhetherTheyHoldShapes) {
+TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
     b->SetCornerRadius(4);
     Frames();
     const UIGeometry& g = canvas->geometry();
@@ -142,15 +144,18 @@ TEST_F(CanvasGeometryTest, BatchesSayWhetherTheyHoldShapes) {
     EXPECT_TRUE(sawShapes);
     EXPECT_TRUE(sawPlain);
 
-    // The draw list keeps the flag for quads added together.
+    // The canvas's layer hands the batches to the renderer as they are: the plain ones as textured quads,
+    // which upload the sprites' 16-byte vertex.
+    RenderSystem& render = engine.AddSystem<RenderSystem>();
+    ui_internal::CanvasLayer layer(*canvas, ui, render);
     DrawList list;
-    list.SetState(nullptr, nullptr);
-    list.AddQuads(3, false);
-    ASSERT_EQ(list.batches().size(), 1u);
-    EXPECT_EQ(list.batches()[0].quadCount, 3u);
-    EXPECT_FALSE(list.batches()[0].shapes);
-    list.AddQuads(1, true);
-    EXPECT_EQ(list.batches()[0].quadCount, 4u);
-    EXPECT_TRUE(list.batches()[0].shapes);
-    EXPECT_EQ(list.quadCount(), 4u);
+    layer.Emit(list, 720, 1280);
+    ASSERT_EQ(list.batches().size(), g.batches().size());
+    for (size_t i = 0; i < g.batches().size(); ++i) {
+        EXPECT_EQ(list.batches()[i].shapes, g.batches()[i].shapes) << "batch " << i;
+        EXPECT_EQ(list.batches()[i].quadCount, g.batches()[i].quadCount) << "batch " << i;
+    }
+    ASSERT_EQ(list.vertices().size(), g.vertices().size());
+    EXPECT_EQ(std::memcmp(list.vertices().data(), g.vertices().data(), g.vertices().size() * sizeof(UIVertex)),
+              0);
 }

@@ -59,7 +59,7 @@ void CanvasLayer::Emit(DrawList& out, int, int) {
         }
         out.SetState(bridge.MaterialFor(render_, b.material), texture, clip);
         // Batches without shapes are textured quads, drawn as sprites are.
-        DrawVertex* d = out.AddQuads(b.quadCount, true);
+        DrawVertex* d = out.AddQuads(b.quadCount, b.shapes);
         std::memcpy(static_cast<void*>(d), &v[static_cast<size_t>(b.firstQuad) * 4],
                     static_cast<size_t>(b.quadCount) * 4 * sizeof(UIVertex));
     }
