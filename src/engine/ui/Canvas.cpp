@@ -102,36 +102,48 @@ void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state,
     const Matrix4x4& m = g.transform().localToWorldMatrix();
     const float scale = g.transform().lossyScale().x;
     const Color tint = g.tint();
-    out.vertices.clear();
+    const size_t count = mesh.size() / 4 * 4;
+    out.vertices.resize(count);
     out.shapes = false;
-    for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
-        out.vertices.resize(out.vertices.size() + 4);
-        UIVertex* q = &out.vertices[out.vertices.size() - 4];
+    size_t kept = 0;
+    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once.
+    Color lastColor;
+    uint32_t packed = 0;
+    bool havePacked = false;
+    for (size_t i = 0; i < count; i += 4) {
+        UIVertex* q = &out.vertices[kept];
         bool shape = false;
-        for (int k = 0; k < 4; ++k) {
-            const UILocalVertex& lv = mesh[i + static_cast<size_t>(k)];
-            Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
-            const uint32_t color = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+        for (size_t k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + k];
+            // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
+            const float x = lv.position.x, y = lv.position.y;
+            const float px = m.m[0][0] * x + m.m[1][0] * y + m.m[2][0] * 0.0f + m.m[3][0];
+            const float py = m.m[0][1] * x + m.m[1][1] * y + m.m[2][1] * 0.0f + m.m[3][1];
+            if (!havePacked || !(lv.color == lastColor)) {
+                havePacked = true;
+                lastColor = lv.color;
+                packed = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+            }
             if (lv.shape == UIShape::None) {
-                q[k] = {p.x, p.y, lv.uv.x, lv.uv.y, color, 0, 0, 0, 0};
+                q[k] = {px, py, lv.uv.x, lv.uv.y, packed, 0, 0, 0, 0};
             } else {
                 shape = true;
-                q[k] = {p.x,
-                        p.y,
+                q[k] = {px,
+                        py,
                         lv.uv.x * scale,
                         lv.uv.y * scale,
-                        color,
+                        packed,
                         static_cast<float>(lv.shape),
                         lv.half.x * scale,
                         lv.half.y * scale,
                         lv.radius * scale};
             }
         }
-        if (state.clipped && !Bounds(q).Overlaps(state.clip))
-            out.vertices.resize(out.vertices.size() - 4);
-        else
-            out.shapes |= shape;
+        if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
+        kept += 4;
+        out.shapes |= shape;
     }
+    out.vertices.resize(kept);
     out.valid = true;
     out.meshBuild = g.rebuildCount();
     out.transformVersion = version;
