@@ -44,6 +44,7 @@ Canvas::~Canvas() = default;
 void Canvas::OnEnable() {
     auto* ui = gameObject().engine().FindSystem<UISystem>();
     if (!ui) return;
+    UISystem::LayoutChanged(); // it may now own branches another canvas laid out
     ui->Register(*this);
     if (auto* render = gameObject().engine().FindSystem<RenderSystem>()) {
         layer_ = std::make_unique<ui_internal::CanvasLayer>(*this, *ui, *render);
@@ -51,7 +52,12 @@ void Canvas::OnEnable() {
     }
 }
 
+void Canvas::OnTransformParentChanged() {
+    UISystem::LayoutChanged(); // nested or not, its branch may belong to another canvas now
+}
+
 void Canvas::OnDisable() {
+    UISystem::LayoutChanged();
     if (auto* ui = gameObject().engine().FindSystem<UISystem>()) ui->Unregister(*this);
     if (layer_) {
         layer_->render().RemoveScreenLayer(*layer_);
