@@ -1,5 +1,6 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -36,12 +37,18 @@ uint32_t DrawList::Pack(Color c) {
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
                                Color color) {
-    DrawVertex* q = NewQuads(1, false);
-    uint32_t packed = Pack(color);
-    const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {v1, v1, v0, v0};
-    for (int i = 0; i < 4; ++i)
-        q[i] = {corners[i].x, corners[i].y, us[i], vs[i], packed, 0, 0, 0, 0};
+    uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
+    if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
+        batches_.back().clip != clip_)
+        batches_.push_back({material_, texture_, clip_, quad, 0, false});
+    ++batches_.back().quadCount;
+    const uint32_t packed = Pack(color);
+    // Appended as they are made rather than cleared first and then filled.
+    if (vertices_.capacity() - vertices_.size() < 4) vertices_.reserve(std::max<size_t>(64, vertices_.size() * 2));
+    vertices_.push_back({corners[0].x, corners[0].y, u0, v1, packed, 0, 0, 0, 0});
+    vertices_.push_back({corners[1].x, corners[1].y, u1, v1, packed, 0, 0, 0, 0});
+    vertices_.push_back({corners[2].x, corners[2].y, u1, v0, packed, 0, 0, 0, 0});
+    vertices_.push_back({corners[3].x, corners[3].y, u0, v0, packed, 0, 0, 0, 0});
 }
 
 void DrawList::AddShape(ShapeKind kind, Vector2 centre, Vector2 right, Vector2 up, Vector2 halfSize,
