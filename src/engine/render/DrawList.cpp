@@ -6,7 +6,7 @@
 namespace engine {
 
 void DrawList::Clear() {
-    vertices_.clear();
+    used_ = 0;
     batches_.clear();
     material_ = nullptr;
     texture_ = nullptr;
@@ -19,15 +19,22 @@ void DrawList::SetState(const Material* material, const Texture* texture, std::o
     clip_ = clip;
 }
 
+DrawVertex* DrawList::Grow(size_t count) {
+    const size_t need = used_ + count * 4;
+    if (need > vertices_.size()) vertices_.resize(std::max(need, vertices_.size() * 2));
+    DrawVertex* at = &vertices_[used_];
+    used_ = need;
+    return at;
+}
+
 DrawVertex* DrawList::NewQuads(size_t count, bool shapes) {
-    uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
+    uint32_t quad = static_cast<uint32_t>(used_ / 4);
     if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
         batches_.back().clip != clip_)
         batches_.push_back({material_, texture_, clip_, quad, 0, false});
     batches_.back().quadCount += static_cast<uint32_t>(count);
     batches_.back().shapes |= shapes;
-    vertices_.resize(vertices_.size() + count * 4);
-    return &vertices_[vertices_.size() - count * 4];
+    return Grow(count);
 }
 
 uint32_t DrawList::Pack(Color c) {
@@ -36,19 +43,12 @@ uint32_t DrawList::Pack(Color c) {
 }
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
-                               Color color) {
-    uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
-    if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
-        batches_.back().clip != clip_)
-        batches_.push_back({material_, texture_, clip_, quad, 0, false});
-    ++batches_.back().quadCount;
-    const uint32_t packed = Pack(color);
-    // Appended as they are made rather than cleared first and then filled.
-    if (vertices_.capacity() - vertices_.size() < 4) vertices_.reserve(std::max<size_t>(64, vertices_.size() * 2));
-    vertices_.push_back({corners[0].x, corners[0].y, u0, v1, packed, 0, 0, 0, 0});
-    vertices_.push_back({corners[1].x, corners[1].y, u1, v1, packed, 0, 0, 0, 0});
-    vertices_.push_back({corners[2].x, corners[2].y, u1, v0, packed, 0, 0, 0, 0});
-    vertices_.push_back({corners[3].x, corners[3].y, u0, v0, packed, 0, 0, 0, 0});
+                               uint32_t color) {
+    DrawVertex* q = NewQuads(1, false);
+    q[0] = {corners[0].x, corners[0].y, u0, v1, color, 0, 0, 0, 0};
+    q[1] = {corners[1].x, corners[1].y, u1, v1, color, 0, 0, 0, 0};
+    q[2] = {corners[2].x, corners[2].y, u1, v0, color, 0, 0, 0, 0};
+    q[3] = {corners[3].x, corners[3].y, u0, v0, color, 0, 0, 0, 0};
 }
 
 void DrawList::AddShape(ShapeKind kind, Vector2 centre, Vector2 right, Vector2 up, Vector2 halfSize,

@@ -29,7 +29,7 @@ void SpriteRenderer::Emit(DrawList& out) const {
     Sprite::Uv uv = sprite_->uv();
     if (flipX_) std::swap(uv.u0, uv.u1);
     if (flipY_) std::swap(uv.v0, uv.v1);
-    out.AddTexturedQuad(corners_.points, uv.u0, uv.v0, uv.u1, uv.v1, color_);
+    out.AddTexturedQuad(corners_.points, uv.u0, uv.v0, uv.u1, uv.v1, packedColor_);
 }
 
 } // namespace engine

@@ -17,7 +17,10 @@ public:
         corners_.valid = false;
     }
     Color color() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
+    void SetColor(Color color) {
+        color_ = color;
+        packedColor_ = DrawList::Pack(color);
+    }
     bool flipX() const { return flipX_; }
     void SetFlipX(bool flip) { flipX_ = flip; }
     bool flipY() const { return flipY_; }
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<Sprite> sprite_;
     mutable Corners corners_;
     Color color_ = Color::white();
+    uint32_t packedColor_ = DrawList::Pack(Color::white());
     bool flipX_ = false, flipY_ = false;
     Vector2 size_{};
 };

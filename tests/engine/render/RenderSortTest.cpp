@@ -259,6 +259,33 @@ TEST_F(RenderSortTest, ASpriteIsDrawnWhereItsPoseSpriteAndSizeNowSay) {
     sprite.SetSize({});
     sprite.SetSprite(wide);
     EXPECT_EQ(corners(), (Box{2, 3, 10, 11})) << "another sprite, pivot at its corner, 4 units a side";
+    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack(Color::white()));
+    sprite.SetColor({1, 0.5f, 0, 1});
+    corners();
+    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack({1, 0.5f, 0, 1}));
+}
+
+// A list cleared for the next pass holds only what was added since, though it keeps its room.
+TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
+    DrawList list;
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 3; ++i)
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::red());
+    list.AddShape(ShapeKind::Circle, {5, 5}, {1, 0}, {0, 1}, {1, 1}, 0, Color::green());
+    ASSERT_EQ(list.vertices().size(), 16u);
+    list.Clear();
+    EXPECT_EQ(list.vertices().size(), 0u);
+    EXPECT_EQ(list.quadCount(), 0u);
+    EXPECT_TRUE(list.batches().empty());
+    list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+    ASSERT_EQ(list.vertices().size(), 4u);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].quadCount, 1u);
+    EXPECT_FALSE(list.batches()[0].shapes);
+    for (const DrawVertex& v : list.vertices())
+        EXPECT_EQ(v.color, DrawList::Pack(Color::white()));
+    EXPECT_EQ(list.vertices()[2].x, 1);
+    EXPECT_EQ(list.vertices()[2].v, 0) << "the top right corner takes v0";
 }
 
 } // namespace
