@@ -98,7 +98,8 @@ void UISystem::RunLayout(Canvas& canvas) {
         canvas.layoutGroups_.clear();
         canvas.layoutFitters_.clear();
         auto collect = [&canvas](GameObject& o) {
-            if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) canvas.layoutGroups_.emplace_back(g);
+            if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled())
+                canvas.layoutGroups_.emplace_back(g);
             if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled())
                 canvas.layoutFitters_.emplace_back(f);
         };

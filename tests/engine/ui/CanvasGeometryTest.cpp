@@ -70,30 +70,41 @@ TEST_F(CanvasGeometryTest, AChangeRebuildsOnlyTheQuadsOfTheGraphicItTouches) {
         std::function<void(const UIGeometry&)> check;
     } cases[] = {
         {"the parent moves",
-         [&] { group->SetAnchoredPosition({107, 100}); },
+         [&] {
+             group->SetAnchoredPosition({107, 100});
+         },
          [&](const UIGeometry& g) {
              const UIVertex* q = QuadOfColour(g, Color::red());
              ASSERT_NE(q, nullptr);
              EXPECT_FLOAT_EQ(q->x, 117);
          }},
-        {"the tint changes",
-         [&] { a->SetTint(tint); },
-         [&](const UIGeometry& g) { EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 1}), nullptr); }},
-        {"the group fades",
-         [&] { fade->alpha = 0.5f; },
-         [&](const UIGeometry& g) { EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 0.5f}), nullptr); }},
+        {"the tint changes", [&] { a->SetTint(tint); },
+         [&](const UIGeometry& g) {
+             EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 1}), nullptr);
+         }},
+        {"the group fades", [&] { fade->alpha = 0.5f; },
+         [&](const UIGeometry& g) {
+             EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 0.5f}), nullptr);
+         }},
         {"the mask shrinks away from it",
-         [&] { group->SetSizeDelta({5, 5}); },
+         [&] {
+             group->SetSizeDelta({5, 5});
+         },
          [&](const UIGeometry& g) {
              EXPECT_EQ(QuadOfColour(g, {0.5f, 0, 0, 0.5f}), nullptr);
              EXPECT_EQ(g.quadCount(), 3u); // B and the label's two glyphs
          }},
         {"the mask grows back",
-         [&] { group->SetSizeDelta({200, 200}); },
-         [&](const UIGeometry& g) { EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 0.5f}), nullptr); }},
-        {"its colour changes",
-         [&] { a->SetColor(Color::green()); },
-         [&](const UIGeometry& g) { EXPECT_NE(QuadOfColour(g, {0, 0.5f, 0, 0.5f}), nullptr); }},
+         [&] {
+             group->SetSizeDelta({200, 200});
+         },
+         [&](const UIGeometry& g) {
+             EXPECT_NE(QuadOfColour(g, {0.5f, 0, 0, 0.5f}), nullptr);
+         }},
+        {"its colour changes", [&] { a->SetColor(Color::green()); },
+         [&](const UIGeometry& g) {
+             EXPECT_NE(QuadOfColour(g, {0, 0.5f, 0, 0.5f}), nullptr);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +167,6 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
         EXPECT_EQ(list.batches()[i].quadCount, g.batches()[i].quadCount) << "batch " << i;
     }
     ASSERT_EQ(list.vertices().size(), g.vertices().size());
-    EXPECT_EQ(std::memcmp(list.vertices().data(), g.vertices().data(), g.vertices().size() * sizeof(UIVertex)),
-              0);
+    EXPECT_EQ(
+        std::memcmp(list.vertices().data(), g.vertices().data(), g.vertices().size() * sizeof(UIVertex)), 0);
 }
