@@ -50,25 +50,19 @@ std::string LabelText(int i, int frame = 0) {
     return text;
 }
 
-// The twin's vertices are the engine's, so that both build and upload the same bytes: the sprites' is the
-// textured one (position, texture coordinates as 16-bit fractions, a packed colour), the glyphs' the full one
-// with the shape fields (the UI's quads may be shapes).
+// The twin's vertex is the engine's textured one, so that both build and upload the same bytes: position,
+// texture coordinates as 16-bit fractions and a packed colour. The engine draws its sprites and its labels'
+// glyphs (a canvas batch of textured quads only) with it, so the twin does too.
 struct TwinSpriteVertex {
     float x, y;
     uint16_t u, v;
     uint32_t color;
 };
-struct TwinVertex {
-    float x, y, u, v;
-    uint32_t color;
-    float kind, a, b, c;
-};
 static_assert(sizeof(TwinSpriteVertex) == sizeof(engine::TexturedVertex) &&
                   offsetof(TwinSpriteVertex, u) == offsetof(engine::TexturedVertex, u) &&
                   offsetof(TwinSpriteVertex, color) == offsetof(engine::TexturedVertex, color),
               "the twin uploads the engine's textured vertex");
-static_assert(sizeof(TwinVertex) == sizeof(engine::DrawVertex), "the twin uploads the engine's vertex");
-constexpr GLsizei kStride = sizeof(TwinVertex), kSpriteStride = sizeof(TwinSpriteVertex);
+constexpr GLsizei kSpriteStride = sizeof(TwinSpriteVertex);
 
 // A texture coordinate from 0 to 1 as the 16-bit fraction the textured vertex holds.
 uint16_t Unorm16(float t) {
@@ -321,7 +315,7 @@ public:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    // The attribute layouts of the buffer bound to GL_ARRAY_BUFFER.
+    // The attribute layout of the buffer bound to GL_ARRAY_BUFFER.
     void SpriteAttributes() {
         gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kSpriteStride, nullptr);
         gl.VertexAttribPointer(1, 2, GL_UNSIGNED_SHORT, GL_TRUE, kSpriteStride,
@@ -329,12 +323,6 @@ public:
         gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSpriteStride,
                                reinterpret_cast<const void*>(12));
     }
-    void Attributes() {
-        gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, kStride, nullptr);
-        gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<const void*>(8));
-        gl.VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, reinterpret_cast<const void*>(16));
-    }
-
     // labelFrame: the frame whose label texts are drawn (always 0 for labels that do not change).
     __attribute__((noinline)) void Draw(int labelFrame) {
         gl.ClearColor(0.08f, 0.1f, 0.23f, 1);
@@ -364,7 +352,7 @@ public:
     // The labels' glyph quads, laid out from the cached metrics every frame (the texts made anew, as a game
     // makes them from its numbers), in one draw.
     void DrawLabels(int labelFrame) {
-        TwinVertex* v = glyphVertices_.data();
+        TwinSpriteVertex* v = glyphVertices_.data();
         for (int i = 0; i < kLabels; ++i) {
             float left, top;
             LabelPlace(i, left, top);
@@ -373,17 +361,18 @@ public:
             for (char c : LabelText(i, labelFrame)) {
                 const Glyph& g = glyphs_[static_cast<unsigned char>(c)];
                 const float x0 = pen - kWidth / 2.0f, y0 = y1 - g.height;
-                *v++ = {x0, y0, g.u0, g.v1, kWhite, 0, 0, 0, 0};
-                *v++ = {x0 + g.width, y0, g.u1, g.v1, kWhite, 0, 0, 0, 0};
-                *v++ = {x0 + g.width, y1, g.u1, g.v0, kWhite, 0, 0, 0, 0};
-                *v++ = {x0, y1, g.u0, g.v0, kWhite, 0, 0, 0, 0};
+                const uint16_t s0 = Unorm16(g.u0), s1 = Unorm16(g.u1), t0 = Unorm16(g.v0), t1 = Unorm16(g.v1);
+                *v++ = {x0, y0, s0, t1, kWhite};
+                *v++ = {x0 + g.width, y0, s1, t1, kWhite};
+                *v++ = {x0 + g.width, y1, s1, t0, kWhite};
+                *v++ = {x0, y1, s0, t0, kWhite};
                 pen += g.advance;
             }
         }
         gl.BindTexture(GL_TEXTURE_2D, glyphTexture_);
         gl.BindBuffer(GL_ARRAY_BUFFER, glyphBuffer_);
-        Attributes();
-        GLsizeiptr bytes = static_cast<GLsizeiptr>(glyphVertices_.size() * sizeof(TwinVertex));
+        SpriteAttributes();
+        GLsizeiptr bytes = static_cast<GLsizeiptr>(glyphVertices_.size() * sizeof(TwinSpriteVertex));
         gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
         gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, glyphVertices_.data());
         gl.DrawElements(GL_TRIANGLES, kLabels * kGlyphs * 6, GL_UNSIGNED_INT, nullptr);
@@ -406,7 +395,7 @@ private:
     bool ttfStarted_ = false;
     int sprites_ = 0;
     std::vector<TwinSpriteVertex> vertices_;
-    std::vector<TwinVertex> glyphVertices_;
+    std::vector<TwinSpriteVertex> glyphVertices_;
     GLuint spriteTexture_ = 0, spriteBuffer_ = 0, glyphTexture_ = 0, glyphBuffer_ = 0;
     Glyph glyphs_[128];
 };

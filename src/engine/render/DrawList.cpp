@@ -1,11 +1,12 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 void DrawList::Clear() {
-    vertices_.clear();
+    used_ = 0;
     batches_.clear();
     material_ = nullptr;
     texture_ = nullptr;
@@ -18,15 +19,22 @@ void DrawList::SetState(const Material* material, const Texture* texture, std::o
     clip_ = clip;
 }
 
-DrawVertex* DrawList::NewQuad(bool shape) {
-    uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
+DrawVertex* DrawList::Grow(size_t count) {
+    const size_t need = used_ + count * 4;
+    if (need > vertices_.size()) vertices_.resize(std::max(need, vertices_.size() * 2));
+    DrawVertex* at = &vertices_[used_];
+    used_ = need;
+    return at;
+}
+
+DrawVertex* DrawList::NewQuads(size_t count, bool shapes) {
+    uint32_t quad = static_cast<uint32_t>(used_ / 4);
     if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
         batches_.back().clip != clip_)
         batches_.push_back({material_, texture_, clip_, quad, 0, false});
-    ++batches_.back().quadCount;
-    batches_.back().shapes |= shape;
-    vertices_.resize(vertices_.size() + 4);
-    return &vertices_[vertices_.size() - 4];
+    batches_.back().quadCount += static_cast<uint32_t>(count);
+    batches_.back().shapes |= shapes;
+    return Grow(count);
 }
 
 uint32_t DrawList::Pack(Color c) {
@@ -35,13 +43,12 @@ uint32_t DrawList::Pack(Color c) {
 }
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
-                               Color color) {
-    DrawVertex* q = NewQuad(false);
-    uint32_t packed = Pack(color);
-    const float us[4] = {u0, u1, u1, u0};
-    const float vs[4] = {v1, v1, v0, v0};
-    for (int i = 0; i < 4; ++i)
-        q[i] = {corners[i].x, corners[i].y, us[i], vs[i], packed, 0, 0, 0, 0};
+                               uint32_t color) {
+    DrawVertex* q = NewQuads(1, false);
+    q[0] = {corners[0].x, corners[0].y, u0, v1, color, 0, 0, 0, 0};
+    q[1] = {corners[1].x, corners[1].y, u1, v1, color, 0, 0, 0, 0};
+    q[2] = {corners[2].x, corners[2].y, u1, v0, color, 0, 0, 0, 0};
+    q[3] = {corners[3].x, corners[3].y, u0, v0, color, 0, 0, 0, 0};
 }
 
 void DrawList::AddShape(ShapeKind kind, Vector2 centre, Vector2 right, Vector2 up, Vector2 halfSize,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -59,9 +60,16 @@ public:
                   std::optional<ClipRect> clip = std::nullopt);
 
     // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
-    DrawVertex* AddQuad() { return NewQuad(true); }
+    DrawVertex* AddQuad() { return NewQuads(1, true); }
+    // `count` quads at once, to be filled by the caller; `shapes` false: textured quads only (their texture
+    // coordinates from 0 to 1), which draw with the textured vertex and shader.
+    DrawVertex* AddQuads(size_t count, bool shapes) { return NewQuads(count, shapes); }
     // A textured quad: corners as above with texture coordinates (u0, v0) at the top left.
-    void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color);
+    void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color) {
+        AddTexturedQuad(corners, u0, v0, u1, v1, Pack(color));
+    }
+    // The same with the colour already packed.
+    void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, uint32_t color);
     // A shape centred at `centre`, its axes (unit vectors, rotated with the object) and half size.
     void AddShape(ShapeKind kind, Vector2 centre, Vector2 right, Vector2 up, Vector2 halfSize, float param,
                   Color color);
@@ -70,16 +78,20 @@ public:
     void AddSegment(Vector2 a, Vector2 b, float widthA, float widthB, Color colorA, Color colorB,
                     float alongA, float alongB);
 
-    const std::vector<DrawVertex>& vertices() const { return vertices_; }
+    std::span<const DrawVertex> vertices() const { return {vertices_.data(), used_}; }
     const std::vector<Batch>& batches() const { return batches_; }
-    size_t quadCount() const { return vertices_.size() / 4; }
+    size_t quadCount() const { return used_ / 4; }
 
     static uint32_t Pack(Color color);
 
 private:
-    DrawVertex* NewQuad(bool shape);
+    DrawVertex* NewQuads(size_t count, bool shapes);
 
-    std::vector<DrawVertex> vertices_;
+    // Room for `count` more quads; the vector only grows, so a steady frame neither allocates nor clears.
+    DrawVertex* Grow(size_t count);
+
+    std::vector<DrawVertex> vertices_; // the first used_ are this pass's
+    size_t used_ = 0;
     std::vector<Batch> batches_;
     const Material* material_ = nullptr;
     const Texture* texture_ = nullptr;

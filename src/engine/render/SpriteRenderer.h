@@ -12,9 +12,15 @@ namespace engine {
 class SpriteRenderer final : public Renderer {
 public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        sprite_ = std::move(sprite);
+        corners_.valid = false;
+    }
     Color color() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
+    void SetColor(Color color) {
+        color_ = color;
+        packedColor_ = DrawList::Pack(color);
+    }
     bool flipX() const { return flipX_; }
     void SetFlipX(bool flip) { flipX_ = flip; }
     bool flipY() const { return flipY_; }
@@ -27,8 +33,18 @@ public:
     void Emit(DrawList& out) const override;
 
 private:
+    // The corners in world units as last drawn, kept while the pose, the sprite and the size stay.
+    struct Corners {
+        bool valid = false; // off when the sprite is set
+        uint64_t transformVersion = 0;
+        Vector2 size{};
+        Vector2 points[4];
+    };
+
     std::shared_ptr<Sprite> sprite_;
+    mutable Corners corners_;
     Color color_ = Color::white();
+    uint32_t packedColor_ = DrawList::Pack(Color::white());
     bool flipX_ = false, flipY_ = false;
     Vector2 size_{};
 };

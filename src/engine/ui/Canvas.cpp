@@ -44,6 +44,7 @@ Canvas::~Canvas() = default;
 void Canvas::OnEnable() {
     auto* ui = gameObject().engine().FindSystem<UISystem>();
     if (!ui) return;
+    UISystem::LayoutChanged(); // it may now own branches another canvas laid out
     ui->Register(*this);
     if (auto* render = gameObject().engine().FindSystem<RenderSystem>()) {
         layer_ = std::make_unique<ui_internal::CanvasLayer>(*this, *ui, *render);
@@ -51,7 +52,12 @@ void Canvas::OnEnable() {
     }
 }
 
+void Canvas::OnTransformParentChanged() {
+    UISystem::LayoutChanged(); // nested or not, its branch may belong to another canvas now
+}
+
 void Canvas::OnDisable() {
+    UISystem::LayoutChanged();
     if (auto* ui = gameObject().engine().FindSystem<UISystem>()) ui->Unregister(*this);
     if (layer_) {
         layer_->render().RemoveScreenLayer(*layer_);
@@ -94,40 +100,82 @@ const UIGeometry& Canvas::geometry() {
     return geometry_;
 }
 
+// Turns a graphic's mesh into screen pixels: its world matrix, the tint and the branch's alpha applied, and
+// the quads wholly outside the clip dropped rather than drawn and scissored away.
+void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version) {
+    Graphic::ScreenQuads& out = g.screen_;
+    const auto& mesh = g.mesh_;
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    const float scale = g.transform().lossyScale().x;
+    const Color tint = g.tint();
+    const size_t count = mesh.size() / 4 * 4;
+    out.vertices.resize(count);
+    out.shapes = false;
+    size_t kept = 0;
+    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once.
+    Color lastColor;
+    uint32_t packed = 0;
+    bool havePacked = false;
+    for (size_t i = 0; i < count; i += 4) {
+        UIVertex* q = &out.vertices[kept];
+        bool shape = false;
+        for (size_t k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + k];
+            // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
+            const float x = lv.position.x, y = lv.position.y;
+            const float px = m.m[0][0] * x + m.m[1][0] * y + m.m[2][0] * 0.0f + m.m[3][0];
+            const float py = m.m[0][1] * x + m.m[1][1] * y + m.m[2][1] * 0.0f + m.m[3][1];
+            if (!havePacked || !(lv.color == lastColor)) {
+                havePacked = true;
+                lastColor = lv.color;
+                packed = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+            }
+            if (lv.shape == UIShape::None) {
+                q[k] = {px, py, lv.uv.x, lv.uv.y, packed, 0, 0, 0, 0};
+            } else {
+                shape = true;
+                q[k] = {px,
+                        py,
+                        lv.uv.x * scale,
+                        lv.uv.y * scale,
+                        packed,
+                        static_cast<float>(lv.shape),
+                        lv.half.x * scale,
+                        lv.half.y * scale,
+                        lv.radius * scale};
+            }
+        }
+        if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
+        kept += 4;
+        out.shapes |= shape;
+    }
+    out.vertices.resize(kept);
+    out.valid = true;
+    out.meshBuild = g.rebuildCount();
+    out.transformVersion = version;
+    out.tint = tint;
+    out.alpha = state.alpha;
+    out.clipped = state.clipped;
+    out.clip = state.clipped ? state.clip : Rect{};
+    ++out.builds;
+}
+
 void Canvas::BuildGeometry() {
     geometryFrame_ = Time::frameCount();
     geometry_.Clear();
     auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
         Graphic* g = o.GetComponent<Graphic>();
         if (!g || !g->enabled() || state.alpha <= 0.0f) return;
-        const auto& mesh = g->mesh();
-        if (mesh.empty()) return;
-        const Matrix4x4& m = g->transform().localToWorldMatrix();
-        const float scale = g->transform().lossyScale().x;
-        const Color tint = g->tint();
+        if (g->mesh().empty()) return;
+        // A graphic whose mesh, pose, tint and branch are as they were keeps its quads from last time.
+        const Graphic::ScreenQuads& quads = g->screen_;
+        const uint64_t version = g->transform().version();
+        if (!quads.valid || quads.meshBuild != g->rebuildCount() || quads.transformVersion != version ||
+            quads.tint != g->tint() || quads.alpha != state.alpha || quads.clipped != state.clipped ||
+            (state.clipped && quads.clip != state.clip))
+            BuildScreenQuads(*g, state, version);
         geometry_.SetState(g->mainTexture(), g->glyphAtlas(), g->material(), state.clipped, state.clip);
-        for (size_t i = 0; i + 3 < mesh.size(); i += 4) {
-            UIVertex* q = geometry_.AddQuad();
-            for (int k = 0; k < 4; ++k) {
-                const UILocalVertex& lv = mesh[i + static_cast<size_t>(k)];
-                Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
-                const uint32_t color = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
-                if (lv.shape == UIShape::None)
-                    q[k] = {p.x, p.y, lv.uv.x, lv.uv.y, color, 0, 0, 0, 0};
-                else
-                    q[k] = {p.x,
-                            p.y,
-                            lv.uv.x * scale,
-                            lv.uv.y * scale,
-                            color,
-                            static_cast<float>(lv.shape),
-                            lv.half.x * scale,
-                            lv.half.y * scale,
-                            lv.radius * scale};
-            }
-            // Quads wholly outside the clip are dropped here rather than drawn and scissored away.
-            if (state.clipped && !Bounds(q).Overlaps(state.clip)) geometry_.DropLastQuad();
-        }
+        geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
     };
     ui_internal::WalkCanvas(*this, visit);
 }

@@ -10,15 +10,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/UIGeometry.h"
 
 namespace engine {
 
+class ContentSizeFitter;
+class Graphic;
+class LayoutGroup;
 namespace ui_internal {
 class CanvasLayer;
-}
+struct BranchState;
+} // namespace ui_internal
 
 class Canvas : public Component {
 public:
@@ -45,14 +51,23 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnTransformParentChanged() override;
 
 private:
+    friend class UISystem;
+    void BuildScreenQuads(Graphic& graphic, const ui_internal::BranchState& state, uint64_t version);
+
     UIGeometry geometry_;
     int geometryFrame_ = -1; // the frame it was built in
     std::unique_ptr<ui_internal::CanvasLayer> layer_;
     float scaleFactor_ = 1.0f;
     int fittedWidth_ = -1, fittedHeight_ = -1;
     float fittedScale_ = -1.0f;
+    // The enabled layout groups and fitters of its branch, in hierarchy order, as the UI system last found
+    // them (at layoutStamp_).
+    std::vector<Ref<LayoutGroup>> layoutGroups_;
+    std::vector<Ref<ContentSizeFitter>> layoutFitters_;
+    uint64_t layoutStamp_ = 0;
 };
 
 } // namespace engine

@@ -4,8 +4,19 @@
 #include "engine/core/RectTransform.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
+
+void ContentSizeFitter::OnEnable() {
+    UISystem::LayoutChanged();
+}
+void ContentSizeFitter::OnDisable() {
+    UISystem::LayoutChanged();
+}
+void ContentSizeFitter::OnTransformParentChanged() {
+    UISystem::LayoutChanged();
+}
 
 void ContentSizeFitter::SetLayout() {
     RectTransform* rt = gameObject().rectTransform();

@@ -14,6 +14,12 @@ public:
     FitMode verticalFit = FitMode::Unconstrained;
 
     void SetLayout();
+
+protected:
+    // The UI system keeps each canvas's fitters and groups: coming, going or moving tells it.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
 };
 
 } // namespace engine

@@ -51,6 +51,9 @@ public:
     virtual bool HitTest(Vector2 localPoint) const;
     // Times the mesh was rebuilt (tests and benchmarks check that steady frames rebuild nothing).
     uint64_t rebuildCount() const { return rebuilds_; }
+    // Times its canvas turned the mesh into screen pixels again (the mesh, the world pose, the tint or what
+    // the branch above says changed); a canvas reuses the quads of every graphic that did not change.
+    uint64_t screenBuildCount() const { return screen_.builds; }
 
 protected:
     // Fills `out` (already empty) with quads in the object's own space.
@@ -64,6 +67,20 @@ protected:
     static void AddRoundedRect(std::vector<UILocalVertex>& out, Rect r, Color color, float radius);
 
 private:
+    friend class Canvas;
+    // The mesh in screen pixels as the canvas last built it, and what it was built from.
+    struct ScreenQuads {
+        std::vector<UIVertex> vertices; // quads wholly outside the clip left out
+        bool shapes = false;
+        bool valid = false;
+        uint64_t meshBuild = 0, transformVersion = 0;
+        Color tint;
+        float alpha = 0;
+        bool clipped = false;
+        Rect clip;
+        uint64_t builds = 0;
+    };
+
     Color color_ = Color::white();
     Color tint_ = Color::white();
     UIMaterial material_ = UIMaterial::Normal;
@@ -71,6 +88,7 @@ private:
     Rect builtRect_{};
     bool dirty_ = true;
     uint64_t rebuilds_ = 0;
+    ScreenQuads screen_;
 };
 
 } // namespace engine

@@ -4,8 +4,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
+
+void LayoutGroup::OnEnable() {
+    UISystem::LayoutChanged();
+}
+void LayoutGroup::OnDisable() {
+    UISystem::LayoutChanged();
+}
+void LayoutGroup::OnTransformParentChanged() {
+    UISystem::LayoutChanged();
+}
 
 RectTransform& LayoutGroup::rect() const {
     RectTransform* rt = gameObject().rectTransform();

@@ -44,6 +44,12 @@ public:
     static void Place(RectTransform& child, float x, float y, Vector2 size);
 
 protected:
+    // The UI system keeps each canvas's groups and fitters: coming, going or moving tells it. Subclasses
+    // that override these call them first.
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+
     // The children that take part, in sibling order (kept in a reused list).
     const std::vector<RectTransform*>& Children();
     RectTransform& rect() const;

@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
@@ -278,6 +279,10 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
         GlyphAtlas& atlas = fonts_->atlas();
         const uint64_t generation = atlas.generation();
         const float s = layoutScale_;
+        // Every glyph's quad is written in place: room for all of them first, the unused trimmed after.
+        const size_t copies = outlineWidth_ > 0 ? std::size(kOutlineDirections) + 1 : 1;
+        out.resize(placed_.size() * 4 * copies);
+        size_t used = 0;
         auto emit = [&](Vector2 offset, const Color* only) {
             for (const Placed& p : placed_) {
                 if (p.cp == ' ' || p.cp == '\n') continue;
@@ -288,17 +293,31 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
                 const float top = layoutOrigin_.y + p.lineTop - static_cast<float>(g.offsetY);
                 const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
                              static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
-                const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
                 Color c = only ? *only : p.color;
                 if (only) c.a *= p.color.a;
-                AddRect(out, r, c, static_cast<float>(g.x) / W, static_cast<float>(g.y + g.height) / H,
-                        static_cast<float>(g.x + g.width) / W, static_cast<float>(g.y) / H);
+                // As Graphic::AddRect lays out a quad (the atlas may have grown for this glyph).
+                const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
+                const float u0 = static_cast<float>(g.x) / W, v0 = static_cast<float>(g.y + g.height) / H;
+                const float u1 = static_cast<float>(g.x + g.width) / W, v1 = static_cast<float>(g.y) / H;
+                UILocalVertex* q = &out[used];
+                used += 4;
+                q[0].position = {r.xMin(), r.yMin()};
+                q[0].uv = {u0, v0};
+                q[1].position = {r.xMax(), r.yMin()};
+                q[1].uv = {u1, v0};
+                q[2].position = {r.xMax(), r.yMax()};
+                q[2].uv = {u1, v1};
+                q[3].position = {r.xMin(), r.yMax()};
+                q[3].uv = {u0, v1};
+                for (int k = 0; k < 4; ++k)
+                    q[k].color = c;
             }
         };
         if (outlineWidth_ > 0)
             for (Vector2 d : kOutlineDirections)
                 emit(d * (outlineWidth_ * s), &outlineColor_);
         emit({}, nullptr);
+        out.resize(used);
         atlasGeneration_ = atlas.generation();
         if (atlas.generation() == generation) return;
     }

@@ -17,7 +17,7 @@ void UIGeometry::SetState(const Texture* texture, const GlyphAtlas* glyphs, UIMa
     state_.clip = clipped ? clip : Rect{};
 }
 
-UIVertex* UIGeometry::AddQuad() {
+UIBatch& UIGeometry::BatchForState(bool shapes) {
     const auto quad = static_cast<uint32_t>(vertices_.size() / 4);
     if (batches_.empty() || batches_.back().texture != state_.texture ||
         batches_.back().glyphs != state_.glyphs || batches_.back().material != state_.material ||
@@ -25,11 +25,24 @@ UIVertex* UIGeometry::AddQuad() {
         UIBatch batch = state_;
         batch.firstQuad = quad;
         batch.quadCount = 0;
+        batch.shapes = false;
         batches_.push_back(batch);
     }
-    ++batches_.back().quadCount;
+    UIBatch& batch = batches_.back();
+    batch.shapes |= shapes;
+    return batch;
+}
+
+UIVertex* UIGeometry::AddQuad(bool shape) {
+    ++BatchForState(shape).quadCount;
     vertices_.resize(vertices_.size() + 4);
     return &vertices_[vertices_.size() - 4];
+}
+
+void UIGeometry::AddQuads(const UIVertex* quads, size_t quadCount, bool shapes) {
+    if (quadCount == 0) return;
+    BatchForState(shapes).quadCount += static_cast<uint32_t>(quadCount);
+    vertices_.insert(vertices_.end(), quads, quads + quadCount * 4);
 }
 
 void UIGeometry::DropLastQuad() {

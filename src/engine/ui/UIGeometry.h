@@ -36,6 +36,7 @@ struct UIBatch {
     Rect clip; // screen pixels, when clipped
     uint32_t firstQuad = 0;
     uint32_t quadCount = 0;
+    bool shapes = false; // some quads are shapes; false: textured quads only, drawn as sprites are
 };
 
 class UIGeometry {
@@ -45,7 +46,9 @@ public:
     void SetState(const Texture* texture, const GlyphAtlas* glyphs, UIMaterial material, bool clipped,
                   Rect clip);
     // Four corners in order bottom left, bottom right, top right, top left.
-    UIVertex* AddQuad();
+    UIVertex* AddQuad(bool shape = true);
+    // Appends quads already in screen pixels (four vertices each) with the current state.
+    void AddQuads(const UIVertex* quads, size_t quadCount, bool shapes);
     // Takes back the quad added last (a batch left empty goes too).
     void DropLastQuad();
 
@@ -56,6 +59,8 @@ public:
     static uint32_t Pack(Color color);
 
 private:
+    UIBatch& BatchForState(bool shapes);
+
     std::vector<UIVertex> vertices_;
     std::vector<UIBatch> batches_;
     UIBatch state_;

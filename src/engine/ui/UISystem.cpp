@@ -88,19 +88,32 @@ const std::vector<Canvas*>& UISystem::sortedCanvases() {
     return sorted_;
 }
 
+void UISystem::LayoutChanged() {
+    if (UISystem* ui = Find()) ++ui->layoutStamp_;
+}
+
 void UISystem::RunLayout(Canvas& canvas) {
-    groups_.clear();
-    fitters_.clear();
-    auto collect = [this](GameObject& o) {
-        if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled()) groups_.emplace_back(g);
-        if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled()) fitters_.emplace_back(f);
-    };
-    ui_internal::WalkCanvasObjects(canvas, collect);
-    // Setting sizes tells the objects (user code may run): keep only what is still there.
+    if (canvas.layoutStamp_ != layoutStamp_) {
+        canvas.layoutStamp_ = layoutStamp_;
+        canvas.layoutGroups_.clear();
+        canvas.layoutFitters_.clear();
+        auto collect = [&canvas](GameObject& o) {
+            if (auto* g = o.GetComponent<LayoutGroup>(); g && g->enabled())
+                canvas.layoutGroups_.emplace_back(g);
+            if (auto* f = o.GetComponent<ContentSizeFitter>(); f && f->enabled())
+                canvas.layoutFitters_.emplace_back(f);
+        };
+        ui_internal::WalkCanvasObjects(canvas, collect);
+    }
+    // Setting sizes tells the objects (user code may run): walk copies, and keep only what is still there.
+    groups_.assign(canvas.layoutGroups_.begin(), canvas.layoutGroups_.end());
+    fitters_.assign(canvas.layoutFitters_.begin(), canvas.layoutFitters_.end());
+    if (groups_.empty() && fitters_.empty()) return;
+    // An object being destroyed leaves at the end of the frame; until then it is out of the layout.
     for (size_t i = fitters_.size(); i-- > 0;)
-        if (ContentSizeFitter* f = fitters_[i].Get()) f->SetLayout();
+        if (ContentSizeFitter* f = fitters_[i].Get(); f && !f->gameObject().IsDestroyed()) f->SetLayout();
     for (size_t i = 0; i < groups_.size(); ++i)
-        if (LayoutGroup* g = groups_[i].Get()) g->SetLayout();
+        if (LayoutGroup* g = groups_[i].Get(); g && !g->gameObject().IsDestroyed()) g->SetLayout();
 }
 
 void UISystem::PrepareCanvases() {

@@ -78,6 +78,9 @@ public:
 
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    // A layout group, a content size fitter or a canvas came, went or moved in the hierarchy: each canvas
+    // finds its groups and fitters again before its next layout (until then it runs those it found last).
+    static void LayoutChanged();
 
 private:
     void HandlePress(InputSystem& input, Vector2 position);
@@ -97,6 +100,7 @@ private:
     bool pressActive_ = false, dragging_ = false, eligibleForClick_ = false;
     Vector2 pressPosition_, lastPosition_;
 
+    uint64_t layoutStamp_ = 1; // a canvas whose lists were found at another stamp finds them again
     int builtFrame_ = -1;
     std::unique_ptr<ui_internal::RenderBridge> bridge_;
     std::unique_ptr<FontLibrary> fonts_;

@@ -2,6 +2,7 @@
 // list while it is being built.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 
@@ -220,6 +221,71 @@ TEST_F(RenderSortTest, DestroyedRenderersLeaveTheList) {
     engine_.RunFrame();
     render_.BuildCamera(camera_, list_);
     EXPECT_EQ(QuadColours(list_), std::vector<uint32_t>{DrawList::Pack(Color::white())});
+}
+
+} // namespace
+
+namespace {
+
+using namespace engine;
+
+// A sprite keeps its corners while its pose, sprite and size stay; each change draws it where it now is.
+TEST_F(RenderSortTest, ASpriteIsDrawnWhereItsPoseSpriteAndSizeNowSay) {
+    auto texture = Texture::Solid("white", 255, 255, 255, 255);
+    auto small = std::make_shared<Sprite>(texture, TextureRect{0, 0, 1, 1}, Vector2{0.5f, 0.5f}, 1.0f);
+    auto wide = std::make_shared<Sprite>(texture, TextureRect{0, 0, 1, 1}, Vector2{0, 0}, 0.25f);
+    GameObject& parent = GameObject::Create("Parent");
+    GameObject& object = GameObject::Create("Sprite");
+    object.transform().SetParent(&parent.transform());
+    auto& sprite = object.AddComponent<SpriteRenderer>();
+    sprite.SetSprite(small);
+    // The bottom left and top right corners drawn.
+    auto corners = [&] {
+        render_.BuildCamera(camera_, list_);
+        EXPECT_EQ(list_.quadCount(), 1u);
+        const DrawVertex& a = list_.vertices()[0];
+        const DrawVertex& b = list_.vertices()[2];
+        return std::array<float, 4>{a.x, a.y, b.x, b.y};
+    };
+    using Box = std::array<float, 4>;
+    EXPECT_EQ(corners(), (Box{-0.5f, -0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(corners(), (Box{-0.5f, -0.5f, 0.5f, 0.5f})) << "a steady frame";
+    parent.transform().SetPosition({2, 3, 0});
+    EXPECT_EQ(corners(), (Box{1.5f, 2.5f, 2.5f, 3.5f})) << "the parent moved";
+    object.transform().SetLocalScale({2, 2, 1});
+    EXPECT_EQ(corners(), (Box{1, 2, 3, 4})) << "scaled";
+    sprite.SetSize({1, 0.5f});
+    EXPECT_EQ(corners(), (Box{1, 2.5f, 3, 3.5f})) << "a size of its own";
+    sprite.SetSize({});
+    sprite.SetSprite(wide);
+    EXPECT_EQ(corners(), (Box{2, 3, 10, 11})) << "another sprite, pivot at its corner, 4 units a side";
+    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack(Color::white()));
+    sprite.SetColor({1, 0.5f, 0, 1});
+    corners();
+    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack({1, 0.5f, 0, 1}));
+}
+
+// A list cleared for the next pass holds only what was added since, though it keeps its room.
+TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
+    DrawList list;
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 3; ++i)
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::red());
+    list.AddShape(ShapeKind::Circle, {5, 5}, {1, 0}, {0, 1}, {1, 1}, 0, Color::green());
+    ASSERT_EQ(list.vertices().size(), 16u);
+    list.Clear();
+    EXPECT_EQ(list.vertices().size(), 0u);
+    EXPECT_EQ(list.quadCount(), 0u);
+    EXPECT_TRUE(list.batches().empty());
+    list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+    ASSERT_EQ(list.vertices().size(), 4u);
+    ASSERT_EQ(list.batches().size(), 1u);
+    EXPECT_EQ(list.batches()[0].quadCount, 1u);
+    EXPECT_FALSE(list.batches()[0].shapes);
+    for (const DrawVertex& v : list.vertices())
+        EXPECT_EQ(v.color, DrawList::Pack(Color::white()));
+    EXPECT_EQ(list.vertices()[2].x, 1);
+    EXPECT_EQ(list.vertices()[2].v, 0) << "the top right corner takes v0";
 }
 
 } // namespace

@@ -93,6 +93,60 @@ TEST_F(LayoutGroupTest, VerticalListStacksChildrenAndTheFitterGrowsTheContent) {
     EXPECT_FLOAT_EQ(content.TransformPoint({0, content.rect().yMax(), 0}).y, top);
 }
 
+// Canvases keep the groups and fitters they found; one that comes, goes or moves to another canvas, or out
+// of every canvas, is found again before the next layout.
+TEST_F(LayoutGroupTest, GroupsAndFittersThatComeGoOrMoveAreFoundAgain) {
+    Canvas& canvas = MakeCanvas();
+    Canvas& other = MakeCanvas(1);
+    GameObject& loose = GameObject::CreateUI("Not on a canvas");
+    RectTransform& content = Place(canvas.transform(), "Content", 100, 1000, 300, 10);
+    auto& list = content.gameObject().AddComponent<VerticalLayoutGroup>();
+    list.padding = {10, 10, 20, 5};
+    auto& fitter = content.gameObject().AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform& a = Place(content, "A", 0, 0, 50, 40);
+    Frames();
+    const Vector2 placed = a.anchoredPosition();
+    const Vector2 away{-500, -500};
+    ASSERT_NE(placed, away);
+    ASSERT_FLOAT_EQ(content.size().y, 20 + 40 + 5);
+
+    // Whether the list placed A again, and whether the fitter sized the content, after one frame.
+    auto laidOut = [&] {
+        a.SetAnchoredPosition(away);
+        content.SetSizeDelta({300, 10});
+        Frames();
+        const bool placedAgain = a.anchoredPosition() == placed;
+        EXPECT_EQ(placedAgain, content.size().y == 65) << "the list and the fitter go together here";
+        return placedAgain;
+    };
+    EXPECT_TRUE(laidOut());
+    list.SetEnabled(false);
+    fitter.SetEnabled(false);
+    EXPECT_FALSE(laidOut());
+    list.SetEnabled(true);
+    fitter.SetEnabled(true);
+    EXPECT_TRUE(laidOut());
+    content.SetParent(&loose.transform(), false);
+    EXPECT_FALSE(laidOut()) << "outside every canvas";
+    content.SetParent(&other.transform(), false);
+    EXPECT_TRUE(laidOut()) << "under the other canvas";
+    content.gameObject().SetActive(false);
+    content.gameObject().SetActive(true);
+    EXPECT_TRUE(laidOut());
+    // A canvas on the content itself lays its own branch out.
+    content.gameObject().AddComponent<Canvas>();
+    EXPECT_TRUE(laidOut());
+
+    // A group added later lays its children out from the next frame.
+    RectTransform& row = Place(canvas.transform(), "Row", 100, 500, 300, 50);
+    RectTransform& b = Place(row, "B", 0, 0, 50, 40);
+    b.SetAnchoredPosition(away);
+    row.gameObject().AddComponent<HorizontalLayoutGroup>();
+    Frames();
+    EXPECT_NE(b.anchoredPosition(), away);
+}
+
 TEST_F(LayoutGroupTest, HorizontalRowCentresItsChildren) {
     Canvas& canvas = MakeCanvas();
     RectTransform& row = Place(canvas.transform(), "Row", 0, 0, 400, 100);

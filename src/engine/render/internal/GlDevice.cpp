@@ -259,7 +259,7 @@ void GlDevice::EnsureIndices(size_t quads) {
 }
 
 void GlDevice::Upload(const DrawList& list) {
-    const std::vector<DrawVertex>& v = list.vertices();
+    const std::span<const DrawVertex> v = list.vertices();
     const std::vector<DrawList::Batch>& batches = list.batches();
     compact_.clear();
     compactFirst_.assign(batches.size(), kFull);

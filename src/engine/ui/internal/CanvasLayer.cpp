@@ -1,12 +1,20 @@
 #include "engine/ui/internal/CanvasLayer.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::ui_internal {
+
+// The canvas's vertices are the draw list's, field for field, so a batch is copied as it is.
+static_assert(sizeof(UIVertex) == sizeof(DrawVertex) && offsetof(UIVertex, u) == offsetof(DrawVertex, u) &&
+              offsetof(UIVertex, color) == offsetof(DrawVertex, color) &&
+              offsetof(UIVertex, shape) == offsetof(DrawVertex, kind) &&
+              offsetof(UIVertex, radius) == offsetof(DrawVertex, c));
 
 const Texture* RenderBridge::AtlasTexture(UISystem& ui) {
     FontLibrary* fonts = ui.fonts();
@@ -50,13 +58,10 @@ void CanvasLayer::Emit(DrawList& out, int, int) {
             clip = ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         }
         out.SetState(bridge.MaterialFor(render_, b.material), texture, clip);
-        for (uint32_t q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
-            DrawVertex* d = out.AddQuad();
-            for (int k = 0; k < 4; ++k) {
-                const UIVertex& s = v[q * 4 + static_cast<uint32_t>(k)];
-                d[k] = {s.x, s.y, s.u, s.v, s.color, s.shape, s.halfWidth, s.halfHeight, s.radius};
-            }
-        }
+        // Batches without shapes are textured quads, drawn as sprites are.
+        DrawVertex* d = out.AddQuads(b.quadCount, b.shapes);
+        std::memcpy(static_cast<void*>(d), &v[static_cast<size_t>(b.firstQuad) * 4],
+                    static_cast<size_t>(b.quadCount) * 4 * sizeof(UIVertex));
     }
 }
 
