@@ -90,17 +90,26 @@ private:
             return Refuse(http::status::bad_request,
                           "it is not HTTP that can be read (" + ec.message() + ")");
         if (ec) return Close(); // end of stream, time-out, stop
-        // The storage call blocks (a database round trip, a commit), so it runs on the storage threads; the
-        // I/O thread goes on with other connections. The work guard keeps the I/O loop alive until the answer
-        // is back on this connection's strand.
         writing_ = true;
+        auto& request = parser_->get();
+        std::string_view method(request.method_string().data(), request.method_string().size());
+        std::string_view target(request.target().data(), request.target().size());
         if (options_.storageThreads <= 0) {
-            auto& request = parser_->get();
-            ServiceResponse r = handler_.Handle(
-                std::string_view(request.method_string().data(), request.method_string().size()),
-                std::string_view(request.target().data(), request.target().size()), request.body());
+            ServiceResponse r = handler_.Handle(method, target, request.body());
             return Respond(r);
         }
+        // A new best that the storage commits in the background is handed to it from here and answered from
+        // its committing thread: no storage thread waits for it. The work guard keeps the I/O loop alive until
+        // the answer is back on this connection's strand.
+        if (handler_.AnswersWithoutWaiting(target))
+            return handler_.HandleThen(method, target, request.body(),
+                                       [self = shared_from_this(), guard = asio::make_work_guard(io_)](
+                                           ServiceResponse r) mutable {
+                                           asio::dispatch(self->stream_.get_executor(),
+                                                          [self, r = std::move(r)]() mutable { self->Respond(r); });
+                                       });
+        // Other storage calls block (a database round trip, a commit), so they run on the storage threads;
+        // the I/O thread goes on with other connections.
         asio::post(storage_, [self = shared_from_this(), guard = asio::make_work_guard(io_)] {
             auto& request = self->parser_->get();
             auto r = std::make_shared<ServiceResponse>(self->handler_.Handle(

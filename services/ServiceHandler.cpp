@@ -46,7 +46,41 @@ ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view
     if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
     if (!options_.webFolder.empty() && SiteRoute::Matches(target))
         return SiteRoute::Serve(options_.webFolder, method, target);
+    return Decoded(DecodeRequest(method, target, body, options_.limits), method, target);
+}
+
+namespace {
+
+constexpr uint32_t kSubmitKey = 20005;
+
+bool IsSubmission(std::string_view target) {
+    return target.starts_with(kLeaderboardPath) && target.substr(kLeaderboardPath.size()) == "20005";
+}
+
+} // namespace
+
+bool ServiceHandler::AnswersWithoutWaiting(std::string_view target) const {
+    return storage_.CommitsInTheBackground() && IsSubmission(target) && !PictureRoute::Matches(target) &&
+           !(!options_.webFolder.empty() && SiteRoute::Matches(target));
+}
+
+void ServiceHandler::HandleThen(std::string_view method, std::string_view target, std::string_view body,
+                                Reply reply) {
+    if (!AnswersWithoutWaiting(target)) return reply(Handle(method, target, body));
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
+    if (!r.ok || r.endpoint != Endpoint::Leaderboard || r.key != kSubmitKey)
+        return reply(Decoded(r, method, target));
+    storage_.SubmitScoreThen(r.machine, r.cents,
+                             [this, reply = std::move(reply)](bool, const std::string& error) {
+                                 if (error.empty())
+                                     return reply({200, "application/octet-stream", Answer(kSubmitKey, "")});
+                                 log_("failed " + std::string(kLeaderboardPath) + "20005: 503 " + error);
+                                 reply(Text(503, "the service's storage failed"));
+                             });
+}
+
+ServiceResponse ServiceHandler::Decoded(const DecodedRequest& r, std::string_view method,
+                                        std::string_view target) {
     if (!r.ok) {
         refusals_.Refused("refused " + RefusalLog::Printable(method) + " " + RefusalLog::Printable(target) +
                           ": " + std::to_string(r.status) + " " + RefusalLog::Printable(r.refusal));
