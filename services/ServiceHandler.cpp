@@ -44,8 +44,7 @@ std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
 ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
                                        std::string_view body) {
     if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
-    if (!options_.webFolder.empty() && SiteRoute::Matches(target))
-        return SiteRoute::Serve(options_.webFolder, method, target);
+    if (Routed(target)) return SiteRoute::Serve(options_.webFolder, method, target);
     return Decoded(DecodeRequest(method, target, body, options_.limits), method, target);
 }
 
@@ -53,20 +52,25 @@ namespace {
 
 constexpr uint32_t kSubmitKey = 20005;
 
-bool IsSubmission(std::string_view target) {
-    return target.starts_with(kLeaderboardPath) && target.substr(kLeaderboardPath.size()) == "20005";
+bool IsLeaderboard(std::string_view target, std::string_view key) {
+    return target.starts_with(kLeaderboardPath) && target.substr(kLeaderboardPath.size()) == key;
 }
 
 } // namespace
 
+bool ServiceHandler::Routed(std::string_view target) const {
+    return PictureRoute::Matches(target) || (!options_.webFolder.empty() && SiteRoute::Matches(target));
+}
+
 bool ServiceHandler::AnswersWithoutWaiting(std::string_view target) const {
-    return storage_.CommitsInTheBackground() && IsSubmission(target) && !PictureRoute::Matches(target) &&
-           !(!options_.webFolder.empty() && SiteRoute::Matches(target));
+    return !Routed(target) && ((storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005")) ||
+                               (storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006")));
 }
 
 void ServiceHandler::HandleThen(std::string_view method, std::string_view target, std::string_view body,
                                 Reply reply) {
-    if (!AnswersWithoutWaiting(target)) return reply(Handle(method, target, body));
+    if (Routed(target) || !storage_.CommitsInTheBackground() || !IsLeaderboard(target, "20005"))
+        return reply(Handle(method, target, body));
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
     if (!r.ok || r.endpoint != Endpoint::Leaderboard || r.key != kSubmitKey)
         return reply(Decoded(r, method, target));

@@ -72,6 +72,9 @@ public:
         done(raised, error);
     }
     virtual bool CommitsInTheBackground() const { return false; }
+    // Whether Board and Player answer from this process's own files without waiting for a writer or a
+    // server, so that a thread serving many connections may call them.
+    virtual bool ReadsWithoutWaiting() const { return false; }
     virtual PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) = 0;
     virtual PlayerRecord SetCountry(const std::string& machine, int32_t country) = 0;
     virtual PlayerRecord Player(const std::string& machine) = 0;
