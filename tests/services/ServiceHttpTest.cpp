@@ -1,4 +1,5 @@
 #include <httplib.h>
+#include <pqxx/pqxx>
 #include <sqlite3.h>
 
 #include <arpa/inet.h>
@@ -288,6 +289,61 @@ TEST(ServiceHttpSqlite, RankListsAreAnsweredWhileAWriteOfTheirIoThreadWaits) {
     ::close(fd);
     EXPECT_EQ(writeAnswer.substr(0, 12), "HTTP/1.1 200") << writeAnswer;
     EXPECT_EQ(s.get()->Player(kMachine).bestCents, 900) << "the write went through once the lock was free";
+    server.Stop();
+}
+
+// A new best that PostgreSQL fails to commit, answered from the committing thread, is a 503 with one log
+// line; the service goes on answering.
+TEST(ServiceHttpPostgres, AScoreTheDatabaseFailsToCommitIsAnswered503WithALogLine) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    ServiceHandler handler(*s.get(), HandlerOptions{}, [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    ASSERT_TRUE(handler.AnswersWithoutWaiting("/gamestatic.asmx/GameStaticData20005"));
+    ServerOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.storageThreads = 4;
+    HttpServer server(handler, options);
+    server.Start();
+    httplib::Client client("127.0.0.1", server.port());
+    auto submit = [&](int points) {
+        auto r = client.Post("/gamestatic.asmx/GameStaticData20005", Submission(kMachine, points),
+                             "application/octet-stream");
+        return r ? r->status : -1;
+    };
+    ASSERT_EQ(submit(3), 200);
+    {
+        pqxx::connection c(s.db());
+        pqxx::work w(c);
+        w.exec("ALTER FUNCTION tetherorb_submit_group(TEXT[], BIGINT[], BIGINT, INTEGER) RENAME TO away");
+        w.commit();
+    }
+    EXPECT_EQ(submit(4), 503);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("failed /gamestatic.asmx/GameStaticData20005: 503 postgresql: ", 0), 0u)
+            << lines[0];
+    }
+    auto list = client.Post("/gamestatic.asmx/GameStaticData20006",
+                            Scrambled(R"({"KindID":8,"Machine":")" + kMachine + R"(","rankType":1})"),
+                            "application/octet-stream");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    EXPECT_EQ(s.get()->Player(kMachine).bestCents, 300) << "the failed score was not stored";
+    {
+        pqxx::connection c(s.db());
+        pqxx::work w(c);
+        w.exec("ALTER FUNCTION away(TEXT[], BIGINT[], BIGINT, INTEGER) RENAME TO tetherorb_submit_group");
+        w.commit();
+    }
+    EXPECT_EQ(submit(5), 200) << "the next group commits again";
+    EXPECT_EQ(s.get()->Player(kMachine).bestCents, 500);
     server.Stop();
 }
 
