@@ -295,6 +295,13 @@ int Cpu() {
     return static_cast<int>(std::thread::hardware_concurrency()) - 1;
 }
 
+// The storage threads of an SQLite service: $TETHERORB_BENCH_STORAGE_THREADS, else tetherorb-services' 2
+// (0: every call on the I/O threads, as before there were any).
+int StorageThreads() {
+    if (const char* threads = std::getenv("TETHERORB_BENCH_STORAGE_THREADS")) return std::max(0, std::atoi(threads));
+    return 2;
+}
+
 struct Served {
     // `threads` 0: one I/O thread pinned to Cpu(); otherwise that many, unpinned.
     explicit Served(Storage& storage, int threads = 0)
@@ -304,7 +311,7 @@ struct Served {
         options.cpu = threads == 0 ? Cpu() : -1;
         options.threads = std::max(threads, 1);
         // As tetherorb-services chooses: SQLite on the I/O thread, PostgreSQL on 32 storage threads.
-        options.storageThreads = storage.name() == "postgresql" ? 32 : 0;
+        options.storageThreads = storage.name() == "postgresql" ? 32 : StorageThreads();
         server = std::make_unique<HttpServer>(handler, options);
         server->Start();
     }
@@ -553,6 +560,8 @@ void BM_SubmitProcesses(benchmark::State& state) {
         double longest = *std::max_element(seconds.begin(), seconds.end());
         double rate = static_cast<double>(all.size()) / longest;
         state.counters["submits_per_s"] = rate;
+        // The instances' processor time per new best.
+        state.counters["service_us"] = state.counters["service_cpus"] * wall * 1e6 / static_cast<double>(all.size());
         state.counters["p50_us"] = Percentile(all, 0.5);
         state.counters["p99_us"] = Percentile(all, 0.99);
         state.counters["raw_submits_per_s"] = rawRate;
@@ -616,9 +625,13 @@ void BM_RankListBesideWrites(benchmark::State& state) {
         const double loadCpu = static_cast<double>(g_loadCpuMicros - load0) / 1e6;
         // The service's share of the processors (this program less the rank-list clients; the writers'
         // few requests stay in it) and the clients'.
-        state.counters["service_cpus"] = (ProcessCpuSeconds() - program0 - loadCpu) / wall;
+        const double serviceCpu = ProcessCpuSeconds() - program0 - loadCpu;
+        state.counters["service_cpus"] = serviceCpu / wall;
         state.counters["load_cpus"] = loadCpu / wall;
         double writeRate = written / wall;
+        // The rank lists a second, and the service's processor time per request (rank lists and writes).
+        state.counters["lists_per_s"] = static_cast<double>(beside.size()) / wall;
+        state.counters["service_us"] = serviceCpu * 1e6 / static_cast<double>(beside.size() + written.load());
         base += 10000000;
         double p99 = Percentile(beside, 0.99), quietP99 = Percentile(quiet, 0.99);
         state.counters["p50_us"] = Percentile(beside, 0.5);

@@ -90,17 +90,27 @@ private:
             return Refuse(http::status::bad_request,
                           "it is not HTTP that can be read (" + ec.message() + ")");
         if (ec) return Close(); // end of stream, time-out, stop
-        // The storage call blocks (a database round trip, a commit), so it runs on the storage threads; the
-        // I/O thread goes on with other connections. The work guard keeps the I/O loop alive until the answer
-        // is back on this connection's strand.
         writing_ = true;
+        auto& request = parser_->get();
+        std::string_view method(request.method_string().data(), request.method_string().size());
+        std::string_view target(request.target().data(), request.target().size());
         if (options_.storageThreads <= 0) {
-            auto& request = parser_->get();
-            ServiceResponse r = handler_.Handle(
-                std::string_view(request.method_string().data(), request.method_string().size()),
-                std::string_view(request.target().data(), request.target().size()), request.body());
+            ServiceResponse r = handler_.Handle(method, target, request.body());
             return Respond(r);
         }
+        // What the storage answers without waiting is asked from here: a rank list read on this thread's own
+        // connection, or a new best handed to a storage that commits in the background and answered from its
+        // committing thread (no thread waits for it). The work guard keeps this connection's I/O loop alive
+        // until the answer is back on its strand.
+        if (handler_.AnswersWithoutWaiting(target))
+            return handler_.HandleThen(method, target, request.body(),
+                                       [self = shared_from_this(), guard = asio::make_work_guard(io_)](
+                                           ServiceResponse r) mutable {
+                                           asio::dispatch(self->stream_.get_executor(),
+                                                          [self, r = std::move(r)]() mutable { self->Respond(r); });
+                                       });
+        // Other storage calls block (a database round trip, a commit), so they run on the storage threads;
+        // the I/O thread goes on with other connections.
         asio::post(storage_, [self = shared_from_this(), guard = asio::make_work_guard(io_)] {
             auto& request = self->parser_->get();
             auto r = std::make_shared<ServiceResponse>(self->handler_.Handle(
@@ -169,12 +179,28 @@ private:
 
 } // namespace
 
+// Each I/O thread runs an io_context of its own, with the connections dealt to it in turn: a context that
+// several threads share hands nearly every completion from the thread that polled to another one, and those
+// wake-ups cost more processor time than the requests. The acceptor, the signals and Stop live on the first.
 struct HttpServer::Impl {
     Impl(ServiceHandler& h, ServerOptions o)
-        : handler(h), options(std::move(o)), strand(asio::make_strand(io)), acceptor(strand), signals(strand),
-          retry(strand), storage(static_cast<size_t>(std::max(options.storageThreads, 1))) {
+        : handler(h), options(std::move(o)), contexts(MakeContexts(options.threads)), io(*contexts[0]),
+          strand(asio::make_strand(io)), acceptor(strand), signals(strand), retry(strand),
+          storage(static_cast<size_t>(std::max(options.storageThreads, 1))) {
+        for (auto& context : contexts)
+            untilStop.push_back(asio::make_work_guard(*context)); // a context with no connection yet waits
         OpenReserve();
     }
+
+    static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int threads) {
+        std::vector<std::unique_ptr<asio::io_context>> made;
+        for (int i = 0; i < std::max(threads, 1); ++i)
+            made.push_back(std::make_unique<asio::io_context>(1));
+        return made;
+    }
+
+    // The next context in turn for an accepted connection (on the acceptor's strand).
+    asio::io_context& NextContext() { return *contexts[nextContext++ % contexts.size()]; }
     ~Impl() {
         if (reserve >= 0) ::close(reserve);
     }
@@ -198,10 +224,11 @@ struct HttpServer::Impl {
     void TakeWaiting() {
         for (int taken = 0; taken < 64; ++taken) { // then let the other handlers of the strand run
             beast::error_code ec;
-            tcp::socket socket(asio::make_strand(io));
+            asio::io_context& context = NextContext();
+            tcp::socket socket(asio::make_strand(context));
             acceptor.accept(socket, ec);
             if (!ec) {
-                std::make_shared<Session>(std::move(socket), handler, options, registry, io, storage)
+                std::make_shared<Session>(std::move(socket), handler, options, registry, context, storage)
                     ->Begin();
                 continue;
             }
@@ -270,8 +297,11 @@ struct HttpServer::Impl {
 
     ServiceHandler& handler;
     ServerOptions options;
-    Registry registry; // before the context: sessions it still holds leave the registry as it goes
-    asio::io_context io;
+    Registry registry; // before the contexts: sessions they still hold leave the registry as they go
+    std::vector<std::unique_ptr<asio::io_context>> contexts;
+    asio::io_context& io; // the first
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> untilStop;
+    size_t nextContext = 0;
     asio::strand<asio::io_context::executor_type> strand;
     tcp::acceptor acceptor;
     asio::signal_set signals;
@@ -327,10 +357,10 @@ void PinTo(int cpu) {
 } // namespace
 
 void HttpServer::Run() {
-    for (int i = 1; i < impl_->options.threads; ++i)
-        impl_->threads.emplace_back([this] {
+    for (size_t i = 1; i < impl_->contexts.size(); ++i)
+        impl_->threads.emplace_back([this, i] {
             PinTo(impl_->options.cpu);
-            impl_->io.run();
+            impl_->contexts[i]->run();
         });
     PinTo(impl_->options.cpu);
     impl_->io.run();
@@ -340,10 +370,10 @@ void HttpServer::Run() {
 }
 
 void HttpServer::Start() {
-    for (int i = 0; i < std::max(impl_->options.threads, 1); ++i)
-        impl_->threads.emplace_back([this] {
+    for (size_t i = 0; i < impl_->contexts.size(); ++i)
+        impl_->threads.emplace_back([this, i] {
             PinTo(impl_->options.cpu);
-            impl_->io.run();
+            impl_->contexts[i]->run();
         });
 }
 
@@ -368,6 +398,8 @@ void HttpServer::Stop() {
         }
         for (auto& s : live)
             s->StopReading();
+        // Each context now runs until its last connection has gone.
+        impl_->untilStop.clear();
     });
 }
 

@@ -1,7 +1,9 @@
 // The service's HTTP side on Boost.Beast: asynchronous accept, read and write on a pool of I/O threads
-// (one per processor by default on the command line), one request at a time per connection, keep-alive, a
-// body size limit and an idle time-out. Requests are answered by the ServiceHandler on a pool of storage
-// threads, and the answer is written back by the I/O thread.
+// (one per processor by default on the command line), each with the connections dealt to it in turn, one
+// request at a time per connection, keep-alive, a body size limit and an idle time-out. Requests are answered
+// by the ServiceHandler: on the I/O thread when the storage answers them without waiting (see
+// ServiceHandler::AnswersWithoutWaiting), otherwise on a pool of storage threads; the answer is written back
+// by the connection's I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was
 // read to its end is still answered (its write committed before the answer goes out), so no acknowledged
@@ -30,10 +32,9 @@ struct ServerOptions {
     size_t bodyLimit = 16 * 1024;
     int threads = 1; // tetherorb-services gives one per processor, at most 8 (DefaultIoThreads)
     int cpu = -1;    // pin the I/O threads to this processor (-1: any)
-    // Threads that make the blocking storage calls, so that several transactions (and PostgreSQL's group
-    // commit) can be under way while the I/O thread serves other connections. 0: the I/O thread makes them
-    // itself, the fastest way for SQLite, whose writes one connection serialises anyway and whose reads
-    // take connections of their own.
+    // Threads that make the blocking storage calls, so that several transactions can be under way (and a
+    // write never holds up the reads of the connections that share its I/O thread) while the I/O threads
+    // serve other connections. 0: the I/O threads make every call themselves.
     int storageThreads = 0;
     std::chrono::seconds idleTimeout{30};
 };

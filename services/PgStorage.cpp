@@ -163,9 +163,17 @@ PgStorage::PgStorage(std::string uri, size_t connections)
         throw StorageError(std::string("postgresql: ") + e.what());
     }
     if (shard_ < 0) shard_ = static_cast<int32_t>(::getpid() % kShards);
+    committer_ = std::thread([this] { CommitGroups(); });
 }
 
-PgStorage::~PgStorage() = default;
+PgStorage::~PgStorage() {
+    {
+        std::lock_guard lock(groupMutex_);
+        closing_ = true;
+    }
+    groupWaiting_.notify_one();
+    committer_.join();
+}
 
 std::unique_ptr<PgStorage::Connection> PgStorage::Connect() {
     try {
@@ -224,68 +232,86 @@ template <typename F> auto PgStorage::WithConnection(F&& f) {
     }
 }
 
-struct PgStorage::PendingScore {
-    std::string machine;
-    int64_t cents = 0;
-    bool done = false;
-    bool raised = false;
-    std::string error;
-};
-
 bool PgStorage::SubmitScore(const std::string& machine, int64_t cents) {
-    auto mine = std::make_shared<PendingScore>();
-    mine->machine = machine;
-    mine->cents = cents;
-    std::unique_lock lock(groupMutex_);
-    waiting_.push_back(mine);
-    while (!mine->done) {
-        if (committing_) {
-            groupDone_.wait(lock);
-            continue;
-        }
-        // This caller commits everything waiting, its own score included.
-        committing_ = true;
-        auto group = std::move(waiting_);
-        waiting_.clear();
-        lock.unlock();
-        CommitScores(group);
-        lock.lock();
-        committing_ = false;
-        groupDone_.notify_all();
-    }
-    if (!mine->error.empty()) throw StorageError(mine->error);
-    return mine->raised;
+    struct Result {
+        std::mutex mutex;
+        std::condition_variable set;
+        bool done = false;
+        bool raised = false;
+        std::string error;
+    } result;
+    SubmitScoreThen(machine, cents, [&result](bool raised, const std::string& error) {
+        std::lock_guard lock(result.mutex);
+        result.raised = raised;
+        result.error = error;
+        result.done = true;
+        result.set.notify_one();
+    });
+    std::unique_lock lock(result.mutex);
+    result.set.wait(lock, [&] { return result.done; });
+    if (!result.error.empty()) throw StorageError(result.error);
+    return result.raised;
 }
 
-void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) {
+void PgStorage::SubmitScoreThen(const std::string& machine, int64_t cents, ScoreDone done) {
+    bool wake = false;
+    {
+        std::lock_guard lock(groupMutex_);
+        waiting_.push_back({machine, cents, std::move(done)});
+        // A busy committer takes what waits when its group is done: only an idle one needs waking, once.
+        wake = committerIdle_;
+        committerIdle_ = false;
+    }
+    if (wake) groupWaiting_.notify_one();
+}
+
+void PgStorage::CommitGroups() {
+    std::vector<PendingScore> group;
+    std::unique_lock lock(groupMutex_);
+    for (;;) {
+        if (waiting_.empty()) {
+            if (closing_) return;
+            committerIdle_ = true;
+            groupWaiting_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+            committerIdle_ = false;
+            continue;
+        }
+        group.swap(waiting_); // both keep their capacity from group to group
+        lock.unlock();
+        CommitScores(group);
+        group.clear();
+        lock.lock();
+    }
+}
+
+void PgStorage::CommitScores(std::vector<PendingScore>& group) {
     // The statement takes its locks in one global order (see tetherorb_submit_group); a deadlock or a
     // serialisation failure that still comes (from another program on the same tables) is tried again.
     std::string error;
+    std::vector<bool> raised;
     for (int attempt = 0; attempt < 4; ++attempt) {
         try {
             // One statement for the whole group: one round trip, one transaction, one WAL flush. Machine ids
             // are hex digits (the decoder refuses anything else), so they need no quoting inside the array.
             std::string machines = "{", cents = "{";
+            machines.reserve(group.size() * 33 + 2);
             for (auto& p : group) {
-                machines += (machines.size() > 1 ? "," : "") + p->machine;
-                cents += (cents.size() > 1 ? "," : "") + std::to_string(p->cents);
+                if (machines.size() > 1) machines += ',';
+                machines += p.machine;
+                if (cents.size() > 1) cents += ',';
+                cents += std::to_string(p.cents);
             }
-            machines += "}";
-            cents += "}";
-            std::vector<bool> raised;
+            machines += '}';
+            cents += '}';
+            raised.clear();
             WithConnection([&](pqxx::connection& c) {
                 pqxx::nontransaction n(c);
                 for (const auto& row : n.exec_prepared("submitGroup", machines, cents, NowMicros(), shard_))
                     raised.push_back(row[0].as<bool>());
             });
             if (raised.size() != group.size()) throw StorageError("postgresql: a score group lost rows");
-            // Under the lock: the waiting callers read these when they wake, spuriously or not.
-            std::lock_guard lock(groupMutex_);
-            for (size_t i = 0; i < group.size(); ++i) {
-                group[i]->raised = raised[i];
-                group[i]->done = true;
-            }
-            return;
+            error.clear();
+            break;
         } catch (const StorageError& e) {
             error = e.what();
             bool retry = error.find("deadlock detected") != std::string::npos ||
@@ -294,10 +320,14 @@ void PgStorage::CommitScores(std::vector<std::shared_ptr<PendingScore>>& group) 
             ++retriedGroups_;
         }
     }
-    std::lock_guard lock(groupMutex_);
-    for (auto& p : group) {
-        p->error = error;
-        p->done = true;
+    // The group is this thread's own: a `done` that submits again adds to the next group.
+    for (size_t i = 0; i < group.size(); ++i) {
+        try {
+            group[i].done(error.empty() && raised[i], error);
+        } catch (...) {
+            // An answer that could not be passed on (out of memory) must not stop the other scores' answers
+            // nor the committer.
+        }
     }
 }
 

@@ -7,9 +7,12 @@
 // so calls from several threads run at once and their commits share the server's WAL flushes. A lost
 // connection is dropped and another opened on demand.
 //
-// Scores are committed in groups: while one group's transaction runs, the submissions that arrive wait, and
-// the next group takes them all in one transaction, so a busy board pays one WAL flush (and one hold of the
-// hot counter rows) per group, not per score. Every caller returns only after its own group has committed.
+// Scores are committed in groups by a thread of the storage's own: while one group's transaction runs, the
+// submissions that arrive wait, and the next group takes them all in one transaction, so a busy board pays
+// one WAL flush (and one hold of the hot counter rows) per group, not per score. SubmitScore returns, and
+// SubmitScoreThen's `done` is called, only after the score's own group has committed; no thread waits per
+// score for SubmitScoreThen, and the committing thread is woken once per group at most. The destructor
+// commits the scores still waiting before it returns.
 #pragma once
 
 #include <atomic>
@@ -18,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Storage.h"
@@ -32,6 +36,8 @@ public:
 
     std::string_view name() const override { return "postgresql"; }
     bool SubmitScore(const std::string& machine, int64_t cents) override;
+    void SubmitScoreThen(const std::string& machine, int64_t cents, ScoreDone done) override;
+    bool CommitsInTheBackground() const override { return true; }
     PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) override;
     PlayerRecord SetCountry(const std::string& machine, int32_t country) override;
     PlayerRecord Player(const std::string& machine) override;
@@ -54,8 +60,13 @@ private:
     struct Connection; // the libpqxx connection, kept out of this header
     template <typename F> auto WithConnection(F&& f);
     std::unique_ptr<Connection> Connect();
-    struct PendingScore;
-    void CommitScores(std::vector<std::shared_ptr<PendingScore>>& group);
+    struct PendingScore {
+        std::string machine;
+        int64_t cents = 0;
+        ScoreDone done;
+    };
+    void CommitGroups();
+    void CommitScores(std::vector<PendingScore>& group);
 
     std::string uri_;
     size_t maxConnections_;
@@ -64,13 +75,16 @@ private:
     std::vector<std::unique_ptr<Connection>> idle_;
     size_t open_ = 0;
 
-    std::mutex groupMutex_;
-    std::condition_variable groupDone_;
-    std::vector<std::shared_ptr<PendingScore>> waiting_;
-    bool committing_ = false;
     std::atomic<uint64_t> retriedGroups_{0};
     std::unique_ptr<Connection> shardHolder_; // holds the advisory lock of shard_
     int32_t shard_ = -1;
+
+    std::mutex groupMutex_;
+    std::condition_variable groupWaiting_; // the committer, idle, waits on it
+    std::vector<PendingScore> waiting_;
+    bool committerIdle_ = false;
+    bool closing_ = false;
+    std::thread committer_; // last: it uses everything above
 };
 
 } // namespace tetherorb::services

@@ -44,9 +44,47 @@ std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
 ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
                                        std::string_view body) {
     if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
-    if (!options_.webFolder.empty() && SiteRoute::Matches(target))
-        return SiteRoute::Serve(options_.webFolder, method, target);
+    if (Routed(target)) return SiteRoute::Serve(options_.webFolder, method, target);
+    return Decoded(DecodeRequest(method, target, body, options_.limits), method, target);
+}
+
+namespace {
+
+constexpr uint32_t kSubmitKey = 20005;
+
+bool IsLeaderboard(std::string_view target, std::string_view key) {
+    return target.starts_with(kLeaderboardPath) && target.substr(kLeaderboardPath.size()) == key;
+}
+
+} // namespace
+
+bool ServiceHandler::Routed(std::string_view target) const {
+    return PictureRoute::Matches(target) || (!options_.webFolder.empty() && SiteRoute::Matches(target));
+}
+
+bool ServiceHandler::AnswersWithoutWaiting(std::string_view target) const {
+    return !Routed(target) && ((storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005")) ||
+                               (storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006")));
+}
+
+void ServiceHandler::HandleThen(std::string_view method, std::string_view target, std::string_view body,
+                                Reply reply) {
+    if (Routed(target) || !storage_.CommitsInTheBackground() || !IsLeaderboard(target, "20005"))
+        return reply(Handle(method, target, body));
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
+    if (!r.ok || r.endpoint != Endpoint::Leaderboard || r.key != kSubmitKey)
+        return reply(Decoded(r, method, target));
+    storage_.SubmitScoreThen(r.machine, r.cents,
+                             [this, reply = std::move(reply)](bool, const std::string& error) {
+                                 if (error.empty())
+                                     return reply({200, "application/octet-stream", Answer(kSubmitKey, "")});
+                                 log_("failed " + std::string(kLeaderboardPath) + "20005: 503 " + error);
+                                 reply(Text(503, "the service's storage failed"));
+                             });
+}
+
+ServiceResponse ServiceHandler::Decoded(const DecodedRequest& r, std::string_view method,
+                                        std::string_view target) {
     if (!r.ok) {
         refusals_.Refused("refused " + RefusalLog::Printable(method) + " " + RefusalLog::Printable(target) +
                           ": " + std::to_string(r.status) + " " + RefusalLog::Printable(r.refusal));

@@ -55,7 +55,7 @@ std::optional<int> ParseServiceOptions(int argc, const char* const* argv, Servic
             ->check(CLI::Range(1, 64));
     cli.add_option("--storage-threads", options.storageThreads,
                    "Threads (and PostgreSQL connections) for storage calls; 0: on the I/O thread "
-                   "(default: 0 for SQLite, 32 for PostgreSQL)")
+                   "(default: 2 for SQLite, whose rank lists read on the I/O threads; 32 for PostgreSQL)")
         ->check(CLI::Range(0, 64));
     cli.add_option("--cpu", server.cpu,
                    "Pin the I/O threads to this processor, 0 to " + std::to_string(processors - 1) +

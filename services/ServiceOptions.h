@@ -17,7 +17,7 @@ struct ServiceOptions {
     HandlerOptions handler;
     std::string db;          // empty: DATA-DIR/services.db
     std::string dataDir;     // empty: the per-user data folder
-    int storageThreads = -1; // -1: 0 for SQLite, 32 for PostgreSQL
+    int storageThreads = -1; // -1: 2 for SQLite, 32 for PostgreSQL
     std::string eventsSince;
 };
 

@@ -24,6 +24,7 @@ public:
     ~SqliteStorage() override;
 
     std::string_view name() const override { return "sqlite"; }
+    bool ReadsWithoutWaiting() const override { return true; } // each reading thread has a connection
     bool SubmitScore(const std::string& machine, int64_t cents) override;
     PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) override;
     PlayerRecord SetCountry(const std::string& machine, int32_t country) override;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,25 @@ public:
 
     // True when the score became the player's best (a new player's first score included).
     virtual bool SubmitScore(const std::string& machine, int64_t cents) = 0;
+    // The same, answered through `done` once the score is committed: `error` empty and whether the best
+    // rose, or the failure. A storage that commits in the background (CommitsInTheBackground) returns at once
+    // and calls `done` on its committing thread, which must not wait there for another of its submissions;
+    // any other calls it before returning.
+    using ScoreDone = std::function<void(bool raised, const std::string& error)>;
+    virtual void SubmitScoreThen(const std::string& machine, int64_t cents, ScoreDone done) {
+        bool raised = false;
+        std::string error;
+        try {
+            raised = SubmitScore(machine, cents);
+        } catch (const StorageError& e) {
+            error = e.what();
+        }
+        done(raised, error);
+    }
+    virtual bool CommitsInTheBackground() const { return false; }
+    // Whether Board and Player answer from this process's own files without waiting for a writer or a
+    // server, so that a thread serving many connections may call them.
+    virtual bool ReadsWithoutWaiting() const { return false; }
     virtual PlayerRecord SetNickName(const std::string& machine, const std::string& nickName) = 0;
     virtual PlayerRecord SetCountry(const std::string& machine, int32_t country) = 0;
     virtual PlayerRecord Player(const std::string& machine) = 0;

@@ -1,7 +1,8 @@
 // tetherorb-stop-trials: stops a running tetherorb-services under load, again and again, and checks what
 // the clients were told against what was stored.
 //
-// Each trial starts the service on a free port over an SQLite file, lets `--clients` connections raise
+// Each trial starts the service on a free port over an SQLite file (or, with --db, on one PostgreSQL
+// database, each trial's players its own), lets `--clients` connections raise
 // their own player's score by one point a request, and after a random number of answers sends the signal
 // (SIGTERM, SIGKILL, or both in turns). Every client stops at its first request without an answer. Then
 // the file is opened and each player's best compared with the last score its client saw answered:
@@ -48,9 +49,11 @@ std::string Scrambled(std::string json) {
     return json;
 }
 
+// This run's (a shared database keeps the players of earlier runs), then the trial's and the client's.
 std::string Machine(int trial, int client) {
+    static const unsigned run = static_cast<unsigned>(::getpid());
     char buffer[33];
-    std::snprintf(buffer, sizeof buffer, "%08x%024x", trial, client);
+    std::snprintf(buffer, sizeof buffer, "%08x%08x%016x", run, trial, client);
     return buffer;
 }
 
@@ -96,7 +99,7 @@ int main(int argc, char** argv) {
     int trials = 50, clients = 64;
     std::string signalName = "TERM";
     unsigned seed = 1;
-    std::string folder;
+    std::string folder, sharedDb;
     cli.add_option("--service", service, "The tetherorb-services program")->capture_default_str();
     cli.add_option("--trials", trials, "Trials")->check(CLI::Range(1, 100000))->capture_default_str();
     cli.add_option("--clients", clients, "Client connections")
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--seed", seed, "Seed of the random stop points")->capture_default_str();
     cli.add_option("--folder", folder, "Where the trials' SQLite files go (default: a temporary folder)");
+    cli.add_option("--db", sharedDb, "A PostgreSQL URI for every trial instead of an SQLite file each");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -131,10 +135,10 @@ int main(int argc, char** argv) {
     long answeredTotal = 0, inFlightCommitted = 0;
     for (int trial = 0; trial < trials; ++trial) {
         bool kill = signalName == "KILL" || (signalName == "BOTH" && trial % 2 == 1);
-        auto db = dir / ("trial-" + std::to_string(trial) + ".db");
+        std::string db = sharedDb.empty() ? (dir / ("trial-" + std::to_string(trial) + ".db")).string() : sharedDb;
         ServiceProcess s;
         std::string why;
-        if (!StartService(service, {"--port", "0", "--db", db.string(), "--threads", "4"}, s, why)) {
+        if (!StartService(service, {"--port", "0", "--db", db, "--threads", "4"}, s, why)) {
             std::fprintf(stderr, "trial %d: %s\n", trial, why.c_str());
             if (s.pid > 0) ::kill(s.pid, SIGKILL), ::waitpid(s.pid, nullptr, 0);
             if (s.drain.joinable()) s.drain.join();
@@ -159,7 +163,7 @@ int main(int argc, char** argv) {
         s.drain.join();
 
         int lost = 0, unanswered = 0, plus = 0;
-        auto storage = tetherorb::services::OpenStorage(db.string());
+        auto storage = tetherorb::services::OpenStorage(db);
         for (int c = 0; c < clients; ++c) {
             int64_t best = storage->Player(Machine(trial, c)).bestCents.value_or(0) / 100;
             int64_t acked = last[static_cast<size_t>(c)];
@@ -179,8 +183,9 @@ int main(int argc, char** argv) {
                     kill ? (", in flight and stored " + std::to_string(plus)).c_str() : "",
                     cleanExit ? "" : ", the service did not exit as it should");
         std::error_code ec;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(db.string() + suffix, ec);
+        if (sharedDb.empty())
+            for (const char* suffix : {"", "-wal", "-shm"})
+                std::filesystem::remove(db + suffix, ec);
     }
     if (temporary) {
         std::error_code ec;

@@ -1,4 +1,6 @@
 #include <httplib.h>
+#include <pqxx/pqxx>
+#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -195,7 +197,8 @@ TEST_P(ServiceHttpTest, AStopAnswersEveryRequestInFlightAndStoresNoneItDidNotAns
         ServerOptions options;
         options.port = 0;
         options.threads = 4;
-        options.storageThreads = GetParam() == Backend::Postgres ? 8 : 0;
+        // SQLite's writes on storage threads (as tetherorb-services runs) or on the I/O threads, in turns.
+        options.storageThreads = GetParam() == Backend::Postgres ? 8 : round % 2 == 0 ? 2 : 0;
         HttpServer server(*handler_, options);
         server.Start();
         std::atomic<int> answered{0};
@@ -228,6 +231,120 @@ TEST_P(ServiceHttpTest, AStopAnswersEveryRequestInFlightAndStoresNoneItDidNotAns
             EXPECT_EQ(best.value_or(0), last * 100) << "round " << round << ", client " << c;
         }
     }
+}
+
+// With SQLite, a write waiting for the file's write lock (held here by another connection) waits on a
+// storage thread: the rank lists of the connections that share its I/O thread are answered meanwhile.
+TEST(ServiceHttpSqlite, RankListsAreAnsweredWhileAWriteOfTheirIoThreadWaits) {
+    TestStorage s(Backend::Sqlite);
+    SERVICES_REQUIRE_STORAGE(s);
+    ServiceHandler handler(*s.get(), HandlerOptions{}, [](const std::string&) {});
+    ServerOptions options;
+    options.port = 0;
+    options.threads = 1; // every connection on the one I/O thread
+    options.storageThreads = 2;
+    HttpServer server(handler, options);
+    server.Start();
+    const std::string listPath = "/gamestatic.asmx/GameStaticData20006";
+    const std::string listBody = Scrambled(R"({"KindID":8,"Machine":")" + kMachine + R"(","rankType":1})");
+    httplib::Client reader("127.0.0.1", server.port());
+    ASSERT_EQ(reader.Post("/gamestatic.asmx/GameStaticData20005", Submission(kMachine, 5),
+                          "application/octet-stream")
+                  ->status,
+              200);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(s.db().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The write is sent whole before the rank lists start, so the I/O thread has it first.
+    std::string body = Submission(kMachine, 9);
+    std::string request = "POST /gamestatic.asmx/GameStaticData20005 HTTP/1.1\r\nHost: x\r\nConnection: "
+                          "close\r\nContent-Length: " +
+                          std::to_string(body.size()) + "\r\n\r\n" + body;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    std::atomic<bool> answered{false};
+    std::string writeAnswer;
+    std::thread writer([&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            writeAnswer.append(buffer, static_cast<size_t>(n));
+        answered = true;
+    });
+    for (int i = 0; i < 50; ++i) {
+        auto list = reader.Post(listPath.c_str(), listBody, "application/octet-stream");
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->status, 200);
+    }
+    EXPECT_FALSE(answered) << "the rank lists waited until the write finished or gave up";
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    writer.join();
+    ::close(fd);
+    EXPECT_EQ(writeAnswer.substr(0, 12), "HTTP/1.1 200") << writeAnswer;
+    EXPECT_EQ(s.get()->Player(kMachine).bestCents, 900) << "the write went through once the lock was free";
+    server.Stop();
+}
+
+// A new best that PostgreSQL fails to commit, answered from the committing thread, is a 503 with one log
+// line; the service goes on answering.
+TEST(ServiceHttpPostgres, AScoreTheDatabaseFailsToCommitIsAnswered503WithALogLine) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    ServiceHandler handler(*s.get(), HandlerOptions{}, [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    ASSERT_TRUE(handler.AnswersWithoutWaiting("/gamestatic.asmx/GameStaticData20005"));
+    ServerOptions options;
+    options.port = 0;
+    options.threads = 2;
+    options.storageThreads = 4;
+    HttpServer server(handler, options);
+    server.Start();
+    httplib::Client client("127.0.0.1", server.port());
+    auto submit = [&](int points) {
+        auto r = client.Post("/gamestatic.asmx/GameStaticData20005", Submission(kMachine, points),
+                             "application/octet-stream");
+        return r ? r->status : -1;
+    };
+    ASSERT_EQ(submit(3), 200);
+    {
+        pqxx::connection c(s.db());
+        pqxx::work w(c);
+        w.exec("ALTER FUNCTION tetherorb_submit_group(TEXT[], BIGINT[], BIGINT, INTEGER) RENAME TO away");
+        w.commit();
+    }
+    EXPECT_EQ(submit(4), 503);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("failed /gamestatic.asmx/GameStaticData20005: 503 postgresql: ", 0), 0u)
+            << lines[0];
+    }
+    auto list = client.Post("/gamestatic.asmx/GameStaticData20006",
+                            Scrambled(R"({"KindID":8,"Machine":")" + kMachine + R"(","rankType":1})"),
+                            "application/octet-stream");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->status, 200);
+    EXPECT_EQ(s.get()->Player(kMachine).bestCents, 300) << "the failed score was not stored";
+    {
+        pqxx::connection c(s.db());
+        pqxx::work w(c);
+        w.exec("ALTER FUNCTION away(TEXT[], BIGINT[], BIGINT, INTEGER) RENAME TO tetherorb_submit_group");
+        w.commit();
+    }
+    EXPECT_EQ(submit(5), 200) << "the next group commits again";
+    EXPECT_EQ(s.get()->Player(kMachine).bestCents, 500);
+    server.Stop();
 }
 
 TEST_P(ServiceHttpTest, StartsAndStopsOnManyThreadsWhileConnectionsArrive) {

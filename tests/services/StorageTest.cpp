@@ -176,6 +176,61 @@ TEST(PostgresStorage, ProcessesCountInShardsOfTheirOwn) {
     EXPECT_EQ(shardOf(*next), freed);
 }
 
+// Scores handed over without waiting are each answered once, after their own commit, from the storage's
+// committing thread; an answer may hand over another score from inside itself, and closing the storage
+// commits and answers every score still waiting.
+TEST(PostgresStorage, ScoresHandedOverWithoutWaitingAreAnsweredOnceAfterTheirCommit) {
+    TestStorage s(Backend::Postgres);
+    SERVICES_REQUIRE_STORAGE(s);
+    auto closing = s.OpenAnother();
+    Storage* other = closing.get(); // reset() empties the pointer before the storage closes
+    ASSERT_TRUE(other->CommitsInTheBackground());
+    constexpr int kThreads = 4, kPlayersPerThread = 5, kRounds = 10;
+    constexpr int kScores = kThreads * kPlayersPerThread * kRounds;
+    std::vector<std::atomic<int>> answers(kScores + 1);
+    std::atomic<int> notRaised{0}, notYetStored{0}, failed{0};
+    auto check = [&](int index, const std::string& machine, int64_t cents, bool raised, const std::string& error) {
+        answers[static_cast<size_t>(index)]++;
+        if (!error.empty()) failed++;
+        if (!raised) notRaised++;
+        // Read through another storage's connection: the commit is visible before the answer.
+        auto best = s.get()->Player(machine).bestCents;
+        if (!best || *best < cents) notYetStored++;
+    };
+    const std::string followUp = Machine(999);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round)
+                for (int p = 0; p < kPlayersPerThread; ++p) {
+                    int player = t * kPlayersPerThread + p, index = round * kThreads * kPlayersPerThread + player;
+                    std::string machine = Machine(player);
+                    int64_t cents = 1000 + round * 150 + player;
+                    other->SubmitScoreThen(machine, cents, [&, index, machine, cents](bool raised,
+                                                                                  const std::string& error) {
+                        check(index, machine, cents, raised, error);
+                        if (index == 0) // the committer's list of answers is walked while this adds a score
+                            other->SubmitScoreThen(followUp, 777, [&](bool r, const std::string& e) {
+                                check(kScores, followUp, 777, r, e);
+                            });
+                    });
+                }
+        });
+    for (auto& t : threads)
+        t.join();
+    closing.reset(); // without waiting for the answers: closing commits and answers what still waits
+
+    for (size_t i = 0; i < answers.size(); ++i)
+        ASSERT_EQ(answers[i].load(), 1) << "score " << i << " was answered " << answers[i] << " times";
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(notRaised.load(), 0) << "every score sent was above its player's last";
+    EXPECT_EQ(notYetStored.load(), 0) << "a score was answered before its commit";
+    for (int player = 0; player < kThreads * kPlayersPerThread; ++player)
+        EXPECT_EQ(s.get()->Player(Machine(player)).bestCents, 1000 + (kRounds - 1) * 150 + player);
+    EXPECT_EQ(s.get()->Player(followUp).bestCents, 777);
+    EXPECT_EQ(s.get()->RankOf(777), kThreads * kPlayersPerThread + 1);
+}
+
 // A database whose counts were kept before there were shards (all in score_buckets) goes on with them: the
 // ranks sum the old counts and the shards' moves out of them.
 TEST(PostgresStorage, CountsKeptBeforeTheShardsStillCount) {
