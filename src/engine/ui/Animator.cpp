@@ -1,5 +1,7 @@
 #include "engine/ui/Animator.h"
 
+#include <memory>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
@@ -33,16 +35,25 @@ void Animator::Play(std::string_view name) {
         return;
     }
     sequence_ = s;
-    Ref<Animator> self(this);
-    s.OnComplete([self, serial] {
-        Animator* a = self.Get();
-        if (!a || a->serial_ != serial) return;
-        std::string finished = a->current_;
-        a->current_.clear();
-        a->sequence_ = {};
-        a->stateFinished.InvokeGuarded("Animator.stateFinished", finished);
-    });
+    finishingSerial_ = serial;
+    // One completion for every state this animator plays: a Play does not allocate one.
+    if (!onFinished_) {
+        Ref<Animator> self(this);
+        onFinished_ = std::make_shared<const std::function<void()>>([self] {
+            if (Animator* a = self.Get()) a->Finished();
+        });
+    }
+    s.OnComplete(onFinished_);
     if (!isActiveAndEnabled()) s.Pause();
+}
+
+void Animator::Finished() {
+    // Only the sequence of the latest Play finishes the state (a stopped one is killed, never completed).
+    if (finishingSerial_ != serial_) return;
+    std::string finished = current_;
+    current_.clear();
+    sequence_ = {};
+    stateFinished.InvokeGuarded("Animator.stateFinished", finished);
 }
 
 void Animator::Stop() {

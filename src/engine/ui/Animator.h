@@ -46,7 +46,11 @@ private:
     std::map<std::string, StateBuilder, std::less<>> states_;
     std::string current_;
     Sequence sequence_;
-    uint64_t serial_ = 0; // which Play a completion belongs to
+    void Finished();
+
+    uint64_t serial_ = 0;          // bumped by every Play and Stop
+    uint64_t finishingSerial_ = 0; // the Play whose sequence may finish the state
+    Tween::SharedCallback onFinished_;
 };
 
 } // namespace engine
