@@ -374,8 +374,12 @@ class PickupBob final : public engine::Component {
 protected:
     void Update() override {
         constexpr float kAmplitude = 0.12f, kPeriod = 1.6f;
-        const float phase = 6.2831853f * engine::Time::time() / kPeriod + transform().position().x * 0.9f;
+        // The world x through the parent, the same bits as position().x: the bob's own change of height
+        // would otherwise have its world matrix made again every frame only for this.
         Vector3 p = transform().localPosition();
+        const Transform* parent = transform().parent();
+        const float x = parent ? parent->TransformPoint(p).x : p.x;
+        const float phase = 6.2831853f * engine::Time::time() / kPeriod + x * 0.9f;
         p.y = kAmplitude * std::sin(phase);
         transform().SetLocalPosition(p);
     }
