@@ -55,7 +55,7 @@ float WrapDegrees(float a) {
     return a;
 }
 
-}  // namespace
+} // namespace
 
 Vector3 Quaternion::eulerAngles() const {
     // Inverse of Euler(): R = Ry * Rx * Rz.

@@ -925,9 +925,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
         // The sounds of play come back all through a run and share the manager's few channels: kept
         // loaded, a channel handed to another sound does not send its clip back to the loader.
-        for (const std::string* path : {&OrbitraGameMgr::DieAudio, &OrbitraGameMgr::EatPowerAudio,
-                                        &OrbitraGameMgr::ChongCi, &OrbitraGameMgr::GetGold,
-                                        &OrbitraGameMgr::GuangPinPoSui, &OrbitraGameMgr::ClickBtnAudio})
+        for (const std::string* path :
+             {&OrbitraGameMgr::DieAudio, &OrbitraGameMgr::EatPowerAudio, &OrbitraGameMgr::ChongCi,
+              &OrbitraGameMgr::GetGold, &OrbitraGameMgr::GuangPinPoSui, &OrbitraGameMgr::ClickBtnAudio})
             audio->KeepLoaded(*path);
         // The line's throw and catch come with every swing: they play as one-shots on a source of their
         // own with their clips loaded once, so they never take the manager's channels (a channel handed

@@ -118,10 +118,11 @@ TEST(Transforms, EulerZIsTheZOfEulerAnglesToTheBit) {
         return b;
     };
     const Quaternion drifted = Quaternion::Euler({0, 0, 33}) * Quaternion::Euler({0, 0, 1e-3f});
-    for (Quaternion q : {Quaternion::Euler({0, 0, 30}), Quaternion::Euler({0, 0, -30}), Quaternion::Euler({0, 0, 180}),
-                         Quaternion::Euler({0, 0, 359.99995f}), Quaternion::Euler({10, 20, 30}),
-                         Quaternion::Euler({90, 0, 40}), Quaternion::Euler({-90, 10, 0}), drifted,
-                         Quaternion{0.1f, -0.2f, 0.3f, 0.9f}, Quaternion::identity()}) {
+    for (Quaternion q :
+         {Quaternion::Euler({0, 0, 30}), Quaternion::Euler({0, 0, -30}), Quaternion::Euler({0, 0, 180}),
+          Quaternion::Euler({0, 0, 359.99995f}), Quaternion::Euler({10, 20, 30}),
+          Quaternion::Euler({90, 0, 40}), Quaternion::Euler({-90, 10, 0}), drifted,
+          Quaternion{0.1f, -0.2f, 0.3f, 0.9f}, Quaternion::identity()}) {
         EXPECT_EQ(bits(q.eulerZ()), bits(q.eulerAngles().z)) << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }
