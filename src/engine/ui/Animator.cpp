@@ -8,7 +8,7 @@
 namespace engine {
 
 void Animator::AddState(std::string name, StateBuilder build) {
-    states_[std::move(name)] = std::move(build);
+    states_[std::move(name)] = std::make_shared<const StateBuilder>(std::move(build));
 }
 
 bool Animator::HasState(std::string_view name) const {
@@ -27,9 +27,10 @@ void Animator::Play(std::string_view name) {
     const uint64_t serial = ++serial_;
     Sequence s = Sequence::Create();
     s.SetTarget(*this);
-    // The builder is user code: it may play another state at once, which then owns the animator.
-    StateBuilder build = it->second;
-    build(*this, s);
+    // The builder is user code: it may play another state at once, which then owns the animator, or
+    // replace its own state; the shared handle keeps it alive without copying its closure.
+    const std::shared_ptr<const StateBuilder> build = it->second;
+    (*build)(*this, s);
     if (serial != serial_) {
         s.Kill();
         return;

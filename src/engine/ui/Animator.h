@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,7 +44,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::map<std::string, StateBuilder, std::less<>> states_;
+    std::map<std::string, std::shared_ptr<const StateBuilder>, std::less<>> states_;
     std::string current_;
     Sequence sequence_;
     void Finished();
