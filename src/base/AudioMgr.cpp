@@ -1,6 +1,8 @@
 #include "base/AudioMgr.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "base/MAudioSource.h"
 #include "engine/assets/AssetBundleLoader.h"
@@ -45,21 +47,24 @@ void AudioMgr::Stop(const std::string& name, float Fadeout) {
     if (!channels) return;
     for (MAudioSource* channel : *channels) {
         if (!channel->IsPlay()) continue;
-        engine::Ref<engine::AudioSource> source = channel->mAS;
         channel->fade.Kill();
+        // The closures hold the channel alone (no allocation): every path that frees a channel kills its
+        // fade first, and the tween ends by itself when its source goes.
+        if (!channel->stopAtFadeEnd)
+            channel->stopAtFadeEnd = std::make_shared<const std::function<void()>>([channel] {
+                if (engine::AudioSource* s = channel->mAS.Get()) s->Stop();
+            });
         channel->fade = engine::Tweens::To(
-                            [source] {
-                                engine::AudioSource* s = source.Get();
+                            [channel] {
+                                engine::AudioSource* s = channel->mAS.Get();
                                 return s ? s->volume() : 0.0f;
                             },
-                            [source](float v) {
-                                if (engine::AudioSource* s = source.Get()) s->SetVolume(v);
+                            [channel](float v) {
+                                if (engine::AudioSource* s = channel->mAS.Get()) s->SetVolume(v);
                             },
                             0.0f, Fadeout)
-                            .SetTarget(source.Get())
-                            .OnComplete([source] {
-                                if (engine::AudioSource* s = source.Get()) s->Stop();
-                            });
+                            .SetTarget(channel->mAS.Get())
+                            .OnComplete(channel->stopAtFadeEnd);
     }
 }
 
@@ -89,6 +94,12 @@ engine::AudioClip AudioMgr::GetAC(const std::string& name) {
     AssetDic[name] = handle;
     audioDic[name] = clip;
     return clip;
+}
+
+bool AudioMgr::KeepLoaded(const std::string& name) {
+    if (!GetAC(name)) return false;
+    resident.try_emplace(name, true);
+    return true;
 }
 
 MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType aType) {
@@ -168,6 +179,7 @@ bool AudioMgr::Unlist(MAudioSource& channel) {
 }
 
 void AudioMgr::ReleaseClip(const std::string& name) {
+    if (resident.find(name) != resident.end()) return;
     audioDic.erase(name);
     auto it = AssetDic.find(name);
     if (it == AssetDic.end()) return;
@@ -183,6 +195,7 @@ void AudioMgr::ReleaseEverything() {
         if (assets && handle) assets->Release(handle);
     AssetDic.clear();
     audioDic.clear();
+    resident.clear();
 }
 
 } // namespace NXBasic::Common

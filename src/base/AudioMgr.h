@@ -11,6 +11,9 @@
 // handed out again; a silent channel is handed out before a new one is made, in order of creation, so the
 // pool only grows to the number of sounds that had to overlap. A clip's reference is released when its last
 // channel goes to another clip, when ClearNoUse drops its last channel, and when the manager is destroyed.
+// A clip given to KeepLoaded stays loaded until the manager is destroyed, whatever its channels do: for the
+// sounds that come back all through play, which would otherwise be loaded again each time their channel
+// had gone to another sound.
 //
 // Volume is kept per kind (background, effect): SetVoice applies at once to the channels of that kind that
 // play, the others take it when they are handed out. The manager has no mute of its own: callers skip Play
@@ -72,6 +75,9 @@ public:
 
     // The clip, loaded and kept on first use; an empty clip when it cannot be loaded (nothing is kept then).
     engine::AudioClip GetAC(const std::string& name);
+    // Loads the clip now and keeps it until DestroyAll or the manager's end; false (nothing kept) when it
+    // cannot be loaded.
+    bool KeepLoaded(const std::string& name);
     // The channel that plays `name` next, listed under that name and kind.
     MAudioSource* GetAS(const std::string& name, PlayType type, AudioType aType);
     // The channels listed under the clip, or none when the name was never played.
@@ -106,6 +112,7 @@ private:
     std::vector<std::unique_ptr<MAudioSource>> asList;
     ByName<engine::AudioClip> audioDic;
     ByName<engine::AssetHandle> AssetDic;
+    ByName<bool> resident; // the clips given to KeepLoaded
     engine::AssetBundleLoader* assets = nullptr;
 };
 

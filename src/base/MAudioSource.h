@@ -18,6 +18,8 @@ public:
     engine::Ref<engine::AudioSource> mAS;
     // The fade-out that Stop started, inert when there is none.
     engine::Tween fade;
+    // Stops the source at the end of a fade: made once, shared by every fade of the channel.
+    engine::Tween::SharedCallback stopAtFadeEnd;
 
     // The audio source is playing (false once it is gone).
     bool IsPlay() const;

@@ -28,4 +28,9 @@ public:
 
 protected:
     void Update() override;
+
+private:
+    bool turnMade_ = false;
+    engine::Vector3 turnOf_{}; // the turn of a frame that turn_ was made from
+    engine::Quaternion turn_;
 };

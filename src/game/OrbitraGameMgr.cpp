@@ -215,15 +215,17 @@ void OrbitraGameMgr::FadePanel(int i) {
     engine::SpriteRenderer* back = backGroupimage.Get();
     if (!back) return;
     fadeTween_.Kill();
-    engine::Ref<engine::SpriteRenderer> ref(back);
-    std::vector<std::shared_ptr<engine::Sprite>> sprites = backSprites;
-    fadeTween_ =
-        engine::ColorTweens::DOColor(*back, engine::Color::black(), 1.0f).OnComplete([this, ref, i, sprites] {
-            engine::SpriteRenderer* p = ref.Get();
+    fadeToSky_ = i;
+    // Made once: a pillar's pass starts this fade, and a new callback each time would allocate.
+    if (!skyFadedOut_)
+        skyFadedOut_ = std::make_shared<const std::function<void()>>([this] {
+            engine::SpriteRenderer* p = backGroupimage.Get();
             if (!p) return;
-            if (i >= 0 && i < static_cast<int>(sprites.size())) p->SetSprite(sprites[static_cast<size_t>(i)]);
+            if (fadeToSky_ >= 0 && fadeToSky_ < static_cast<int>(backSprites.size()))
+                p->SetSprite(backSprites[static_cast<size_t>(fadeToSky_)]);
             fadeTween_ = engine::ColorTweens::DOColor(*p, engine::Color::white(), 2.0f);
         });
+    fadeTween_ = engine::ColorTweens::DOColor(*back, engine::Color::black(), 1.0f).OnComplete(skyFadedOut_);
 }
 
 void OrbitraGameMgr::RestBack() {

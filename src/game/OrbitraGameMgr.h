@@ -235,4 +235,7 @@ private:
 
     int levelSceneCount_ = 0;
     engine::Tween fadeTween_;
+    int fadeToSky_ = 0;                         // the sky FadePanel shows once the world is black
+    engine::Tween::SharedCallback skyFadedOut_; // FadePanel's completion
+    std::vector<int> recordDigits_;             // ChangeMapDif's, kept for its capacity
 };

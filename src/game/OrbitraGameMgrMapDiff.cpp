@@ -36,7 +36,8 @@ void OrbitraGameMgr::ChangeMapDif(int dieDiff) {
     }
     record = record.substr(1, 2) + std::to_string(dieDiff);
     PlayerPrefs::SetString(MAPDIFFCREATECIG, record);
-    std::vector<int> digits;
+    std::vector<int>& digits = recordDigits_;
+    digits.clear();
     for (size_t i = 0; i < 3 && i < record.size(); ++i)
         digits.push_back(record[i] - '0');
     const int a = GetArraySameValue(digits);

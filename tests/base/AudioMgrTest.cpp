@@ -131,6 +131,32 @@ TEST_F(AudioMgrTest, AClipIsReleasedWhenItsLastChannelGoesToAnotherClip) {
     EXPECT_EQ(audio.gameObject().GetComponents<engine::AudioSource>().size(), 1u);
 }
 
+TEST_F(AudioMgrTest, AClipKeptLoadedStaysLoadedWhateverItsChannelsDo) {
+    ASSERT_TRUE(audio.KeepLoaded(kClick));
+    EXPECT_EQ(References(kClick), 1) << "loaded at once";
+    const engine::AudioClip click = audio.GetAC(kClick);
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    Seconds(0.6);
+    audio.Play(kPick, false, PlayType::NoLimit, AudioType::effect); // takes the click's channel
+    ASSERT_EQ(audio.Channels().size(), 1u);
+    EXPECT_EQ(References(kClick), 1);
+    EXPECT_TRUE(click.IsValid());
+    Seconds(0.6);
+    audio.ClearNoUse();
+    EXPECT_EQ(References(kClick), 1) << "not even ClearNoUse lets it go";
+    EXPECT_EQ(References(kPick), 0) << "a clip not kept goes as before";
+
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    EXPECT_TRUE(audio.GetAC(kClick) == click) << "played again from the clip it kept, not loaded again";
+    EXPECT_EQ(References(kClick), 1);
+    EXPECT_TRUE(audio.KeepLoaded(kClick)) << "asking twice takes no second reference";
+    EXPECT_EQ(References(kClick), 1);
+
+    EXPECT_FALSE(audio.KeepLoaded("Assets/Tetherorb/Res/Music/missing.wav"));
+    audio.DestroyAll();
+    EXPECT_EQ(References(kClick), 0) << "released when the manager goes";
+}
+
 TEST_F(AudioMgrTest, EveryClipIsReleasedWhenTheManagerGoes) {
     for (bool destroyAll : {true, false}) {
         SCOPED_TRACE(destroyAll ? "DestroyAll" : "the manager's object destroyed with its scene");

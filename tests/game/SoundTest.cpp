@@ -3,6 +3,9 @@
 // and the boost's bed have sounds of their own.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/AudioMgr.h"
 #include "base/MAudioSource.h"
 #include "engine/audio/AudioSource.h"
@@ -93,6 +96,34 @@ TEST(Sound, TheBoostBedPlaysUnderTheWholeBoostAndFadesOutWithIt) {
     ASSERT_FALSE(mgr.isCanUseSkill);
     game.StepSeconds(1.2f); // the stop's one-second fade
     EXPECT_FALSE(Playing(OrbitraGameMgr::ChongCi));
+}
+
+// The sounds of play stay loaded: a seeded bot run plays them over and over on the player's few channels,
+// and each is still the clip loaded when the scene was built, with one reference, not loaded again.
+TEST(Sound, TheSoundsOfPlayAreLoadedOnceForTheWholeRun) {
+    test_support::GameHarnessOptions options;
+    options.autoplay = true;
+    options.assets = true;
+    test_support::GameHarness game(options);
+    auto* audio = engine::FindObjectOfType<NXBasic::Common::AudioMgr>();
+    ASSERT_NE(audio, nullptr);
+    const std::string sounds[] = {OrbitraGameMgr::EatPowerAudio, OrbitraGameMgr::DieAudio,
+                                  OrbitraGameMgr::GuangPinPoSui, OrbitraGameMgr::ChongCi};
+    std::vector<engine::AudioClip> clips;
+    for (const std::string& path : sounds) {
+        EXPECT_EQ(game.assets()->ReferenceCount(path), 1) << path << " loaded with the scene";
+        clips.push_back(audio->GetAC(path));
+    }
+    for (int frames = 0; game.runs.size() < 2 && frames < 20000; frames += 100)
+        game.Step(100); // deaths, pickups, passes and boosts
+    ASSERT_GE(game.runs.size(), 2u);
+    ASSERT_GT(game.runs[0].boosts + game.runs[1].boosts, 0);
+    for (size_t i = 0; i < clips.size(); ++i) {
+        EXPECT_TRUE(clips[i].IsValid()) << sounds[i];
+        EXPECT_TRUE(audio->GetAC(sounds[i]) == clips[i]) << sounds[i] << " was loaded again";
+        EXPECT_EQ(game.assets()->ReferenceCount(sounds[i]), 1) << sounds[i];
+    }
+    EXPECT_NE(audio->GetAllAS(OrbitraGameMgr::EatPowerAudio), nullptr) << "the run took pickups";
 }
 
 } // namespace

@@ -45,6 +45,18 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
     return AngleAxis(y, Vector3::up()) * AngleAxis(x, Vector3::right()) * AngleAxis(z, Vector3::forward());
 }
 
+namespace {
+
+// An angle in degrees into [0, 360), with what rounds to 360 taken as 0.
+float WrapDegrees(float a) {
+    a = std::fmod(a, 360.0f);
+    if (a < 0) a += 360.0f;
+    if (a >= 359.9999f) a = 0.0f;
+    return a;
+}
+
+} // namespace
+
 Vector3 Quaternion::eulerAngles() const {
     // Inverse of Euler(): R = Ry * Rx * Rz.
     float sinX = 2.0f * (w * x - y * z);
@@ -60,13 +72,13 @@ Vector3 Quaternion::eulerAngles() const {
         ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y)) * Mathf::Rad2Deg;
         ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg;
     }
-    auto wrap = [](float a) {
-        a = std::fmod(a, 360.0f);
-        if (a < 0) a += 360.0f;
-        if (a >= 359.9999f) a = 0.0f;
-        return a;
-    };
-    return {wrap(ex), wrap(ey), wrap(ez)};
+    return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+}
+
+float Quaternion::eulerZ() const {
+    const float sinX = Mathf::Clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
+    if (std::fabs(sinX) > 0.99999f) return WrapDegrees(0.0f);
+    return WrapDegrees(std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg);
 }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {

@@ -147,6 +147,8 @@ struct Quaternion {
     static float Angle(Quaternion a, Quaternion b);
     // Euler angles in degrees, each in [0, 360).
     Vector3 eulerAngles() const;
+    // eulerAngles().z alone, to the bit, without working out the other two.
+    float eulerZ() const;
     friend Quaternion operator*(Quaternion a, Quaternion b);
     friend Vector3 operator*(Quaternion q, Vector3 v);
     friend constexpr bool operator==(Quaternion, Quaternion) = default;

@@ -31,10 +31,13 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -50,6 +53,10 @@ struct Coroutine {
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
+        // A routine's frame comes from recycled blocks: routines start all through play.
+        static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Free(frame, size); }
+
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;

@@ -108,7 +108,7 @@ void PrefsStore::Put(std::string_view key, Value value) {
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    MarkDirty(key);
 }
 
 void PrefsStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
@@ -133,25 +133,43 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return s != nullptr ? *s : std::string(defaultValue);
 }
 
+void PrefsStore::MarkDirty(std::string_view key) {
+    if (dirty_.find(key) != dirty_.end()) return;
+    if (spareDirty_.empty()) {
+        dirty_.emplace(key);
+        return;
+    }
+    // A node of an earlier commit, its string's room with it: the keys changed every frame allocate nothing.
+    std::set<std::string, std::less<>>::node_type node = std::move(spareDirty_.back());
+    spareDirty_.pop_back();
+    node.value().assign(key);
+    dirty_.insert(std::move(node));
+}
+
+void PrefsStore::ForgetDirty() {
+    while (!dirty_.empty())
+        spareDirty_.push_back(dirty_.extract(dirty_.begin()));
+}
+
 bool PrefsStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    MarkDirty(key);
 }
 
 void PrefsStore::DeleteAll() {
     values_.clear();
-    dirty_.clear();
+    ForgetDirty();
     clearAll_ = true;
 }
 
 bool PrefsStore::Commit() {
     if (!HasUncommittedChanges()) return true;
     if (database_ == nullptr) {
-        dirty_.clear();
+        ForgetDirty();
         clearAll_ = false;
         return true;
     }
@@ -167,7 +185,7 @@ bool PrefsStore::Commit() {
     }
     if (commitFailing_) Debug::Log("Preference store '" + file_.string() + "': commits succeed again");
     commitFailing_ = false;
-    dirty_.clear();
+    ForgetDirty();
     clearAll_ = false;
     return true;
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -76,6 +77,8 @@ public:
 
 private:
     void Put(std::string_view key, Value value);
+    void MarkDirty(std::string_view key);
+    void ForgetDirty();
     void OpenFile();
 
     std::filesystem::path file_;
@@ -83,6 +86,7 @@ private:
     ValueMap values_;
     // Keys changed or deleted since the last commit; clearAll_ when DeleteAll() came first.
     std::set<std::string, std::less<>> dirty_;
+    std::vector<std::set<std::string, std::less<>>::node_type> spareDirty_; // dirty_'s nodes, for reuse
     bool clearAll_ = false;
     bool commitFailing_ = false;
 };

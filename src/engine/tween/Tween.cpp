@@ -219,6 +219,11 @@ Tween Tween::OnComplete(std::function<void()> callback) const {
     return *this;
 }
 
+Tween Tween::OnComplete(SharedCallback callback) const {
+    if (Found f = Find(*this)) f.store->Replace(f.record->onComplete, std::move(callback));
+    return *this;
+}
+
 Tween Tween::OnKill(std::function<void()> callback) const {
     if (Found f = Find(*this)) f.store->Replace(f.record->onKill, Wrap(std::move(callback)));
     return *this;

@@ -102,6 +102,9 @@ public:
     Tween OnStepComplete(std::function<void()> callback) const;
     // When the last loop ends (also when completed by Complete or Kill(true)).
     Tween OnComplete(std::function<void()> callback) const;
+    // The same with a callback made once and shared by many tweens: setting it allocates nothing.
+    using SharedCallback = std::shared_ptr<const std::function<void()>>;
+    Tween OnComplete(SharedCallback callback) const;
     // When the tween is killed (by Kill or by auto-kill); not when its target was destroyed.
     Tween OnKill(std::function<void()> callback) const;
 

@@ -1,12 +1,14 @@
 #include "engine/ui/Animator.h"
 
+#include <memory>
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
 void Animator::AddState(std::string name, StateBuilder build) {
-    states_[std::move(name)] = std::move(build);
+    states_[std::move(name)] = std::make_shared<const StateBuilder>(std::move(build));
 }
 
 bool Animator::HasState(std::string_view name) const {
@@ -25,24 +27,34 @@ void Animator::Play(std::string_view name) {
     const uint64_t serial = ++serial_;
     Sequence s = Sequence::Create();
     s.SetTarget(*this);
-    // The builder is user code: it may play another state at once, which then owns the animator.
-    StateBuilder build = it->second;
-    build(*this, s);
+    // The builder is user code: it may play another state at once, which then owns the animator, or
+    // replace its own state; the shared handle keeps it alive without copying its closure.
+    const std::shared_ptr<const StateBuilder> build = it->second;
+    (*build)(*this, s);
     if (serial != serial_) {
         s.Kill();
         return;
     }
     sequence_ = s;
-    Ref<Animator> self(this);
-    s.OnComplete([self, serial] {
-        Animator* a = self.Get();
-        if (!a || a->serial_ != serial) return;
-        std::string finished = a->current_;
-        a->current_.clear();
-        a->sequence_ = {};
-        a->stateFinished.InvokeGuarded("Animator.stateFinished", finished);
-    });
+    finishingSerial_ = serial;
+    // One completion for every state this animator plays: a Play does not allocate one.
+    if (!onFinished_) {
+        Ref<Animator> self(this);
+        onFinished_ = std::make_shared<const std::function<void()>>([self] {
+            if (Animator* a = self.Get()) a->Finished();
+        });
+    }
+    s.OnComplete(onFinished_);
     if (!isActiveAndEnabled()) s.Pause();
+}
+
+void Animator::Finished() {
+    // Only the sequence of the latest Play finishes the state (a stopped one is killed, never completed).
+    if (finishingSerial_ != serial_) return;
+    std::string finished = current_;
+    current_.clear();
+    sequence_ = {};
+    stateFinished.InvokeGuarded("Animator.stateFinished", finished);
 }
 
 void Animator::Stop() {

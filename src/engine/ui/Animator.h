@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,14 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::map<std::string, StateBuilder, std::less<>> states_;
+    std::map<std::string, std::shared_ptr<const StateBuilder>, std::less<>> states_;
     std::string current_;
     Sequence sequence_;
-    uint64_t serial_ = 0; // which Play a completion belongs to
+    void Finished();
+
+    uint64_t serial_ = 0;          // bumped by every Play and Stop
+    uint64_t finishingSerial_ = 0; // the Play whose sequence may finish the state
+    Tween::SharedCallback onFinished_;
 };
 
 } // namespace engine

@@ -374,8 +374,12 @@ class PickupBob final : public engine::Component {
 protected:
     void Update() override {
         constexpr float kAmplitude = 0.12f, kPeriod = 1.6f;
-        const float phase = 6.2831853f * engine::Time::time() / kPeriod + transform().position().x * 0.9f;
+        // The world x through the parent, the same bits as position().x: the bob's own change of height
+        // would otherwise have its world matrix made again every frame only for this.
         Vector3 p = transform().localPosition();
+        const Transform* parent = transform().parent();
+        const float x = parent ? parent->TransformPoint(p).x : p.x;
+        const float phase = 6.2831853f * engine::Time::time() / kPeriod + x * 0.9f;
         p.y = kAmplitude * std::sin(phase);
         transform().SetLocalPosition(p);
     }
@@ -919,6 +923,12 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     if (content.assets) {
         using NXBasic::Common::AudioMgr;
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
+        // The sounds of play come back all through a run and share the manager's few channels: kept
+        // loaded, a channel handed to another sound does not send its clip back to the loader.
+        for (const std::string* path :
+             {&OrbitraGameMgr::DieAudio, &OrbitraGameMgr::EatPowerAudio, &OrbitraGameMgr::ChongCi,
+              &OrbitraGameMgr::GetGold, &OrbitraGameMgr::GuangPinPoSui, &OrbitraGameMgr::ClickBtnAudio})
+            audio->KeepLoaded(*path);
         // The line's throw and catch come with every swing: they play as one-shots on a source of their
         // own with their clips loaded once, so they never take the manager's channels (a channel handed
         // to another clip lets its clip go, to be loaded again at the next play).

@@ -111,6 +111,22 @@ TEST(Transforms, EulerAboutZAloneIsTheThreeFactorProductToTheBit) {
     }
 }
 
+TEST(Transforms, EulerZIsTheZOfEulerAnglesToTheBit) {
+    auto bits = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    const Quaternion drifted = Quaternion::Euler({0, 0, 33}) * Quaternion::Euler({0, 0, 1e-3f});
+    for (Quaternion q :
+         {Quaternion::Euler({0, 0, 30}), Quaternion::Euler({0, 0, -30}), Quaternion::Euler({0, 0, 180}),
+          Quaternion::Euler({0, 0, 359.99995f}), Quaternion::Euler({10, 20, 30}),
+          Quaternion::Euler({90, 0, 40}), Quaternion::Euler({-90, 10, 0}), drifted,
+          Quaternion{0.1f, -0.2f, 0.3f, 0.9f}, Quaternion::identity()}) {
+        EXPECT_EQ(bits(q.eulerZ()), bits(q.eulerAngles().z)) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    }
+}
+
 TEST(Transforms, EulerAnglesRoundTrip) {
     for (Vector3 e : {Vector3{0, 0, 30}, Vector3{10, 20, 30}, Vector3{45, 300, 200}, Vector3{0, 90, 0}}) {
         Vector3 r = Quaternion::Euler(e).eulerAngles();

@@ -97,6 +97,34 @@ TEST_F(PrefsStoreTest, OverwritingAKeyWithAnotherTypeReplacesItOnDisk) {
     EXPECT_EQ(reopened.KeyCount(), 1u);
 }
 
+// Each commit writes exactly the keys changed since the one before, however the keys of earlier commits
+// are kept for the next (long keys and short ones, more keys than before and fewer, a key deleted).
+TEST_F(PrefsStoreTest, SuccessiveCommitsWriteTheKeysChangedSinceTheLast) {
+    const std::string longKey = "a key too long to sit inside the string itself, number ";
+    {
+        PrefsStore store(folder_.Path());
+        for (int round = 0; round < 4; ++round) {
+            for (int k = 0; k <= round; ++k)
+                store.SetInt(longKey + std::to_string(k), round * 10 + k);
+            store.SetInt("s" + std::to_string(round), round);
+            ASSERT_TRUE(store.Commit());
+            EXPECT_FALSE(store.HasUncommittedChanges());
+            // Changed behind the store's back: a key the next commit does not name keeps this value.
+            ExecOnFile(("UPDATE prefs SET value = 99 WHERE key = 's" + std::to_string(round) + "'").c_str());
+        }
+        store.DeleteKey("s1");
+        store.SetString(longKey + "0", "last");
+        ASSERT_TRUE(store.Commit());
+    }
+    PrefsStore reopened(folder_.Path());
+    EXPECT_EQ(reopened.GetString(longKey + "0"), "last");
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_EQ(reopened.GetInt(longKey + std::to_string(k)), 30 + k) << k;
+    EXPECT_FALSE(reopened.HasKey("s1"));
+    for (int round : {0, 2, 3})
+        EXPECT_EQ(reopened.GetInt("s" + std::to_string(round)), 99) << "s" << round << " was written again";
+}
+
 TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
     struct Case {
         const char* key;

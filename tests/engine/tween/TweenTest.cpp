@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,24 @@ TEST(Tween, ReachesItsEndValueAtItsDurationThenEnds) {
     EXPECT_EQ(x.writes, writes);
     t.Kill(true);  // inert handle: nothing happens
     EXPECT_EQ(completes, 1);
+}
+
+TEST(Tween, OneSharedCompletionServesManyTweens) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<TweenManager>();
+    Value a, b, c;
+    int completes = 0;
+    const auto done = std::make_shared<const std::function<void()>>([&] { ++completes; });
+    a.To(1.0f, 0.25f).OnComplete(done);
+    b.To(1.0f, 0.5f).OnComplete(done);
+    Tween killed = c.To(1.0f, 0.25f).OnComplete(done);
+    killed.Kill();
+    engine.RunFrame();
+    engine.Run(16);
+    EXPECT_EQ(completes, 1) << "the shorter one";
+    engine.Run(15);
+    EXPECT_EQ(completes, 2) << "the same callback again for the longer one, none for the killed one";
+    EXPECT_EQ(done.use_count(), 1) << "the ended tweens let it go";
 }
 
 TEST(Tween, DefaultEaseIsOutQuadAndPresetsApply) {

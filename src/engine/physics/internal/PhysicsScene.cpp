@@ -71,7 +71,7 @@ bool Near(float a, float b) { return std::fabs(a - b) <= kShapeTolerance * std::
 
 PlanePose PoseOf(const Transform& transform) {
     Vector3 p = transform.position();
-    float angle = transform.rotation().eulerAngles().z * Mathf::Deg2Rad;
+    float angle = transform.rotation().eulerZ() * Mathf::Deg2Rad;
     return {p.x, p.y, angle};
 }
 

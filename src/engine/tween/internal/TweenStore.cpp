@@ -80,7 +80,11 @@ void TweenStore::KeepSpare(std::unique_ptr<ValueCore> core) {
 }
 
 Tween TweenStore::CreateSequence() {
+    // Room for a short sequence's items, kept by the record from then on: a record that served only
+    // tweeners until now would otherwise grow its list item by item.
+    constexpr size_t kItems = 8;
     uint32_t index = Allocate(RecordKind::Sequence);
+    if (Rec(index).items.capacity() < kItems) Rec(index).items.reserve(kItems);
     Rec(index).ease = Ease::Linear;
     return HandleOf(index);
 }
