@@ -127,7 +127,8 @@ TEST_F(MutilSessionTest, SendCountTwoOfThreeLinesAndALateLineDoesNotResend) {
     // The third gateway binds only when told to, so its line registers after the message went out.
     Open(5.0f, 3, 2, [](int i, GatewayTestServer::Options& o) { o.sendBind = i != 2; });
     Send(1);
-    ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2 && GameCopies() == 2; }));
+    // The third gateway must hold its connection before it is told to bind, or the bind goes to nobody.
+    ASSERT_TRUE(Pump([&] { return RegisteredLines() == 2 && GameCopies() == 2 && gateways[2]->OpenCount() == 1; }));
     EXPECT_EQ(session->CurMaxCount(), 2);
     // Unregistered lines rank last.
     EXPECT_FALSE(session->GetConnects().back()->registered);
