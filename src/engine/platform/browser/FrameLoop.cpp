@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -31,36 +29,22 @@ void Step(void* arg) {
     EM_ASM({ if (Module.frameDrawn) Module.frameDrawn($0); }, loop.run);
 }
 
-// TETHERORB_FIXED_STEP=1 (the page's ?fixedstep): every animation frame advances the game by one period
-// of its target frame rate, as the desktop's headless runs and screenshots do, however fast the browser
-// calls back. A seeded run then plays frame for frame as on the desktop.
-bool FixedStepAsked() {
-    const char* value = std::getenv("TETHERORB_FIXED_STEP");
-    return value && *value && std::strcmp(value, "0") != 0;
-}
-
-void UseFixedStep(GameClock& clock) {
-    if (clock.Mode() == ClockMode::Fixed) return;
-    if (clock.FrameCount() != 0) {
-        Debug::LogWarning("the fixed step can only be chosen before the first frame; the clock stays real");
-        return;
-    }
-    GameClock fixed(ClockMode::Fixed);
-    fixed.SetTargetFrameRate(clock.TargetFrameRate());
-    fixed.SetTimeScale(clock.TimeScale());
-    clock = fixed;
-}
-
 } // namespace
 
 int RunFrameLoop(Engine& engine, int frames) {
     static BrowserLoop loop;
     loop = {&engine, frames, 0};
-    if (FixedStepAsked()) UseFixedStep(engine.clock());
     // 0 frames a second: the browser's animation frame paces the loop. The call unwinds to the browser
     // without running the caller's destructors, so the engine and everything it owns stay alive.
     emscripten_set_main_loop_arg(Step, &loop, 0, 1);
     return engine.exitCode();
+}
+
+// TETHERORB_FIXED_STEP=1 (the page's ?fixedstep). A seeded run then plays frame for frame as on the
+// desktop, however fast the browser calls back.
+bool FrameLoopFixedStep() {
+    const char* value = std::getenv("TETHERORB_FIXED_STEP");
+    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 } // namespace engine
