@@ -145,10 +145,13 @@ build_game() {
     emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTETHERORB_TESTS=OFF -DTETHERORB_BENCH=OFF -DCMAKE_PREFIX_PATH="$prefix" \
         -DCMAKE_FIND_ROOT_PATH="$prefix" >/dev/null
-    cmake --build "$out" -j "$jobs" --target tetherorb
-    mkdir -p "$out/site"
+    cmake --build "$out" -j "$jobs" --target tetherorb tetherorb-fetch-check
+    mkdir -p "$out/site" "$out/fetch-check"
     cp "$root/web/index.html" "$out/site/index.html"
     cp "$out"/src/app/tetherorb.{js,worker.js,wasm,data} "$out/site/"
+    # The browser test's check of the fetch backend, served by the test itself.
+    cp "$root/tests/web/fetch/fetch.html" "$out/fetch-check/index.html"
+    cp "$out"/tests/web/fetch/tetherorb-fetch-check.{js,worker.js,wasm} "$out/fetch-check/"
     echo "web: built $out/site; serve it with: tetherorb-services --web $out/site"
 }
 

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         backends.display = std::move(display);
         if (!headless) backends.audio = engine::SdlMixerAudio::Open();
         backends.web = engine::CreatePlatformWeb();
-        const bool fixedClock = headless || !screenshot.empty();
+        const bool fixedClock = headless || !screenshot.empty() || engine::FrameLoopFixedStep();
         engine::Engine engine({.clock = fixedClock ? engine::ClockMode::Fixed : engine::ClockMode::Real,
                                .seed = options.seed,
                                .headless = headless},

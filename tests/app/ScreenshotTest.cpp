@@ -5,25 +5,32 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/render/Screenshot.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct Probe {
-    const char* what;
-    int x, y; // pixels from the top left of the 720 x 1280 frame
-    int r, g, b;
-};
+// The known pixels of the bot's run, shared with the browser test (tests/web/browser_run.mjs).
+nlohmann::json KnownPixels() {
+    std::ifstream in(TETHERORB_SCREENSHOT_PROBES);
+    return nlohmann::json::parse(in);
+}
 
 TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     test_support::TempFolder folder("screenshot");
     std::string shot = (folder.Path() / "shot.png").string();
+    const nlohmann::json known = KnownPixels();
     std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(TETHERORB_GAME) +
-        "' --screenshot '" + shot + "' --frames 700 --autoplay --seed 1 --quiet --data-dir '" +
+        "' --screenshot '" + shot + "' --frames " + std::to_string(known["frames"].get<int>()) +
+        " --window " + std::to_string(known["width"].get<int>()) + "x" +
+        std::to_string(known["height"].get<int>()) + " --autoplay --seed " +
+        std::to_string(known["seed"].get<int>()) + " --quiet --data-dir '" +
         (folder.Path() / "data").string() + "' > '" + (folder.Path() / "out.txt").string() + "' 2>&1";
     int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << "tetherorb failed; see its output in " << (folder.Path() / "out.txt");
@@ -31,21 +38,15 @@ TEST(Screenshot, WithoutADisplayTheProgramWritesAFrameOfTheBotsRun) {
     engine::FramePixels frame;
     std::string error;
     ASSERT_TRUE(engine::LoadPicture(shot, frame, error)) << error;
-    ASSERT_EQ(frame.width, 720);
-    ASSERT_EQ(frame.height, 1280);
-    // 700 frames in (the bot presses Play half a second after the start screen opens), the ball flies a
-    // boost by the view's left edge with the row's gaps ahead.
-    const Probe probes[] = {
-        {"the ball (the first skin's #FF7A3D core, lit)", 80, 630, 255, 122, 61},
-        {"an upper block's face: the level-1 tint #6873B8 on the picture's face grey", 410, 300, 99, 110, 179},
-        {"the level-1 sky in the gap, near the middle of its gradient", 230, 720, 31, 36, 80},
-        {"the charged skill bar's orange fill", 150, 1160, 255, 134, 61},
-    };
-    for (const Probe& p : probes) {
-        const uint8_t* px = &frame.rgba[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];
-        EXPECT_NEAR(px[0], p.r, 4) << p.what;
-        EXPECT_NEAR(px[1], p.g, 4) << p.what;
-        EXPECT_NEAR(px[2], p.b, 4) << p.what;
+    ASSERT_EQ(frame.width, known["width"].get<int>());
+    ASSERT_EQ(frame.height, known["height"].get<int>());
+    const int tolerance = known["tolerance"].get<int>();
+    for (const nlohmann::json& p : known["probes"]) {
+        const auto what = p["what"].get<std::string>();
+        const size_t x = p["x"].get<size_t>(), y = p["y"].get<size_t>();
+        const uint8_t* px = &frame.rgba[(y * frame.width + x) * 4];
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(px[c], p["rgb"][c].get<int>(), tolerance) << what;
     }
 }
 

@@ -5,25 +5,22 @@
 // driven over its DevTools pipe, so nothing but Node and Chromium is needed.
 // Exit 77 (a skip, one line) when Chromium or the built files are not there.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startChromium } from './devtools.mjs';
+import { finisher, openTab, sleep, startChromium, which } from './devtools.mjs';
+import { readPng } from './png.mjs';
 
 const site = process.env.TETHERORB_WEB_SITE || '';
 const services = process.env.TETHERORB_SERVICES || '';
+const game = process.env.TETHERORB_GAME || '';
+const probesFile = process.env.TETHERORB_SCREENSHOT_PROBES || '';
 
-function which(name) {
-  try {
-    return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-  } catch {
-    return '';
-  }
-}
 const chromium = which('chromium') || which('chromium-browser');
 const sqlite = which('sqlite3');
-if (!chromium || !sqlite || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(services)) {
+if (!chromium || !sqlite || !existsSync(join(site, 'tetherorb.wasm')) || !existsSync(services) || !existsSync(game)) {
   const missing = !chromium ? 'no chromium on PATH' : !sqlite ? 'no sqlite3 on PATH' : !existsSync(services) ? 'no tetherorb-services'
+    : !existsSync(game) ? 'no tetherorb'
     : `no browser build in ${site} (bash scripts/web.sh builds it)`;
   console.log(`skipped: ${missing}`);
   process.exit(77);
@@ -31,25 +28,7 @@ if (!chromium || !sqlite || !existsSync(join(site, 'tetherorb.wasm')) || !exists
 
 const work = mkdtempSync(join(tmpdir(), 'tetherorb-browser-'));
 const children = [];
-// Never resolves: awaiting it ends the script here.
-function finish(code, text) {
-  if (text) console.log(text);
-  // The folder goes once every child has exited, so that none writes into it meanwhile.
-  let running = children.filter((child) => child.exitCode === null && child.signalCode === null);
-  const done = () => {
-    rmSync(work, { recursive: true, force: true, maxRetries: 5 });
-    process.exit(code);
-  };
-  if (running.length === 0) done();
-  for (const child of running) {
-    child.on('exit', () => {
-      running = running.filter((c) => c !== child);
-      if (running.length === 0) done();
-    });
-    child.kill('SIGKILL');
-  }
-  return new Promise(() => {});
-}
+const finish = finisher(work, children);
 process.on('uncaughtException', (e) => finish(1, `FAIL: ${e.stack || e}`));
 
 // The service, on an ephemeral port; it prints the address it listens on.
@@ -68,17 +47,22 @@ function startService() {
   });
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// The desktop build's frame of the same seed, drawn on its fixed clock (--screenshot): the frame the
+// browser's fixed step must show too.
+const known = JSON.parse(readFileSync(probesFile, 'utf8'));
+const size = `${known.width}x${known.height}`;
+const desktopShot = join(work, 'desktop.png');
+const offscreen = Object.fromEntries(Object.entries(process.env)
+  .filter(([k]) => !['DISPLAY', 'WAYLAND_DISPLAY', 'SDL_VIDEODRIVER'].includes(k)));
+execFileSync(game, ['--screenshot', desktopShot, '--frames', String(known.frames), '--window', size, '--autoplay',
+  '--seed', String(known.seed), '--quiet', '--data-dir', join(work, 'desktop-shot')],
+  { env: { ...offscreen, LP_NUM_THREADS: '2' }, stdio: 'ignore' });
 
 const address = await startService();
-const send = startChromium(chromium, work, children);
-const { targetId } = await send('Target.createTarget', { url: 'about:blank' });
-const { sessionId } = await send('Target.attachToTarget', { targetId, flatten: true });
-const page = (method, params) => send(method, params, sessionId);
-const evaluate = async (expression) =>
-  (await page('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+const { page, evaluate } = await openTab(startChromium(chromium, work, children));
 
-await page('Page.navigate', { url: `${address}/?autoplay&seed=1` });
+// The browser's clock steps as the desktop's does, so the same seed plays the same run; frame N is kept.
+await page('Page.navigate', { url: `${address}/?autoplay&seed=${known.seed}&fixedstep&shot=${known.frames}&window=${size}` });
 // Polled, not timed: the loop ends on what the page shows, and the ctest time-out bounds a page that hangs.
 let lines = [];
 for (let polls = 0; polls < 1000; ++polls) {
@@ -93,6 +77,41 @@ if (!started) await finish(1, `FAIL: the game did not start; it printed:\n${line
 const run = lines.find((line) => /^run \d+: score /.test(line));
 if (!run) await finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
 const cents = Math.round(100 * Number(run.match(/score (\d+\.\d+)/)[1]));
+// Frame N in the browser: the known pixels, and the desktop's picture of the same frame but for rounding
+// (the browser draws on its software WebGL, the desktop on Mesa).
+const shot = await evaluate('Module.shot || ""');
+if (!shot.startsWith('data:image/png;base64,')) await finish(1, `FAIL: the page kept no frame ${known.frames}`);
+const browserFrame = readPng(Buffer.from(shot.slice(shot.indexOf(',') + 1), 'base64'));
+const desktopFrame = readPng(readFileSync(desktopShot));
+// TETHERORB_WEB_SHOT_DIR keeps both frames for a look.
+if (process.env.TETHERORB_WEB_SHOT_DIR) {
+  writeFileSync(join(process.env.TETHERORB_WEB_SHOT_DIR, 'browser-frame.png'), Buffer.from(shot.slice(shot.indexOf(',') + 1), 'base64'));
+  writeFileSync(join(process.env.TETHERORB_WEB_SHOT_DIR, 'desktop-frame.png'), readFileSync(desktopShot));
+}
+if (browserFrame.width !== known.width || browserFrame.height !== known.height)
+  await finish(1, `FAIL: the browser's frame is ${browserFrame.width} x ${browserFrame.height}, not ${size}`);
+const off = [];
+for (const p of known.probes) {
+  const at = (p.y * browserFrame.width + p.x) * 4;
+  const got = [...browserFrame.rgba.subarray(at, at + 3)];
+  if (got.some((v, c) => Math.abs(v - p.rgb[c]) > known.tolerance)) off.push(`${p.what}: ${got} instead of ${p.rgb}`);
+}
+if (off.length) await finish(1, `FAIL: the browser's frame ${known.frames} misses known pixels:\n${off.join('\n')}`);
+// Pixels by their largest channel difference from the desktop's: the browser's software WebGL and the
+// desktop's Mesa round blending and filtering a little differently, a different frame differs everywhere.
+const buckets = [[0, 0], [1, 2], [3, 4], [5, 16], [17, 64], [65, 255]].map(([low, high]) => ({ low, high, n: 0 }));
+let differing = 0;
+for (let i = 0; i < browserFrame.rgba.length; i += 4) {
+  let most = 0;
+  for (let c = 0; c < 3; ++c) most = Math.max(most, Math.abs(browserFrame.rgba[i + c] - desktopFrame.rgba[i + c]));
+  buckets.find((b) => most <= b.high).n++;
+  if (most > known.tolerance) ++differing;
+}
+const pixels = browserFrame.width * browserFrame.height;
+const spread = buckets.map((b) => `${b.low === b.high ? b.low : `${b.low}-${b.high}`}: ${b.n}`).join(', ');
+const frameNote = `frame ${known.frames} against the desktop's: ${differing} of ${pixels} pixels differ by more than ` +
+  `${known.tolerance} (pixels by their largest channel difference: ${spread})`;
+if (differing > pixels / 100) await finish(1, `FAIL: ${frameNote}`);
 
 // Reads one value from a SQLite file with the sqlite3 shell (read-only; the service may still be writing).
 function query(file, sql) {
@@ -127,7 +146,7 @@ const before = await evaluate(savedFiles);
 if (!before['prefs.db']) await finish(1, 'FAIL: the game wrote no prefs.db into /saved/Tetherorb');
 
 // The same profile, the page opened again without the bot: the store comes back from IndexedDB.
-await page('Page.navigate', { url: `${address}/?seed=1` });
+await page('Page.navigate', { url: `${address}/?seed=${known.seed}` });
 let after = null;
 for (let polls = 0; polls < 400; ++polls) {
   if (await evaluate('typeof Module === "object" && Module.calledRun === true')) {
@@ -144,4 +163,4 @@ for (const [name, bytes] of Object.entries(after))
 const savedBest = query(join(restored, 'prefs.db'), "SELECT value FROM prefs WHERE key = 'OrbitraBaseGold111'");
 if (savedBest === '' || Math.round(100 * Number(savedBest)) !== cents)
   await finish(1, `FAIL: after a reload the saved best score is "${savedBest}", the run scored ${cents} hundredths`);
-await finish(0, `the browser build played: ${run}; the board and the reloaded page hold ${cents / 100}`);
+await finish(0, `the browser build played: ${run}; the board and the reloaded page hold ${cents / 100}; ${frameNote}`);

@@ -6,4 +6,6 @@ namespace engine {
 
 int RunFrameLoop(Engine& engine, int frames) { return engine.Run(frames); }
 
+bool FrameLoopFixedStep() { return false; }
+
 } // namespace engine

@@ -10,4 +10,9 @@ class Engine;
 // Runs frames until Quit() or until the count is reached (a negative count: until Quit()); the exit code.
 int RunFrameLoop(Engine& engine, int frames);
 
+// Whether the loop is asked to advance the game by one frame period per frame whatever the time between
+// frames, as headless runs and screenshots do (the browser page's ?fixedstep); the engine is then built on
+// the fixed clock. Never on the desktop, whose runs choose their clock by their options.
+bool FrameLoopFixedStep();
+
 } // namespace engine

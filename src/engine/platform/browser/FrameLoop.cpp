@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -22,6 +25,8 @@ void Step(void* arg) {
     }
     loop.engine->RunFrame();
     ++loop.run;
+    // The page may look at the frame just drawn: the canvas still holds it until this callback returns.
+    EM_ASM({ if (Module.frameDrawn) Module.frameDrawn($0); }, loop.run);
 }
 
 } // namespace
@@ -33,6 +38,13 @@ int RunFrameLoop(Engine& engine, int frames) {
     // without running the caller's destructors, so the engine and everything it owns stay alive.
     emscripten_set_main_loop_arg(Step, &loop, 0, 1);
     return engine.exitCode();
+}
+
+// TETHERORB_FIXED_STEP=1 (the page's ?fixedstep). A seeded run then plays frame for frame as on the
+// desktop, however fast the browser calls back.
+bool FrameLoopFixedStep() {
+    const char* value = std::getenv("TETHERORB_FIXED_STEP");
+    return value && *value && std::strcmp(value, "0") != 0;
 }
 
 } // namespace engine
