@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "fsm/ITransition.h"
@@ -21,8 +22,9 @@ void TransitionList::Add(ITransition* transition) {
     if (!transition || Contains(items_, transition)) return;
     BeforeChange();
     auto* own = dynamic_cast<Transition*>(transition);
-    entries_.push_back({transition, own ? &own->Condition() : nullptr});
+    entries_.push_back({nullptr, {}, transition, own ? &own->Condition() : nullptr});
     items_.push_back(transition);
+    copied_ = false;
 }
 
 void TransitionList::Remove(ITransition* transition) {
@@ -32,6 +34,21 @@ void TransitionList::Remove(ITransition* transition) {
     BeforeChange();
     items_.erase(items_.begin() + index);
     entries_.erase(entries_.begin() + index);
+    copied_ = false;
+}
+
+void TransitionList::CopyConditions() {
+    for (Entry& e : entries_) {
+        Condition::LoneCall lone;
+        if (e.condition && e.condition->LoneInline(lone) && lone.size <= kCopiedSize) {
+            std::memcpy(e.bytes, lone.bytes, lone.size);
+            e.call = lone.call;
+        } else {
+            e.call = nullptr;
+        }
+    }
+    copiedAt_ = Condition::Changes();
+    copied_ = true;
 }
 
 void TransitionList::BeforeChange() {
@@ -47,12 +64,19 @@ ITransition* TransitionList::Walk() {
         TransitionList* self;
         ~Done() { self->EndCheck(); }
     } done{this};
+    // Copies taken now are good for this check until a condition list changes; copies in a list kept for an
+    // earlier check were taken no later, so the same test covers them.
+    if (!copied_ || copiedAt_ != Condition::Changes()) CopyConditions();
+    const uint64_t copiedAt = copiedAt_;
     const Entry* entries = entries_.data();
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         if (entries_.data() != entries) return WalkChanged(entries, i, count);
-        const Entry e = entries[i];
-        if (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke()) return e.transition;
+        Entry e = entries[i];
+        bool holds = e.call && copiedAt == Condition::Changes()
+                         ? e.call(e.bytes)
+                         : (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke());
+        if (holds) return e.transition;
     }
     return nullptr;
 }

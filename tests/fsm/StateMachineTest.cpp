@@ -306,3 +306,77 @@ TEST(Fsm, TicksFollowStateDeltaTimeOnTheGameClock) {
         EXPECT_EQ(ticks, c.ticks);
     }
 }
+
+// Conditions that are small lambdas are copied into the state's list; every change to a condition list, made
+// between ticks or by a condition during a check, is seen by the next condition tested.
+TEST_F(FsmTest, ConditionsAnswerAsTheirListsAreNowWhateverChangesThem) {
+    struct Scene {
+        Transition* toC = nullptr;
+        Transition* toB = nullptr;
+        int step = 0;
+    } scene;
+    auto never = [] { return false; };
+    auto always = [] { return true; };
+    Transition toB(&a, &b, never), toC(&a, &c, never), back(&b, &a, always), backC(&c, &a, always);
+    scene.toB = &toB;
+    scene.toC = &toC;
+    a.AddTransition(&toB);
+    a.AddTransition(&toC);
+    b.AddTransition(&back);
+    c.AddTransition(&backC);
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.AddState(&c);
+    machine.MachineStart();
+    auto switches = [&] {
+        log.clear();
+        Tick();
+        std::vector<std::string> entered;
+        for (const std::string& line : log)
+            if (line.rfind("enter", 0) == 0) entered.push_back(line.substr(6, 1));
+        if (machine.Current() != &a) machine.SetCurrent(&a);
+        return entered;
+    };
+    using Entered = std::vector<std::string>;
+    EXPECT_EQ(switches(), Entered{});
+
+    // Between ticks: the later condition's handler replaced.
+    toC.Condition().Clear();
+    toC.Condition().Add(always);
+    EXPECT_EQ(switches(), Entered{"C"});
+    toC.Condition().Clear();
+    toC.Condition().Add(never);
+    EXPECT_EQ(switches(), Entered{});
+
+    // During a check: the first condition replaces the second's handler before it is tested.
+    toB.Condition().Clear();
+    toB.Condition().Add([&scene] {
+        scene.toC->Condition().Clear();
+        scene.toC->Condition().Add([] { return true; });
+        return false;
+    });
+    EXPECT_EQ(switches(), Entered{"C"});
+
+    // During a check: a condition removes itself from its list; its answer counts, and only this once.
+    toC.Condition().Clear();
+    toC.Condition().Add(never);
+    toB.Condition().Clear();
+    toB.Condition().Add([&scene] {
+        ++scene.step;
+        scene.toB->Condition().Clear();
+        return true;
+    });
+    EXPECT_EQ(switches(), Entered{"B"});
+    EXPECT_EQ(switches(), Entered{});
+    EXPECT_EQ(scene.step, 1);
+
+    // During a check: a condition adds a second handler to its own list; the list answers with the last
+    // handler's answer from the next check on.
+    toB.Condition().Add([&scene] {
+        if (++scene.step == 2) scene.toB->Condition().Add([] { return true; });
+        return false;
+    });
+    EXPECT_EQ(switches(), Entered{});
+    EXPECT_EQ(switches(), Entered{"B"});
+    EXPECT_EQ(toB.Condition().Count(), 2u);
+}
