@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 
 #include "fsm/ITransition.h"
@@ -22,7 +21,7 @@ void TransitionList::Add(ITransition* transition) {
     if (!transition || Contains(items_, transition)) return;
     BeforeChange();
     auto* own = dynamic_cast<Transition*>(transition);
-    entries_.push_back({nullptr, {}, transition, own ? &own->Condition() : nullptr});
+    entries_.push_back({{}, transition, own ? &own->Condition() : nullptr});
     items_.push_back(transition);
     copied_ = false;
 }
@@ -38,15 +37,8 @@ void TransitionList::Remove(ITransition* transition) {
 }
 
 void TransitionList::CopyConditions() {
-    for (Entry& e : entries_) {
-        Condition::LoneCall lone;
-        if (e.condition && e.condition->LoneInline(lone) && lone.size <= kCopiedSize) {
-            std::memcpy(e.bytes, lone.bytes, lone.size);
-            e.call = lone.call;
-        } else {
-            e.call = nullptr;
-        }
-    }
+    for (Entry& e : entries_)
+        if (!e.condition || !e.copy.Take(*e.condition)) e.copy.call = nullptr;
     copiedAt_ = Condition::Changes();
     copied_ = true;
 }
@@ -73,8 +65,8 @@ ITransition* TransitionList::Walk() {
     for (size_t i = 0; i < count; ++i) {
         if (entries_.data() != entries) return WalkChanged(entries, i, count);
         Entry e = entries[i];
-        bool holds = e.call && copiedAt == Condition::Changes()
-                         ? e.call(e.bytes)
+        bool holds = e.copy.call && copiedAt == Condition::Changes()
+                         ? e.copy.call(e.copy.bytes)
                          : (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke());
         if (holds) return e.transition;
     }

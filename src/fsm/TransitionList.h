@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fsm/HandlerCopy.h"
 #include "fsm/StateEventHandles.h"
 
 namespace NXBasic::FSM {
@@ -41,13 +42,11 @@ public:
 private:
     ITransition* Walk();
     using Condition = StateTransitionConditionEventHandle;
-    static constexpr size_t kCopiedSize = 2 * sizeof(void*);
     // What a check reads of an item: a copy of the condition's lone handler when it has one kept as a few
     // bytes (none: invoke the condition list), the transition and, when it is a Transition (whose condition
     // list is its own member), that list, so that the check need not ask the transition. None: ask it.
     struct Entry {
-        Condition::Thunk call = nullptr;
-        alignas(void*) unsigned char bytes[kCopiedSize];
+        HandlerCopy<Condition> copy;
         ITransition* transition;
         Condition* condition;
     };

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -379,4 +380,44 @@ TEST_F(FsmTest, ConditionsAnswerAsTheirListsAreNowWhateverChangesThem) {
     EXPECT_EQ(switches(), Entered{});
     EXPECT_EQ(switches(), Entered{"B"});
     EXPECT_EQ(toB.Condition().Count(), 2u);
+}
+
+// An update handler may replace itself, and one that switches the state and ticks again finds its own
+// captures as they were.
+TEST_F(FsmTest, UpdateHandlersMayReplaceThemselvesAndTickAgainWhileTheyRun) {
+    struct Seen {
+        int runs = 0, after = 0, replaced = 0;
+    } seenA, seenB;
+    for (State* s : {&a, &b})
+        s->OnStateUpdate().Clear();
+    using Self = std::remove_pointer_t<decltype(this)>;
+    struct Context {
+        Self* test;
+        Seen* seen;
+    };
+    Context inA{this, &seenA};
+    a.OnStateUpdate().Add([&inA] {
+        if (++inA.seen->runs == 1) {
+            inA.test->machine.SetCurrent(&inA.test->b);
+            inA.test->ticker.Tick(); // runs B's handler from inside A's
+        } else {
+            inA.test->a.OnStateUpdate().Clear();
+            inA.test->a.OnStateUpdate().Add([&inA] { ++inA.seen->replaced; });
+        }
+        ++inA.seen->after;
+    });
+    Context inB{this, &seenB};
+    b.OnStateUpdate().Add([&inB] { ++inB.seen->runs; });
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    Tick();
+    EXPECT_EQ(seenB.runs, 1) << "B's handler ran in the tick A's handler started";
+    EXPECT_EQ(seenA.after, 1) << "A's handler finished with its own captures";
+    EXPECT_EQ(seenB.after, 0);
+    machine.SetCurrent(&a);
+    Tick(3);
+    EXPECT_EQ(seenA.runs, 2) << "the handler that replaced itself ran once more";
+    EXPECT_EQ(seenA.replaced, 2) << "its replacement ran from the next tick on";
+    EXPECT_EQ(seenB.runs, 1);
 }
