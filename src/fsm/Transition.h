@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "fsm/ITransition.h"
 
@@ -12,8 +14,20 @@ namespace NXBasic::FSM {
 
 class Transition : public ITransition {
 public:
-    // A condition that is none leaves the list empty: the transition is never taken until one is added.
-    Transition(IState* from, IState* to, std::function<bool()> condition = nullptr);
+    Transition(IState* from, IState* to) : _from(from), _to(to) {}
+    // A condition that is none leaves the list empty: the transition is never taken until one is added. A
+    // small lambda or a function pointer is kept in the list itself (see engine::Event).
+    template <typename F>
+    requires(std::is_null_pointer_v<std::decay_t<F>> || std::is_invocable_r_v<bool, std::decay_t<F>&>)
+        Transition(IState* from, IState* to, F&& condition)
+        : _from(from), _to(to) {
+        using D = std::decay_t<F>;
+        if constexpr (std::is_null_pointer_v<D>)
+            return;
+        else if constexpr (std::is_pointer_v<D> || std::is_same_v<D, std::function<bool()>>)
+            if (!condition) return;
+        if constexpr (!std::is_null_pointer_v<D>) this->condition.Add(std::forward<F>(condition));
+    }
     Transition(const Transition&) = delete;
     Transition& operator=(const Transition&) = delete;
 

@@ -21,8 +21,9 @@ void TransitionList::Add(ITransition* transition) {
     if (!transition || Contains(items_, transition)) return;
     BeforeChange();
     auto* own = dynamic_cast<Transition*>(transition);
-    entries_.push_back({transition, own ? &own->Condition() : nullptr});
+    entries_.push_back({{}, transition, own ? &own->Condition() : nullptr});
     items_.push_back(transition);
+    copied_ = false;
 }
 
 void TransitionList::Remove(ITransition* transition) {
@@ -32,6 +33,14 @@ void TransitionList::Remove(ITransition* transition) {
     BeforeChange();
     items_.erase(items_.begin() + index);
     entries_.erase(entries_.begin() + index);
+    copied_ = false;
+}
+
+void TransitionList::CopyConditions() {
+    for (Entry& e : entries_)
+        if (!e.condition || !e.copy.Take(*e.condition)) e.copy.call = nullptr;
+    copiedAt_ = Condition::Changes();
+    copied_ = true;
 }
 
 void TransitionList::BeforeChange() {
@@ -47,12 +56,19 @@ ITransition* TransitionList::Walk() {
         TransitionList* self;
         ~Done() { self->EndCheck(); }
     } done{this};
+    // Copies taken now are good for this check until a condition list changes; copies in a list kept for an
+    // earlier check were taken no later, so the same test covers them.
+    if (!copied_ || copiedAt_ != Condition::Changes()) CopyConditions();
+    const uint64_t copiedAt = copiedAt_;
     const Entry* entries = entries_.data();
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         if (entries_.data() != entries) return WalkChanged(entries, i, count);
-        const Entry e = entries[i];
-        if (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke()) return e.transition;
+        Entry e = entries[i];
+        bool holds = e.copy.call && copiedAt == Condition::Changes()
+                         ? e.copy.call(e.copy.bytes)
+                         : (e.condition ? e.condition->Invoke() : e.transition->Condition().Invoke());
+        if (holds) return e.transition;
     }
     return nullptr;
 }

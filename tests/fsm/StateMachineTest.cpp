@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -305,4 +306,118 @@ TEST(Fsm, TicksFollowStateDeltaTimeOnTheGameClock) {
         engine.Run(61); // the first frame moves no clock
         EXPECT_EQ(ticks, c.ticks);
     }
+}
+
+// Conditions that are small lambdas are copied into the state's list; every change to a condition list, made
+// between ticks or by a condition during a check, is seen by the next condition tested.
+TEST_F(FsmTest, ConditionsAnswerAsTheirListsAreNowWhateverChangesThem) {
+    struct Scene {
+        Transition* toC = nullptr;
+        Transition* toB = nullptr;
+        int step = 0;
+    } scene;
+    auto never = [] { return false; };
+    auto always = [] { return true; };
+    Transition toB(&a, &b, never), toC(&a, &c, never), back(&b, &a, always), backC(&c, &a, always);
+    scene.toB = &toB;
+    scene.toC = &toC;
+    a.AddTransition(&toB);
+    a.AddTransition(&toC);
+    b.AddTransition(&back);
+    c.AddTransition(&backC);
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.AddState(&c);
+    machine.MachineStart();
+    auto switches = [&] {
+        log.clear();
+        Tick();
+        std::vector<std::string> entered;
+        for (const std::string& line : log)
+            if (line.rfind("enter", 0) == 0) entered.push_back(line.substr(6, 1));
+        if (machine.Current() != &a) machine.SetCurrent(&a);
+        return entered;
+    };
+    using Entered = std::vector<std::string>;
+    EXPECT_EQ(switches(), Entered{});
+
+    // Between ticks: the later condition's handler replaced.
+    toC.Condition().Clear();
+    toC.Condition().Add(always);
+    EXPECT_EQ(switches(), Entered{"C"});
+    toC.Condition().Clear();
+    toC.Condition().Add(never);
+    EXPECT_EQ(switches(), Entered{});
+
+    // During a check: the first condition replaces the second's handler before it is tested.
+    toB.Condition().Clear();
+    toB.Condition().Add([&scene] {
+        scene.toC->Condition().Clear();
+        scene.toC->Condition().Add([] { return true; });
+        return false;
+    });
+    EXPECT_EQ(switches(), Entered{"C"});
+
+    // During a check: a condition removes itself from its list; its answer counts, and only this once.
+    toC.Condition().Clear();
+    toC.Condition().Add(never);
+    toB.Condition().Clear();
+    toB.Condition().Add([&scene] {
+        ++scene.step;
+        scene.toB->Condition().Clear();
+        return true;
+    });
+    EXPECT_EQ(switches(), Entered{"B"});
+    EXPECT_EQ(switches(), Entered{});
+    EXPECT_EQ(scene.step, 1);
+
+    // During a check: a condition adds a second handler to its own list; the list answers with the last
+    // handler's answer from the next check on.
+    toB.Condition().Add([&scene] {
+        if (++scene.step == 2) scene.toB->Condition().Add([] { return true; });
+        return false;
+    });
+    EXPECT_EQ(switches(), Entered{});
+    EXPECT_EQ(switches(), Entered{"B"});
+    EXPECT_EQ(toB.Condition().Count(), 2u);
+}
+
+// An update handler may replace itself, and one that switches the state and ticks again finds its own
+// captures as they were.
+TEST_F(FsmTest, UpdateHandlersMayReplaceThemselvesAndTickAgainWhileTheyRun) {
+    struct Seen {
+        int runs = 0, after = 0, replaced = 0;
+    } seenA, seenB;
+    for (State* s : {&a, &b})
+        s->OnStateUpdate().Clear();
+    using Self = std::remove_pointer_t<decltype(this)>;
+    struct Context {
+        Self* test;
+        Seen* seen;
+    };
+    Context inA{this, &seenA};
+    a.OnStateUpdate().Add([&inA] {
+        if (++inA.seen->runs == 1) {
+            inA.test->machine.SetCurrent(&inA.test->b);
+            inA.test->ticker.Tick(); // runs B's handler from inside A's
+        } else {
+            inA.test->a.OnStateUpdate().Clear();
+            inA.test->a.OnStateUpdate().Add([&inA] { ++inA.seen->replaced; });
+        }
+        ++inA.seen->after;
+    });
+    Context inB{this, &seenB};
+    b.OnStateUpdate().Add([&inB] { ++inB.seen->runs; });
+    machine.AddState(&a);
+    machine.AddState(&b);
+    machine.MachineStart();
+    Tick();
+    EXPECT_EQ(seenB.runs, 1) << "B's handler ran in the tick A's handler started";
+    EXPECT_EQ(seenA.after, 1) << "A's handler finished with its own captures";
+    EXPECT_EQ(seenB.after, 0);
+    machine.SetCurrent(&a);
+    Tick(3);
+    EXPECT_EQ(seenA.runs, 2) << "the handler that replaced itself ran once more";
+    EXPECT_EQ(seenA.replaced, 2) << "its replacement ran from the next tick on";
+    EXPECT_EQ(seenB.runs, 1);
 }

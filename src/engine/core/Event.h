@@ -15,6 +15,10 @@
 // Connect gives a ScopedConnection that removes its handler when it goes out of scope:
 //   ScopedConnection c = changed.Connect(this, &Screen::OnChanged);   // a member of the screen
 // InvokeGuarded calls every handler even when one throws, logging the exception with the context.
+//
+// A handler that is a plain function pointer or a small lambda that only captures pointers and values (up to
+// four pointers' worth; a member handler is one) is kept in the entry itself and called through one function
+// pointer; any other callable is kept as a std::function.
 #pragma once
 
 #include <array>
@@ -22,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -108,11 +113,13 @@ public:
         : size_(std::exchange(o.size_, 0)), live_(std::exchange(o.live_, 0)),
           depth_(std::exchange(o.depth_, 0)), removedAny_(std::exchange(o.removedAny_, false)),
           first_(std::move(o.first_)), rest_(std::move(o.rest_)), anchor_(std::move(o.anchor_)) {
+        ++changes_;
         o.first_ = Entry{};
         if (anchor_) anchor_->event = this;
     }
     Event& operator=(Event&& o) noexcept {
         if (this != &o) {
+            ++changes_;
             first_ = std::move(o.first_);
             o.first_ = Entry{};
             rest_ = std::move(o.rest_);
@@ -128,6 +135,13 @@ public:
 
     EventToken Add(Handler handler) { return Push(std::move(handler), nullptr, {}, nullptr); }
 
+    // A callable that fits in an entry is kept there; any other becomes a Handler.
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Handler> &&
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) EventToken Add(F&& handler) {
+        return Push(std::forward<F>(handler), nullptr, {}, nullptr);
+    }
+
     template <typename T, typename M> EventToken Add(T* object, M method) {
         return Push(
             [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); },
@@ -136,6 +150,11 @@ public:
 
     // The same, as a connection that removes the handler when it goes out of scope.
     [[nodiscard]] ScopedConnection Connect(Handler handler) { return Scoped(Add(std::move(handler))); }
+    template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Handler> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+        [[nodiscard]] ScopedConnection Connect(F&& handler) {
+        return Scoped(Add(std::forward<F>(handler)));
+    }
     template <typename T, typename M> [[nodiscard]] ScopedConnection Connect(T* object, M method) {
         return Scoped(Add(object, method));
     }
@@ -174,9 +193,9 @@ public:
 
     R Invoke(Args... args) {
         // Most events have one handler: it is called here, in line, without the walk.
-        if (size_ == 1 && !first_.removed && (!first_.ownerLife || first_.ownerLife->alive)) {
+        if (size_ == 1 && !first_.removed && (!first_.hasLife || first_.ownerLife->alive)) {
             WalkScope scope(*this);
-            return first_.handler(args...);
+            return first_.Call(args...);
         }
         if (size_ == 0) return R();
         return InvokeAll(args...);
@@ -186,7 +205,7 @@ public:
     void InvokeGuarded(const char* context, Args... args) {
         Walk([&](Entry& e) {
             try {
-                e.handler(args...);
+                e.Call(args...);
             } catch (const std::exception& error) {
                 detail::LogHandlerException(context, &error);
             } catch (...) {
@@ -197,21 +216,139 @@ public:
 
     R operator()(Args... args) { return Invoke(std::forward<Args>(args)...); }
 
+    // Calls a callable kept as bytes, or a Handler, at the address given.
+    using Thunk = R (*)(void* callable, Args... args);
+    // The lone handler of an event, when it is kept in the event as a few bytes: what a caller may copy and
+    // call in its place while Changes() stays the same.
+    struct LoneCall {
+        Thunk call = nullptr;
+        const void* bytes = nullptr;
+        size_t size = 0;
+    };
+    // Changes to the handler lists of every event of this signature on this thread (adding, removing, moving
+    // an event): a copy of a LoneCall is good while this stays the same.
+    static uint64_t Changes() { return changes_; }
+    // The lone handler when it is kept in the event, has no owner with a life and has not been removed.
+    bool LoneInline(LoneCall& lone) const {
+        if (size_ != 1 || first_.removed || first_.hasLife || first_.HoldsHandler() || !first_.call)
+            return false;
+        lone = {first_.call, first_.storage.bytes, first_.inlineSize};
+        return true;
+    }
+
+    ~Event() { ++changes_; }
+
 private:
+    static inline thread_local uint64_t changes_ = 0;
+
+    // A callable kept in an entry: copied as bytes, nothing to destroy.
+    static constexpr size_t kInlineSize = 4 * sizeof(void*);
+    template <typename F>
+    static constexpr bool kFitsInline = std::is_trivially_copyable_v<F> && sizeof(F) <= kInlineSize &&
+                                        alignof(F) <= alignof(void*);
+
+    static R CallHandler(void* handler, Args... args) {
+        return (*static_cast<Handler*>(handler))(std::forward<Args>(args)...);
+    }
+    template <typename F> static R CallInline(void* bytes, Args... args) {
+        F& callable = *std::launder(static_cast<F*>(bytes));
+        if constexpr (std::is_void_v<R>)
+            callable(std::forward<Args>(args)...);
+        else
+            return callable(std::forward<Args>(args)...);
+    }
+
     // What an invocation reads comes first: calling a handler touches as few cache lines as it can.
     struct Entry {
+        Thunk call = nullptr; // calls what storage holds; CallHandler: a Handler
         bool removed = false;
-        Handler handler;
+        bool hasLife = false;   // ownerLife is set
+        uint8_t inlineSize = 0; // bytes of a callable kept in storage
+        union Storage {
+            Storage() : bytes{} {}
+            ~Storage() {}
+            alignas(void*) unsigned char bytes[kInlineSize];
+            Handler handler;
+        } storage;
         std::shared_ptr<ObjectLife> ownerLife; // set for owners that have a life
         EventToken token;
         const void* owner = nullptr;
         detail::MethodKey method{};
+
+        Entry() = default;
+        Entry(Entry&& o) noexcept
+            : call(o.call), removed(o.removed), hasLife(o.hasLife), inlineSize(o.inlineSize),
+              ownerLife(std::move(o.ownerLife)), token(o.token), owner(o.owner), method(o.method) {
+            TakeCallable(o);
+        }
+        Entry& operator=(Entry&& o) noexcept {
+            if (this != &o) {
+                Handler dropped = TakeHandler();
+                call = o.call;
+                removed = o.removed;
+                hasLife = o.hasLife;
+                inlineSize = o.inlineSize;
+                TakeCallable(o);
+                ownerLife = std::move(o.ownerLife);
+                token = o.token;
+                owner = o.owner;
+                method = o.method;
+            }
+            return *this;
+        }
+        ~Entry() {
+            if (HoldsHandler()) storage.handler.~Handler();
+        }
+
+        bool HoldsHandler() const { return call == &CallHandler; }
+        R Call(Args&... args) { return call(&storage, args...); }
+        // Moves a Handler out (an empty one for a callable kept as bytes); the entry holds nothing after.
+        Handler TakeHandler() {
+            if (!HoldsHandler()) return nullptr;
+            Handler out = std::move(storage.handler);
+            storage.handler.~Handler();
+            call = nullptr;
+            return out;
+        }
+
+    private:
+        void TakeCallable(Entry& o) {
+            if (o.HoldsHandler())
+                ::new (static_cast<void*>(&storage.handler)) Handler(std::move(o.storage.handler));
+            else
+                std::memcpy(storage.bytes, o.storage.bytes, kInlineSize);
+        }
     };
 
-    EventToken Push(Handler handler, const void* owner, detail::MethodKey method,
+    template <typename F>
+    EventToken Push(F&& handler, const void* owner, detail::MethodKey method,
                     std::shared_ptr<ObjectLife> life) {
         EventToken token{detail::NextEventTokenId()};
-        Entry entry{false, std::move(handler), std::move(life), token, owner, method};
+        ++changes_;
+        Entry entry;
+        entry.hasLife = life != nullptr;
+        entry.ownerLife = std::move(life);
+        entry.token = token;
+        entry.owner = owner;
+        entry.method = method;
+        using D = std::decay_t<F>;
+        bool inlined = false;
+        if constexpr (!std::is_same_v<D, Handler> && kFitsInline<D>) {
+            // A null function pointer stays a Handler, which throws std::bad_function_call when called.
+            if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D>)
+                inlined = handler != nullptr;
+            else
+                inlined = true;
+            if (inlined) {
+                ::new (static_cast<void*>(entry.storage.bytes)) D(handler);
+                entry.call = &CallInline<D>;
+                entry.inlineSize = sizeof(D);
+            }
+        }
+        if (!inlined) {
+            ::new (static_cast<void*>(&entry.storage.handler)) Handler(std::forward<F>(handler));
+            entry.call = &CallHandler;
+        }
         if (size_ == 0) {
             first_ = std::move(entry);
         } else {
@@ -257,10 +394,10 @@ private:
 
     [[gnu::noinline]] R InvokeAll(Args... args) {
         if constexpr (std::is_void_v<R>) {
-            Walk([&](Entry& e) { e.handler(args...); });
+            Walk([&](Entry& e) { e.Call(args...); });
         } else {
             R answer{};
-            Walk([&](Entry& e) { answer = e.handler(args...); });
+            Walk([&](Entry& e) { answer = e.Call(args...); });
             return answer;
         }
     }
@@ -296,7 +433,7 @@ private:
     // Drops the handler of a destroyed owner the first time it is met.
     bool Callable(Entry& e) {
         if (e.removed) return false;
-        if (e.ownerLife && !e.ownerLife->alive) {
+        if (e.hasLife && !e.ownerLife->alive) {
             MarkRemoved(e);
             return false;
         }
@@ -325,6 +462,7 @@ private:
 
     void MarkRemoved(Entry& e) {
         if (e.removed) return;
+        ++changes_;
         e.removed = true;
         --live_;
         removedAny_ = true;
@@ -346,9 +484,9 @@ private:
                 Entry& e = At(i);
                 if (e.removed) {
                     if (fewCount < kFew)
-                        few[fewCount++] = std::move(e.handler);
+                        few[fewCount++] = e.TakeHandler();
                     else
-                        more.push_back(std::move(e.handler));
+                        more.push_back(e.TakeHandler());
                     continue;
                 }
                 if (kept != i) At(kept) = std::move(e);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -286,4 +288,70 @@ TEST(Events, ALoneHandlerThatThrowsLeavesTheEventUsable) {
     event.Invoke();
     event.InvokeGuarded("test");
     EXPECT_EQ(calls, 21);
+}
+
+namespace {
+int TwiceOf(int v) {
+    return 2 * v;
+}
+struct Doubler {
+    int calls = 0;
+    int Twice(int v) { return ++calls, 2 * v; }
+};
+} // namespace
+
+// Handlers kept in the entry (function pointers, lambdas of a few pointers, member handlers) and those kept
+// as a std::function (a larger or non-trivial capture) answer alike, alone and among others, and may remove
+// themselves and add handlers of the other kind while they run.
+TEST(Events, EveryKindOfHandlerAnswersAndMayChangeItsEventWhileItRuns) {
+    Doubler doubler;
+    std::string big = "a capture that is not trivially copyable";
+    std::array<int64_t, 5> wide{2, 0, 0, 0, 0};
+    using Adder = std::function<EventToken(Event<int(int)>&)>;
+    const std::vector<std::pair<const char*, Adder>> kinds = {
+        {"function pointer", [](Event<int(int)>& e) { return e.Add(&TwiceOf); }},
+        {"lambda of one pointer",
+         [&](Event<int(int)>& e) { return e.Add([&wide](int v) { return int(wide[0]) * v; }); }},
+        {"lambda of three pointers",
+         [&](Event<int(int)>& e) {
+             int* a = nullptr;
+             int* b = nullptr;
+             return e.Add([&wide, a, b](int v) { return a == b ? int(wide[0]) * v : 0; });
+         }},
+        {"lambda wider than an entry",
+         [&](Event<int(int)>& e) { return e.Add([wide](int v) { return int(wide[0]) * v; }); }},
+        {"lambda holding a string",
+         [&](Event<int(int)>& e) { return e.Add([big](int v) { return big.empty() ? 0 : 2 * v; }); }},
+        {"std::function", [](Event<int(int)>& e) { return e.Add(std::function<int(int)>(&TwiceOf)); }},
+        {"member", [&](Event<int(int)>& e) { return e.Add(&doubler, &Doubler::Twice); }},
+    };
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        SCOPED_TRACE(kinds[k].first);
+        Event<int(int)> event;
+        EventToken self = kinds[k].second(event);
+        EXPECT_EQ(event.Invoke(3), 6) << "alone";
+        event.Add([](int) { return -1; });
+        EXPECT_EQ(event.Invoke(3), -1) << "the last answer counts";
+        ASSERT_TRUE(event.Remove(self));
+        // From inside a handler of this kind: it removes itself and adds one of the next kind.
+        int ran = 0;
+        EventToken changer;
+        changer = event.Add([&](int v) {
+            ++ran;
+            EXPECT_TRUE(event.Remove(changer));
+            kinds[(k + 1) % kinds.size()].second(event);
+            return v;
+        });
+        EXPECT_EQ(event.Invoke(5), 5) << "the added handler is not called by the invocation that added it";
+        EXPECT_EQ(event.Invoke(5), 10) << "the added handler answers from the next invocation on";
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(event.Count(), 2u);
+    }
+}
+
+TEST(Events, ANullFunctionPointerIsKeptAsAnEmptyHandler) {
+    Event<void()> event;
+    void (*none)() = nullptr;
+    event.Add(none);
+    EXPECT_THROW(event.Invoke(), std::bad_function_call);
 }
