@@ -84,10 +84,8 @@ FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size, bool bold) {
     return *known;
 }
 
-FontLibrary::Glyph& FontLibrary::Metrics(char32_t cp, int size, bool bold) { return Entry(cp, std::max(size, 1), bold); }
-
 float FontLibrary::Advance(char32_t cp, int size, bool bold) {
-    return Entry(cp, std::max(size, 1), bold).advance;
+    return Metrics(cp, size, bold).advance;
 }
 
 const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size, bool bold) {

@@ -52,7 +52,12 @@ public:
     const Glyph& Rasterized(char32_t cp, int pixelSize, bool bold = false);
     // The glyph's entry with its metrics; it stays at its address for the library's life, so a layout
     // may keep it and draw it later with Rasterized(entry) without a second look-up.
-    Glyph& Metrics(char32_t cp, int pixelSize, bool bold = false);
+    Glyph& Metrics(char32_t cp, int pixelSize, bool bold = false) {
+        if (cp < 128 && lastRow_ &&
+            (static_cast<uint32_t>(pixelSize) << 1 | static_cast<uint32_t>(bold)) == lastRowKey_)
+            if (Glyph* known = lastRow_->glyphs[cp]) return *known;
+        return Entry(cp, pixelSize < 1 ? 1 : pixelSize, bold);
+    }
     const Glyph& Rasterized(Glyph& entry);
     GlyphAtlas& atlas() { return atlas_; }
     // Glyph pictures drawn so far (tests check that redrawing a label draws none).
@@ -69,7 +74,7 @@ private:
     struct AsciiRow {
         std::array<Glyph*, 128> glyphs{};
     };
-    AsciiRow& Row(int pixelSize, bool bold);
+    AsciiRow& Row(int pixelSize, bool bold); // also the last row, which Metrics looks in first
 
     TTF_Font* font_;
     int currentSize_ = 0;

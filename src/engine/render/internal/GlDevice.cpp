@@ -261,17 +261,19 @@ void GlDevice::EnsureIndices(size_t quads) {
 void GlDevice::Upload(const DrawList& list) {
     const std::span<const DrawVertex> v = list.vertices();
     const std::vector<DrawList::Batch>& batches = list.batches();
-    compact_.clear();
+    compactUsed_ = 0;
     compactFirst_.assign(batches.size(), kFull);
     bool anyFull = false;
     for (size_t b = 0; b < batches.size(); ++b) {
         const DrawList::Batch& batch = batches[b];
         if (!batch.shapes) {
-            const size_t start = compact_.size();
+            const size_t start = compactUsed_;
             bool inside = true;
             const DrawVertex* from = &v[static_cast<size_t>(batch.firstQuad) * 4];
             const size_t count = static_cast<size_t>(batch.quadCount) * 4;
-            compact_.resize(start + count);
+            // Room without clearing it: every vertex of the batch is written below.
+            if (start + count > compact_.size())
+                compact_.resize(std::max(start + count, compact_.size() * 2));
             TexturedVertex* to = &compact_[start];
             for (size_t i = 0; i < count; ++i) {
                 const DrawVertex& d = from[i];
@@ -281,9 +283,10 @@ void GlDevice::Upload(const DrawList& list) {
             }
             if (inside) {
                 compactFirst_[b] = static_cast<uint32_t>(start / 4);
+                compactUsed_ = start + count;
                 continue;
             }
-            compact_.resize(start); // coordinates that wrap or reach past the edge keep their floats
+            // Coordinates that wrap or reach past the edge keep their floats: the batch's room is taken back.
         }
         anyFull = true;
     }
@@ -310,9 +313,9 @@ void GlDevice::Upload(const DrawList& list) {
             b = end;
         }
     }
-    if (!compact_.empty()) {
+    if (compactUsed_ > 0) {
         gl_.BindBuffer(GL_ARRAY_BUFFER, texturedBuffer_);
-        size_t bytes = compact_.size() * sizeof(TexturedVertex);
+        size_t bytes = compactUsed_ * sizeof(TexturedVertex);
         if (bytes > texturedCapacity_) texturedCapacity_ = std::max(bytes, texturedCapacity_ * 2);
         gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texturedCapacity_), nullptr, GL_STREAM_DRAW);
         gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), compact_.data());
