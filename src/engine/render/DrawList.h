@@ -85,10 +85,25 @@ public:
     static uint32_t Pack(Color color);
 
 private:
-    DrawVertex* NewQuads(size_t count, bool shapes);
+    DrawVertex* NewQuads(size_t count, bool shapes) {
+        if (stateMoved_) StartBatch();
+        Batch& batch = batches_.back();
+        batch.quadCount += static_cast<uint32_t>(count);
+        batch.shapes |= shapes;
+        return Grow(count);
+    }
+    // Starts a batch when the state differs from the last batch's.
+    void StartBatch();
 
     // Room for `count` more quads; the vector only grows, so a steady frame neither allocates nor clears.
-    DrawVertex* Grow(size_t count);
+    DrawVertex* Grow(size_t count) {
+        const size_t need = used_ + count * 4;
+        if (need > vertices_.size()) Reserve(need);
+        DrawVertex* at = &vertices_[used_];
+        used_ = need;
+        return at;
+    }
+    void Reserve(size_t vertices);
 
     std::vector<DrawVertex> vertices_; // the first used_ are this pass's
     size_t used_ = 0;
@@ -96,6 +111,7 @@ private:
     const Material* material_ = nullptr;
     const Texture* texture_ = nullptr;
     std::optional<ClipRect> clip_;
+    bool stateMoved_ = true; // the state may differ from the last batch's (or there is none)
 };
 
 } // namespace engine

@@ -288,4 +288,72 @@ TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
     EXPECT_EQ(list.vertices()[2].v, 0) << "the top right corner takes v0";
 }
 
+// A batch starts only where the state differs from the last batch's, however often it was set between,
+// and a cleared list starts its first batch afresh.
+TEST(DrawListTest, ABatchStartsOnlyWhereTheStateDiffers) {
+    auto a = Texture::Solid("a", 255, 0, 0, 255), b = Texture::Solid("b", 0, 255, 0, 255);
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const ClipRect clip{0, 0, 4, 4};
+    DrawList list;
+    struct Step {
+        const Texture* texture;
+        std::optional<ClipRect> clip;
+        bool setTwice; // set to the other texture and back before the quad
+        size_t batches;
+        uint32_t lastCount;
+    };
+    const Step steps[] = {
+        {a.get(), std::nullopt, false, 1, 1}, {a.get(), std::nullopt, true, 1, 2},
+        {a.get(), clip, false, 2, 1},         {a.get(), clip, true, 2, 2},
+        {b.get(), clip, false, 3, 1},         {b.get(), std::nullopt, false, 4, 1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& s = steps[i];
+            if (s.setTwice) {
+                list.SetState(nullptr, s.texture == a.get() ? b.get() : a.get(), s.clip);
+                list.SetState(nullptr, s.texture, s.clip);
+            }
+            list.SetState(nullptr, s.texture, s.clip);
+            list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+            ASSERT_EQ(list.batches().size(), s.batches) << "round " << round << ", step " << i;
+            EXPECT_EQ(list.batches().back().quadCount, s.lastCount) << "round " << round << ", step " << i;
+            EXPECT_EQ(list.batches().back().texture, s.texture);
+            EXPECT_EQ(list.batches().back().clip, s.clip);
+        }
+        list.Clear();
+        // Without a state set, the first quad of a cleared list has a batch of its own too.
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+        ASSERT_EQ(list.batches().size(), 1u);
+        EXPECT_EQ(list.batches()[0].texture, nullptr);
+        EXPECT_EQ(list.batches()[0].firstQuad, 0u);
+        list.Clear();
+    }
+}
+
+// A sprite's texture coordinates follow its texture when the texture's pixels come at another size.
+TEST(SpriteTest, TextureCoordinatesFollowTheTexturesSize) {
+    auto texture = std::make_shared<Texture>("t", 4, 4, std::vector<uint8_t>(64, 255));
+    const Sprite sprite(texture, TextureRect{1, 0, 2, 4});
+    struct Case {
+        int width, height;
+        Sprite::Uv want;
+    };
+    const Case cases[] = {{4, 4, {0.25f, 0, 0.75f, 1}},
+                          {8, 4, {0.125f, 0, 0.375f, 1}},
+                          {8, 8, {0.125f, 0, 0.375f, 0.5f}},
+                          {4, 4, {0.25f, 0, 0.75f, 1}}};
+    for (const Case& c : cases) {
+        texture->SetPixels(c.width, c.height,
+                           std::vector<uint8_t>(static_cast<size_t>(c.width * c.height * 4), 255));
+        for (int again = 0; again < 2; ++again) {
+            const Sprite::Uv uv = sprite.uv();
+            EXPECT_EQ(uv.u0, c.want.u0) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.v0, c.want.v0) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.u1, c.want.u1) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.v1, c.want.v1) << c.width << " x " << c.height;
+        }
+    }
+}
+
 } // namespace
