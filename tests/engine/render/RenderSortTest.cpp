@@ -4,12 +4,14 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "RenderTestSupport.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/internal/GlDevice.h"
 
 namespace {
 
@@ -354,6 +356,56 @@ TEST(SpriteTest, TextureCoordinatesFollowTheTexturesSize) {
             EXPECT_EQ(uv.v1, c.want.v1) << c.width << " x " << c.height;
         }
     }
+}
+
+// Textured quads go up in 16 bytes only while every texture coordinate is a number from 0 to 1; one
+// corner past an edge, or not a number, keeps the batch's full vertices.
+TEST(DrawListTest, TexturedVerticesPackOnlyWhileTheirCoordinatesLieInTheTexture) {
+    struct Case {
+        const char* what;
+        float u, v;
+        bool fits;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"the edges", 1, 0, true},
+        {"negative zero", -0.0f, 1, true},
+        {"u past the right", 1.0001f, 0.5f, false},
+        {"v under the top", 0.5f, -1e-4f, false},
+        {"u not a number", nan, 0.5f, false},
+        {"v not a number", 0.5f, nan, false},
+        {"u endless", inf, 0.5f, false},
+        {"v endless below", 0.5f, -inf, false},
+    };
+    for (const Case& c : cases) {
+        for (size_t corner = 0; corner < 4; ++corner) {
+            DrawVertex from[4];
+            for (size_t k = 0; k < 4; ++k)
+                from[k] = {static_cast<float>(k),
+                           -static_cast<float>(k),
+                           0.5f,
+                           0.5f,
+                           0x11223344u + static_cast<uint32_t>(k),
+                           0,
+                           0,
+                           0,
+                           0};
+            from[corner].u = c.u;
+            from[corner].v = c.v;
+            TexturedVertex to[4];
+            EXPECT_EQ(render_internal::PackTextured(from, 4, to), c.fits) << c.what << ", corner " << corner;
+            if (!c.fits) continue;
+            for (size_t k = 0; k < 4; ++k) {
+                EXPECT_EQ(to[k].x, from[k].x);
+                EXPECT_EQ(to[k].y, from[k].y);
+                EXPECT_EQ(to[k].color, from[k].color);
+            }
+            EXPECT_EQ(to[corner].u, c.u == 1 ? 65535 : 0) << c.what;
+            EXPECT_EQ(to[corner].v, c.v == 1 ? 65535 : 0) << c.what;
+            EXPECT_EQ(to[(corner + 1) % 4].u, 32768) << "one half";
+        }
+    }
+    EXPECT_TRUE(render_internal::PackTextured(nullptr, 0, nullptr)) << "an empty batch";
 }
 
 } // namespace

@@ -258,6 +258,24 @@ void GlDevice::EnsureIndices(size_t quads) {
     indexQuads_ = grown;
 }
 
+bool PackTextured(const DrawVertex* from, size_t count, TexturedVertex* to) {
+    // The range of the coordinates, and their sum, which is not a number when one of them is not.
+    float lo = 0.0f, hi = 1.0f, sum = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const DrawVertex& d = from[i];
+        const float u = d.u, v = d.v; // by value, so that the comparisons below are branch-free
+        lo = lo < u ? lo : u;
+        lo = lo < v ? lo : v;
+        hi = hi > u ? hi : u;
+        hi = hi > v ? hi : v;
+        sum += u;
+        sum += v;
+        to[i] = {d.x, d.y, static_cast<uint16_t>(u * 65535.0f + 0.5f),
+                 static_cast<uint16_t>(v * 65535.0f + 0.5f), d.color};
+    }
+    return lo >= 0.0f && hi <= 1.0f && sum == sum;
+}
+
 void GlDevice::Upload(const DrawList& list) {
     const std::span<const DrawVertex> v = list.vertices();
     const std::vector<DrawList::Batch>& batches = list.batches();
@@ -268,19 +286,12 @@ void GlDevice::Upload(const DrawList& list) {
         const DrawList::Batch& batch = batches[b];
         if (!batch.shapes) {
             const size_t start = compactUsed_;
-            bool inside = true;
             const DrawVertex* from = &v[static_cast<size_t>(batch.firstQuad) * 4];
             const size_t count = static_cast<size_t>(batch.quadCount) * 4;
             // Room without clearing it: every vertex of the batch is written below.
             if (start + count > compact_.size())
                 compact_.resize(std::max(start + count, compact_.size() * 2));
-            TexturedVertex* to = &compact_[start];
-            for (size_t i = 0; i < count; ++i) {
-                const DrawVertex& d = from[i];
-                inside &= d.u >= 0.0f && d.u <= 1.0f && d.v >= 0.0f && d.v <= 1.0f;
-                to[i] = {d.x, d.y, static_cast<uint16_t>(d.u * 65535.0f + 0.5f),
-                         static_cast<uint16_t>(d.v * 65535.0f + 0.5f), d.color};
-            }
+            const bool inside = PackTextured(from, count, &compact_[start]);
             if (inside) {
                 compactFirst_[b] = static_cast<uint32_t>(start / 4);
                 compactUsed_ = start + count;

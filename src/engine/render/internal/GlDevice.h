@@ -17,6 +17,10 @@
 
 namespace engine::render_internal {
 
+// Writes `count` vertices in their 16-byte form; false when a texture coordinate is not a number or lies
+// outside 0 to 1 (a repeating picture), whose batch then keeps its full vertices.
+bool PackTextured(const DrawVertex* from, size_t count, TexturedVertex* to);
+
 // An off-screen colour buffer with its texture.
 struct RenderTarget {
     std::shared_ptr<Texture> texture;
