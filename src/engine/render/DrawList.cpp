@@ -14,8 +14,7 @@ void DrawList::Clear() {
     stateMoved_ = true;
 }
 
-void DrawList::SetState(const Material* material, const Texture* texture, std::optional<ClipRect> clip) {
-    if (material == material_ && texture == texture_ && clip == clip_) return;
+void DrawList::MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip) {
     material_ = material;
     texture_ = texture;
     clip_ = clip;

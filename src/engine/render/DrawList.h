@@ -57,7 +57,9 @@ public:
     void Clear();
     // Quads added from now on use this state; a new batch starts only when it differs from the last one.
     void SetState(const Material* material, const Texture* texture,
-                  std::optional<ClipRect> clip = std::nullopt);
+                  std::optional<ClipRect> clip = std::nullopt) {
+        if (material != material_ || texture != texture_ || clip != clip_) MoveState(material, texture, clip);
+    }
 
     // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
     DrawVertex* AddQuad() { return NewQuads(1, true); }
@@ -92,6 +94,7 @@ private:
         batch.shapes |= shapes;
         return Grow(count);
     }
+    void MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip);
     // Starts a batch when the state differs from the last batch's.
     void StartBatch();
 
