@@ -11,30 +11,26 @@ void DrawList::Clear() {
     material_ = nullptr;
     texture_ = nullptr;
     clip_.reset();
+    stateMoved_ = true;
 }
 
-void DrawList::SetState(const Material* material, const Texture* texture, std::optional<ClipRect> clip) {
+void DrawList::MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip) {
     material_ = material;
     texture_ = texture;
     clip_ = clip;
+    stateMoved_ = true;
 }
 
-DrawVertex* DrawList::Grow(size_t count) {
-    const size_t need = used_ + count * 4;
-    if (need > vertices_.size()) vertices_.resize(std::max(need, vertices_.size() * 2));
-    DrawVertex* at = &vertices_[used_];
-    used_ = need;
-    return at;
+void DrawList::Reserve(size_t vertices) {
+    vertices_.resize(std::max(vertices, vertices_.size() * 2));
 }
 
-DrawVertex* DrawList::NewQuads(size_t count, bool shapes) {
-    uint32_t quad = static_cast<uint32_t>(used_ / 4);
-    if (batches_.empty() || batches_.back().material != material_ || batches_.back().texture != texture_ ||
-        batches_.back().clip != clip_)
-        batches_.push_back({material_, texture_, clip_, quad, 0, false});
-    batches_.back().quadCount += static_cast<uint32_t>(count);
-    batches_.back().shapes |= shapes;
-    return Grow(count);
+void DrawList::StartBatch() {
+    stateMoved_ = false;
+    if (!batches_.empty() && batches_.back().material == material_ && batches_.back().texture == texture_ &&
+        batches_.back().clip == clip_)
+        return;
+    batches_.push_back({material_, texture_, clip_, static_cast<uint32_t>(used_ / 4), 0, false});
 }
 
 uint32_t DrawList::Pack(Color c) {

@@ -57,7 +57,9 @@ public:
     void Clear();
     // Quads added from now on use this state; a new batch starts only when it differs from the last one.
     void SetState(const Material* material, const Texture* texture,
-                  std::optional<ClipRect> clip = std::nullopt);
+                  std::optional<ClipRect> clip = std::nullopt) {
+        if (material != material_ || texture != texture_ || clip != clip_) MoveState(material, texture, clip);
+    }
 
     // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
     DrawVertex* AddQuad() { return NewQuads(1, true); }
@@ -85,10 +87,26 @@ public:
     static uint32_t Pack(Color color);
 
 private:
-    DrawVertex* NewQuads(size_t count, bool shapes);
+    DrawVertex* NewQuads(size_t count, bool shapes) {
+        if (stateMoved_) StartBatch();
+        Batch& batch = batches_.back();
+        batch.quadCount += static_cast<uint32_t>(count);
+        batch.shapes |= shapes;
+        return Grow(count);
+    }
+    void MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip);
+    // Starts a batch when the state differs from the last batch's.
+    void StartBatch();
 
     // Room for `count` more quads; the vector only grows, so a steady frame neither allocates nor clears.
-    DrawVertex* Grow(size_t count);
+    DrawVertex* Grow(size_t count) {
+        const size_t need = used_ + count * 4;
+        if (need > vertices_.size()) Reserve(need);
+        DrawVertex* at = &vertices_[used_];
+        used_ = need;
+        return at;
+    }
+    void Reserve(size_t vertices);
 
     std::vector<DrawVertex> vertices_; // the first used_ are this pass's
     size_t used_ = 0;
@@ -96,6 +114,7 @@ private:
     const Material* material_ = nullptr;
     const Texture* texture_ = nullptr;
     std::optional<ClipRect> clip_;
+    bool stateMoved_ = true; // the state may differ from the last batch's (or there is none)
 };
 
 } // namespace engine

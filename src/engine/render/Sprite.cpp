@@ -15,10 +15,13 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, float p
     return std::make_shared<Sprite>(std::move(texture), rect, Vector2{0.5f, 0.5f}, pixelsPerUnit);
 }
 
-Sprite::Uv Sprite::uv() const {
+Sprite::Uv Sprite::ComputeUv() const {
     if (!texture_ || texture_->width() <= 0 || texture_->height() <= 0) return {0, 0, 1, 1};
     float w = static_cast<float>(texture_->width()), h = static_cast<float>(texture_->height());
-    return {rect_.x / w, rect_.y / h, (rect_.x + rect_.width) / w, (rect_.y + rect_.height) / h};
+    uv_ = {rect_.x / w, rect_.y / h, (rect_.x + rect_.width) / w, (rect_.y + rect_.height) / h};
+    uvWidth_ = texture_->width();
+    uvHeight_ = texture_->height();
+    return uv_;
 }
 
 } // namespace engine

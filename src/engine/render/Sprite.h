@@ -35,14 +35,22 @@ public:
     struct Uv {
         float u0, v0, u1, v1;
     };
-    Uv uv() const;
+    // Kept while the texture keeps its size (SetPixels may change it).
+    Uv uv() const {
+        if (texture_ && texture_->width() == uvWidth_ && texture_->height() == uvHeight_) return uv_;
+        return ComputeUv();
+    }
 
 private:
+    Uv ComputeUv() const;
+
     std::shared_ptr<Texture> texture_;
     TextureRect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_;
     std::string name_;
+    mutable Uv uv_{0, 0, 1, 1};
+    mutable int uvWidth_ = 0, uvHeight_ = 0; // the texture's size uv_ was made for; 0: none yet
 };
 
 } // namespace engine

@@ -53,9 +53,22 @@ FontLibrary::LineMetrics FontLibrary::Line(int size) {
     return m;
 }
 
-FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size, bool bold) {
+FontLibrary::AsciiRow& FontLibrary::Row(int size, bool bold) {
+    const uint32_t key = static_cast<uint32_t>(size) << 1 | static_cast<uint32_t>(bold);
+    if (lastRow_ && key == lastRowKey_) return *lastRow_;
+    std::unique_ptr<AsciiRow>& row = rows_[key];
+    if (!row) row = std::make_unique<AsciiRow>();
+    lastRow_ = row.get();
+    lastRowKey_ = key;
+    return *row;
+}
+
+FontLibrary::Glyph& FontLibrary::NewEntry(char32_t cp, int size, bool bold) {
     auto [it, added] = glyphs_.try_emplace(Key(cp, size, bold));
     if (added) {
+        it->second.cp = cp;
+        it->second.pixelSize = size;
+        it->second.bold = bold;
         UseSize(size, bold);
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
         if (TTF_GlyphMetrics32(font_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) == 0)
@@ -64,13 +77,25 @@ FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size, bool bold) {
     return it->second;
 }
 
+FontLibrary::Glyph& FontLibrary::Entry(char32_t cp, int size, bool bold) {
+    if (cp >= 128) return NewEntry(cp, size, bold);
+    Glyph*& known = Row(size, bold).glyphs[cp];
+    if (!known) known = &NewEntry(cp, size, bold);
+    return *known;
+}
+
 float FontLibrary::Advance(char32_t cp, int size, bool bold) {
-    return Entry(cp, std::max(size, 1), bold).advance;
+    return Metrics(cp, size, bold).advance;
 }
 
 const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size, bool bold) {
-    size = std::max(size, 1);
-    Glyph& g = Entry(cp, size, bold);
+    return Rasterized(Entry(cp, std::max(size, 1), bold));
+}
+
+const FontLibrary::Glyph& FontLibrary::Rasterized(Glyph& g) {
+    const char32_t cp = g.cp;
+    const int size = g.pixelSize;
+    const bool bold = g.bold;
     if (g.rasterized && g.atlasResets == atlas_.resets()) return g;
     g.rasterized = true;
     g.width = g.height = 0;

@@ -6,6 +6,7 @@
 // draw nothing and the game goes on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,10 @@ public:
         int offsetX = 0, offsetY = 0;
         bool rasterized = false;
         uint64_t atlasResets = 0;
+        // What the entry is of, so that it can be drawn from the entry alone.
+        char32_t cp = 0;
+        int pixelSize = 0;
+        bool bold = false;
     };
 
     LineMetrics Line(int pixelSize);
@@ -45,6 +50,15 @@ public:
     float Advance(char32_t cp, int pixelSize, bool bold = false);
     // Metrics and the picture in the atlas, drawn into it first when needed.
     const Glyph& Rasterized(char32_t cp, int pixelSize, bool bold = false);
+    // The glyph's entry with its metrics; it stays at its address for the library's life, so a layout
+    // may keep it and draw it later with Rasterized(entry) without a second look-up.
+    Glyph& Metrics(char32_t cp, int pixelSize, bool bold = false) {
+        if (cp < 128 && lastRow_ &&
+            (static_cast<uint32_t>(pixelSize) << 1 | static_cast<uint32_t>(bold)) == lastRowKey_)
+            if (Glyph* known = lastRow_->glyphs[cp]) return *known;
+        return Entry(cp, pixelSize < 1 ? 1 : pixelSize, bold);
+    }
+    const Glyph& Rasterized(Glyph& entry);
     GlyphAtlas& atlas() { return atlas_; }
     // Glyph pictures drawn so far (tests check that redrawing a label draws none).
     uint64_t rasterCount() const { return rasterCount_; }
@@ -53,12 +67,23 @@ private:
     explicit FontLibrary(TTF_Font* font) : font_(font) {}
     void UseSize(int pixelSize, bool bold = false);
     Glyph& Entry(char32_t cp, int pixelSize, bool bold);
+    Glyph& NewEntry(char32_t cp, int pixelSize, bool bold);
+
+    // The entries of the first 128 code points at one size and weight, so that most glyphs of a
+    // label are found without hashing; rows are made as sizes are met and kept.
+    struct AsciiRow {
+        std::array<Glyph*, 128> glyphs{};
+    };
+    AsciiRow& Row(int pixelSize, bool bold); // also the last row, which Metrics looks in first
 
     TTF_Font* font_;
     int currentSize_ = 0;
     bool currentBold_ = false;
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::unordered_map<int, LineMetrics> lines_;
+    std::unordered_map<uint32_t, std::unique_ptr<AsciiRow>> rows_;
+    AsciiRow* lastRow_ = nullptr;
+    uint32_t lastRowKey_ = 0;
     GlyphAtlas atlas_{1024, 4096};
     uint64_t rasterCount_ = 0;
 };

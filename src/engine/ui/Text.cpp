@@ -113,7 +113,8 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
         for (size_t pos = 0; pos < run.text.size();) {
             const char32_t cp = ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
-            placed_.push_back({cp, 0, 0, cp == '\n' ? 0.0f : fonts.Advance(cp, size, bold_), run.color, 0});
+            FontLibrary::Glyph* g = cp == '\n' ? nullptr : &fonts.Metrics(cp, size, bold_);
+            placed_.push_back({cp, 0, 0, g ? g->advance : 0.0f, run.color, 0, g});
         }
 
     auto finish = [&](size_t begin, size_t end) {
@@ -173,8 +174,11 @@ void Text::EnsureLayout() {
     }
     const Rect r = rectTransform().rect();
     const float s = CanvasScale();
-    if (!layoutDirty_ && r == layoutRect_ && s == layoutScale_ && color() == layoutColor_) return;
+    if (!layoutDirty_ && r == layoutRect_ && s == layoutScale_ && color() == layoutColor_ &&
+        fonts_ == layoutFonts_)
+        return;
     layoutDirty_ = false;
+    layoutFonts_ = fonts_;
     layoutRect_ = r;
     layoutScale_ = s;
     layoutColor_ = color();
@@ -286,7 +290,7 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
         auto emit = [&](Vector2 offset, const Color* only) {
             for (const Placed& p : placed_) {
                 if (p.cp == ' ' || p.cp == '\n') continue;
-                const FontLibrary::Glyph& g = fonts_->Rasterized(p.cp, layoutSize_, bold_);
+                const FontLibrary::Glyph& g = fonts_->Rasterized(*p.glyph);
                 if (g.width == 0) continue;
                 const float left =
                     std::round(LineX(static_cast<size_t>(p.line)) + p.x) + static_cast<float>(g.offsetX);

@@ -10,13 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace engine {
-
-class FontLibrary;
 
 class Text : public Graphic {
 public:
@@ -72,6 +71,7 @@ private:
         float advance;
         Color color;
         int line;
+        FontLibrary::Glyph* glyph; // its entry at the layout's size (null for a line break)
     };
     struct Line {
         size_t begin, end;
@@ -108,6 +108,7 @@ private:
     Vector2 layoutOrigin_{}; // where the block's top left sits, in the object's own space
     Color layoutColor_{};
     uint64_t atlasGeneration_ = 0;
+    const FontLibrary* layoutFonts_ = nullptr; // whose glyph entries the layout holds
     FontLibrary* fonts_ = nullptr;
     Vector2 preferred_{};
     float preferredScale_ = 0.0f; // 0: not measured since the last change

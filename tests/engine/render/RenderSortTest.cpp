@@ -4,12 +4,14 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include "RenderTestSupport.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ShapeRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/internal/GlDevice.h"
 
 namespace {
 
@@ -286,6 +288,124 @@ TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
         EXPECT_EQ(v.color, DrawList::Pack(Color::white()));
     EXPECT_EQ(list.vertices()[2].x, 1);
     EXPECT_EQ(list.vertices()[2].v, 0) << "the top right corner takes v0";
+}
+
+// A batch starts only where the state differs from the last batch's, however often it was set between,
+// and a cleared list starts its first batch afresh.
+TEST(DrawListTest, ABatchStartsOnlyWhereTheStateDiffers) {
+    auto a = Texture::Solid("a", 255, 0, 0, 255), b = Texture::Solid("b", 0, 255, 0, 255);
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const ClipRect clip{0, 0, 4, 4};
+    DrawList list;
+    struct Step {
+        const Texture* texture;
+        std::optional<ClipRect> clip;
+        bool setTwice; // set to the other texture and back before the quad
+        size_t batches;
+        uint32_t lastCount;
+    };
+    const Step steps[] = {
+        {a.get(), std::nullopt, false, 1, 1}, {a.get(), std::nullopt, true, 1, 2},
+        {a.get(), clip, false, 2, 1},         {a.get(), clip, true, 2, 2},
+        {b.get(), clip, false, 3, 1},         {b.get(), std::nullopt, false, 4, 1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            const Step& s = steps[i];
+            if (s.setTwice) {
+                list.SetState(nullptr, s.texture == a.get() ? b.get() : a.get(), s.clip);
+                list.SetState(nullptr, s.texture, s.clip);
+            }
+            list.SetState(nullptr, s.texture, s.clip);
+            list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+            ASSERT_EQ(list.batches().size(), s.batches) << "round " << round << ", step " << i;
+            EXPECT_EQ(list.batches().back().quadCount, s.lastCount) << "round " << round << ", step " << i;
+            EXPECT_EQ(list.batches().back().texture, s.texture);
+            EXPECT_EQ(list.batches().back().clip, s.clip);
+        }
+        list.Clear();
+        // Without a state set, the first quad of a cleared list has a batch of its own too.
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+        ASSERT_EQ(list.batches().size(), 1u);
+        EXPECT_EQ(list.batches()[0].texture, nullptr);
+        EXPECT_EQ(list.batches()[0].firstQuad, 0u);
+        list.Clear();
+    }
+}
+
+// A sprite's texture coordinates follow its texture when the texture's pixels come at another size.
+TEST(SpriteTest, TextureCoordinatesFollowTheTexturesSize) {
+    auto texture = std::make_shared<Texture>("t", 4, 4, std::vector<uint8_t>(64, 255));
+    const Sprite sprite(texture, TextureRect{1, 0, 2, 4});
+    struct Case {
+        int width, height;
+        Sprite::Uv want;
+    };
+    const Case cases[] = {{4, 4, {0.25f, 0, 0.75f, 1}},
+                          {8, 4, {0.125f, 0, 0.375f, 1}},
+                          {8, 8, {0.125f, 0, 0.375f, 0.5f}},
+                          {4, 4, {0.25f, 0, 0.75f, 1}}};
+    for (const Case& c : cases) {
+        texture->SetPixels(c.width, c.height,
+                           std::vector<uint8_t>(static_cast<size_t>(c.width * c.height * 4), 255));
+        for (int again = 0; again < 2; ++again) {
+            const Sprite::Uv uv = sprite.uv();
+            EXPECT_EQ(uv.u0, c.want.u0) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.v0, c.want.v0) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.u1, c.want.u1) << c.width << " x " << c.height;
+            EXPECT_EQ(uv.v1, c.want.v1) << c.width << " x " << c.height;
+        }
+    }
+}
+
+// Textured quads go up in 16 bytes only while every texture coordinate is a number from 0 to 1; one
+// corner past an edge, or not a number, keeps the batch's full vertices.
+TEST(DrawListTest, TexturedVerticesPackOnlyWhileTheirCoordinatesLieInTheTexture) {
+    struct Case {
+        const char* what;
+        float u, v;
+        bool fits;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"the edges", 1, 0, true},
+        {"negative zero", -0.0f, 1, true},
+        {"u past the right", 1.0001f, 0.5f, false},
+        {"v under the top", 0.5f, -1e-4f, false},
+        {"u not a number", nan, 0.5f, false},
+        {"v not a number", 0.5f, nan, false},
+        {"u endless", inf, 0.5f, false},
+        {"v endless below", 0.5f, -inf, false},
+    };
+    for (const Case& c : cases) {
+        for (size_t corner = 0; corner < 4; ++corner) {
+            DrawVertex from[4];
+            for (size_t k = 0; k < 4; ++k)
+                from[k] = {static_cast<float>(k),
+                           -static_cast<float>(k),
+                           0.5f,
+                           0.5f,
+                           0x11223344u + static_cast<uint32_t>(k),
+                           0,
+                           0,
+                           0,
+                           0};
+            from[corner].u = c.u;
+            from[corner].v = c.v;
+            TexturedVertex to[4];
+            EXPECT_EQ(render_internal::PackTextured(from, 4, to), c.fits) << c.what << ", corner " << corner;
+            if (!c.fits) continue;
+            for (size_t k = 0; k < 4; ++k) {
+                EXPECT_EQ(to[k].x, from[k].x);
+                EXPECT_EQ(to[k].y, from[k].y);
+                EXPECT_EQ(to[k].color, from[k].color);
+            }
+            EXPECT_EQ(to[corner].u, c.u == 1 ? 65535 : 0) << c.what;
+            EXPECT_EQ(to[corner].v, c.v == 1 ? 65535 : 0) << c.what;
+            EXPECT_EQ(to[(corner + 1) % 4].u, 32768) << "one half";
+        }
+    }
+    EXPECT_TRUE(render_internal::PackTextured(nullptr, 0, nullptr)) << "an empty batch";
 }
 
 } // namespace

@@ -111,3 +111,41 @@ TEST_F(TextTest, GlyphsFollowTheCanvasScale) {
     EXPECT_NEAR(big, small, 1.0f);                                  // the same size on the canvas...
     EXPECT_GT(static_cast<int>(ui.fonts()->rasterCount()), before); // ...from a glyph drawn at 80 pixels
 }
+
+// A layout keeps the glyph entries it found and draws from them later: each entry stays where it is while
+// many others are added (sizes, weights, code points past the first 128), is told apart by size and
+// weight, and drawing from it gives the glyph that the look-up by code point gives.
+TEST_F(TextTest, GlyphEntriesStayPutAndDrawAsTheirLookUp) {
+    ASSERT_NE(ui.fonts(), nullptr);
+    FontLibrary& fonts = *ui.fonts();
+    struct Case {
+        char32_t cp;
+        int size;
+        bool bold;
+    };
+    const Case cases[] = {{'A', 20, false}, {'A', 20, true}, {'A', 21, false}, {U'\u5b57', 20, false},
+                          {'g', 0, false},  {127, 30, true}, {128, 30, true}};
+    std::vector<FontLibrary::Glyph*> entries;
+    for (const Case& c : cases)
+        entries.push_back(&fonts.Metrics(c.cp, c.size, c.bold));
+    for (int size = 8; size < 60; ++size)
+        for (char32_t cp = 32; cp < 400; cp += 7)
+            fonts.Metrics(cp, size, size % 2 == 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << "code point " << static_cast<uint32_t>(c.cp) << " at " << c.size);
+        EXPECT_EQ(&fonts.Metrics(c.cp, c.size, c.bold), entries[i]);
+        EXPECT_EQ(entries[i]->cp, c.cp);
+        EXPECT_EQ(entries[i]->pixelSize, std::max(c.size, 1));
+        EXPECT_EQ(entries[i]->bold, c.bold);
+        EXPECT_EQ(fonts.Advance(c.cp, c.size, c.bold), entries[i]->advance);
+        const FontLibrary::Glyph& drawn = fonts.Rasterized(*entries[i]);
+        EXPECT_EQ(&drawn, entries[i]);
+        EXPECT_EQ(&fonts.Rasterized(c.cp, c.size, c.bold), entries[i]);
+        EXPECT_TRUE(drawn.rasterized);
+        for (size_t k = 0; k < i; ++k)
+            EXPECT_NE(entries[k], entries[i]) << "the same entry as case " << k;
+    }
+    EXPECT_GT(entries[0]->width, 0);
+    EXPECT_GT(entries[3]->width, 0);
+}

@@ -258,32 +258,46 @@ void GlDevice::EnsureIndices(size_t quads) {
     indexQuads_ = grown;
 }
 
+bool PackTextured(const DrawVertex* from, size_t count, TexturedVertex* to) {
+    // The range of the coordinates, and their sum, which is not a number when one of them is not.
+    float lo = 0.0f, hi = 1.0f, sum = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const DrawVertex& d = from[i];
+        const float u = d.u, v = d.v; // by value, so that the comparisons below are branch-free
+        lo = lo < u ? lo : u;
+        lo = lo < v ? lo : v;
+        hi = hi > u ? hi : u;
+        hi = hi > v ? hi : v;
+        sum += u;
+        sum += v;
+        to[i] = {d.x, d.y, static_cast<uint16_t>(u * 65535.0f + 0.5f),
+                 static_cast<uint16_t>(v * 65535.0f + 0.5f), d.color};
+    }
+    return lo >= 0.0f && hi <= 1.0f && sum == sum;
+}
+
 void GlDevice::Upload(const DrawList& list) {
     const std::span<const DrawVertex> v = list.vertices();
     const std::vector<DrawList::Batch>& batches = list.batches();
-    compact_.clear();
+    compactUsed_ = 0;
     compactFirst_.assign(batches.size(), kFull);
     bool anyFull = false;
     for (size_t b = 0; b < batches.size(); ++b) {
         const DrawList::Batch& batch = batches[b];
         if (!batch.shapes) {
-            const size_t start = compact_.size();
-            bool inside = true;
+            const size_t start = compactUsed_;
             const DrawVertex* from = &v[static_cast<size_t>(batch.firstQuad) * 4];
             const size_t count = static_cast<size_t>(batch.quadCount) * 4;
-            compact_.resize(start + count);
-            TexturedVertex* to = &compact_[start];
-            for (size_t i = 0; i < count; ++i) {
-                const DrawVertex& d = from[i];
-                inside &= d.u >= 0.0f && d.u <= 1.0f && d.v >= 0.0f && d.v <= 1.0f;
-                to[i] = {d.x, d.y, static_cast<uint16_t>(d.u * 65535.0f + 0.5f),
-                         static_cast<uint16_t>(d.v * 65535.0f + 0.5f), d.color};
-            }
+            // Room without clearing it: every vertex of the batch is written below.
+            if (start + count > compact_.size())
+                compact_.resize(std::max(start + count, compact_.size() * 2));
+            const bool inside = PackTextured(from, count, &compact_[start]);
             if (inside) {
                 compactFirst_[b] = static_cast<uint32_t>(start / 4);
+                compactUsed_ = start + count;
                 continue;
             }
-            compact_.resize(start); // coordinates that wrap or reach past the edge keep their floats
+            // Coordinates that wrap or reach past the edge keep their floats: the batch's room is taken back.
         }
         anyFull = true;
     }
@@ -310,9 +324,9 @@ void GlDevice::Upload(const DrawList& list) {
             b = end;
         }
     }
-    if (!compact_.empty()) {
+    if (compactUsed_ > 0) {
         gl_.BindBuffer(GL_ARRAY_BUFFER, texturedBuffer_);
-        size_t bytes = compact_.size() * sizeof(TexturedVertex);
+        size_t bytes = compactUsed_ * sizeof(TexturedVertex);
         if (bytes > texturedCapacity_) texturedCapacity_ = std::max(bytes, texturedCapacity_ * 2);
         gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texturedCapacity_), nullptr, GL_STREAM_DRAW);
         gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), compact_.data());
