@@ -807,6 +807,8 @@ void BuildGame(engine::Scene&, const GameContent& content) {
     // as much again.
     if (auto* tweens = engine::Engine::Require().FindSystem<engine::TweenManager>())
         tweens->Reserve(168, 112, 56, 3);
+    // Routines: long autoplay runs have at most 2 running at once; twice that.
+    engine::Engine::Require().routines().Reserve(4);
     // The atlases come first: the builders below and the prefabs instantiated later take their sprites from
     // them.
     GameObject::Create("ScenePictures").AddComponent<ScenePictures>().Load(content.assets);
