@@ -28,6 +28,7 @@ using engine::PlayerPrefs;
 // The creation step. The audio manager and the tables (steps 3 and 4) come with the scene that builds this
 // manager. A step that fails is reported and the others still run, so the scene is never left half made.
 void OrbitraGameMgr::Awake() {
+    recordDigits_.reserve(3); // the map record's three digits, read at every death
     Halvard::Main::HVMain* root = Halvard::Main::HVMain::Instance();
     if (root) {
         try {

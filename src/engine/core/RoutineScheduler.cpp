@@ -60,6 +60,11 @@ RoutineScheduler::~RoutineScheduler() {
     Clear();
 }
 
+void RoutineScheduler::Reserve(size_t routines) {
+    states_.reserve(routines);
+    ready_.reserve(routines);
+}
+
 Coroutine RoutineScheduler::Start(Component& host, Routine routine) {
     if (!routine.Valid()) return {};
     auto state = std::make_unique<RoutineState>();

@@ -41,6 +41,9 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     Coroutine Start(Component& host, Routine routine);
+    // Room for this many routines running at once: starting and resuming them grows no list.
+    void Reserve(size_t routines);
+    size_t capacity() const { return states_.capacity(); }
     void Stop(Coroutine routine);
     void StopAll(const Component& host);
 

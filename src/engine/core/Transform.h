@@ -9,6 +9,7 @@
 // A UI object's transform is a RectTransform (RectTransform.h), which derives from this class.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ public:
     Transform& root();
 
     int childCount() const { return static_cast<int>(children_.size()); }
+    // Room for this many children, so that re-parenting up to that many here during play costs no allocation.
+    void ReserveChildren(int count) { children_.reserve(static_cast<size_t>(std::max(count, 0))); }
+    size_t childCapacity() const { return children_.capacity(); }
     Transform* GetChild(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
     // Among the parent's children, or among the scene's root objects for a root.

@@ -48,6 +48,11 @@ public:
     // Kills every tween (completing first when asked); returns how many were killed.
     int KillAll(bool complete = false);
 
+    // Room made up front for `tweens` tweens and sequences alive at once, of which up to `floats` tween a
+    // float, up to `vectors` a Vector3 (moves and scales) and up to `colors` a Color: play that stays within
+    // it allocates no record, list or value core.
+    void Reserve(int tweens, int floats = 0, int vectors = 0, int colors = 0);
+
     tween_internal::TweenStore& store() { return *store_; }
 
 private:

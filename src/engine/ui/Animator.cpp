@@ -9,6 +9,13 @@ namespace engine {
 
 void Animator::AddState(std::string name, StateBuilder build) {
     states_[std::move(name)] = std::make_shared<const StateBuilder>(std::move(build));
+    // One completion for every state this animator plays, made with its states: a Play allocates none.
+    if (!onFinished_) {
+        Ref<Animator> self(this);
+        onFinished_ = std::make_shared<const std::function<void()>>([self] {
+            if (Animator* a = self.Get()) a->Finished();
+        });
+    }
 }
 
 bool Animator::HasState(std::string_view name) const {
@@ -37,13 +44,6 @@ void Animator::Play(std::string_view name) {
     }
     sequence_ = s;
     finishingSerial_ = serial;
-    // One completion for every state this animator plays: a Play does not allocate one.
-    if (!onFinished_) {
-        Ref<Animator> self(this);
-        onFinished_ = std::make_shared<const std::function<void()>>([self] {
-            if (Animator* a = self.Get()) a->Finished();
-        });
-    }
     s.OnComplete(onFinished_);
     if (!isActiveAndEnabled()) s.Pause();
 }

@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/ColorTweens.h"
 #include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -499,6 +500,8 @@ GameObject& MakePillar(Transform* parent) {
         AddShape(hold.transform(), "Pin", {ShapeKind::Circle, {0.24f, 0.24f}, Hex("#FFFFFF"), kAnchor + 1});
     }
     GameObject& linePos = Child(hold.transform(), "LinePos");
+    // The ball's drag point is re-parented here at every catch on this pillar; it is its one child.
+    linePos.transform().ReserveChildren(1);
     hold.SetActive(false);
 
     GameObject& rePos = Child(root.transform(), "RePos");
@@ -798,6 +801,14 @@ engine::Image& BuildHud(OrbitraGameMgr& mgr, const Pictures& pictures) {
 }
 
 void BuildGame(engine::Scene&, const GameContent& content) {
+    // The tweens' room for the whole session, so that play allocates none: long autoplay runs peak at 111
+    // tweens and sequences alive at once (a pickup's burst is 12 sparks with a move and a fade each, on top
+    // of the screens' and the pillars' own), 74 of them on a float, 38 on a Vector3 and 2 on a colour; half
+    // as much again.
+    if (auto* tweens = engine::Engine::Require().FindSystem<engine::TweenManager>())
+        tweens->Reserve(168, 112, 56, 3);
+    // Routines: long autoplay runs have at most 2 running at once; twice that.
+    engine::Engine::Require().routines().Reserve(4);
     // The atlases come first: the builders below and the prefabs instantiated later take their sprites from
     // them.
     GameObject::Create("ScenePictures").AddComponent<ScenePictures>().Load(content.assets);

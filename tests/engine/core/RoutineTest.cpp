@@ -61,6 +61,23 @@ TEST(Routines, WaitsResumeInLaterFramesAfterTheirTime) {
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 32, 47}));
 }
 
+TEST(Routines, ReservedRoomHoldsRoutinesStartedAndEndedAgainAndAgain) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    engine.routines().Reserve(3);
+    ASSERT_GE(engine.routines().capacity(), 3u);
+    const size_t room = engine.routines().capacity();
+    std::vector<std::vector<int>> frames(9);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3; ++i)
+            host.StartCoroutine(Steps(frames[static_cast<size_t>(round * 3 + i)]));
+        engine.Run(60); // all three end
+        EXPECT_EQ(engine.routines().capacity(), room) << "round " << round;
+    }
+    for (const std::vector<int>& f : frames)
+        EXPECT_EQ(f.size(), 4u) << "each routine ran to its end";
+}
+
 TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
     Engine engine;
     auto& host = GameObject::Create("H").AddComponent<Host>();

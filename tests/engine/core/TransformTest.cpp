@@ -105,6 +105,27 @@ TEST(Transforms, RootObjectsKeepAnOrderThatCanBeChanged) {
     EXPECT_EQ(names(), "CBA");
 }
 
+TEST(Transforms, RoomForChildrenIsKeptAsTheyComeAndGo) {
+    Engine engine;
+    GameObject& holder = GameObject::Create("Holder");
+    GameObject& other = GameObject::Create("Other");
+    GameObject& child = GameObject::Create("Child");
+    holder.transform().ReserveChildren(2);
+    holder.transform().ReserveChildren(-1); // nothing to reserve: the room stays
+    ASSERT_GE(holder.transform().childCapacity(), 2u);
+    const Transform* const* room = holder.transform().children().data();
+    for (int round = 0; round < 3; ++round) {
+        child.transform().SetParent(&holder.transform(), false);
+        other.transform().SetParent(&holder.transform(), false);
+        EXPECT_EQ(holder.transform().childCount(), 2);
+        EXPECT_EQ(holder.transform().GetChild(0), &child.transform());
+        EXPECT_EQ(holder.transform().children().data(), room) << "the children went into the reserved room";
+        child.transform().SetParent(nullptr);
+        other.transform().SetParent(nullptr);
+        EXPECT_EQ(holder.transform().childCount(), 0);
+    }
+}
+
 struct LayoutCase {
     const char* name;
     Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;

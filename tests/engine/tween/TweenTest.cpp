@@ -9,10 +9,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/ColorTweens.h"
+#include "engine/tween/Sequence.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/tween/internal/LerpCore.h"
+#include "engine/tween/internal/TweenStore.h"
 
 using namespace engine;
 
@@ -600,4 +603,53 @@ TEST(Tween, AKillByTargetMayKillByTargetAgainFromItsCallbacks) {
     EXPECT_EQ(killedB, 1);
     EXPECT_EQ(Tweens::TweensOf(&a).size(), 1u) << "the one started from the nested kill plays on";
     EXPECT_TRUE(Tweens::TweensOf(&b).empty());
+}
+
+// Room made up front hands out its records in the order they would have been made in (play that reserves
+// and play that does not number their tweens alike) and serves value cores of the reserved kinds.
+TEST(Tween, ReservedRoomServesTweensInTheOrderTheyWouldBeMadeIn) {
+    auto indices = [](bool reserve) {
+        Engine engine;
+        auto& manager = engine.AddSystem<TweenManager>();
+        tween_internal::TweenStore& store = manager.store();
+        if (reserve) {
+            manager.Reserve(4, 2, 1, 1);
+            EXPECT_EQ(store.RecordCount(), 4u);
+            EXPECT_EQ(store.SpareCount(tween_internal::kLerpKind<float>), 2u);
+            EXPECT_EQ(store.SpareCount(tween_internal::kLerpKind<Vector3>), 1u);
+            EXPECT_EQ(store.SpareCount(tween_internal::kLerpKind<Color>), 1u);
+        }
+        std::vector<uint32_t> out;
+        Value a{0}, b{0}, c{0};
+        Tween first = a.To(1.0f, 0.1f);
+        Tween second = b.To(1.0f, 1.0f);
+        Sequence s = Sequence::Create();
+        s.Append(c.To(2.0f, 0.2f));
+        out = {store.IndexOf(first), store.IndexOf(second), store.IndexOf(s)};
+        Advance(0.15f); // the first ends
+        Advance(0.0f);  // and is freed
+        Tween again = a.To(3.0f, 1.0f);
+        Tween beyond = b.To(5.0f, 1.0f);
+        out.push_back(store.IndexOf(again));
+        out.push_back(store.IndexOf(beyond));
+        if (reserve) {
+            EXPECT_EQ(store.SpareCount(tween_internal::kLerpKind<float>), 0u) << "the reserved cores served";
+            EXPECT_EQ(store.RecordCount(), 5u) << "one record beyond the reserved four";
+        }
+        Advance(0.25f);
+        EXPECT_FLOAT_EQ(c.v, 2.0f) << "a sequence in a reserved record plays";
+        EXPECT_NEAR(a.v, 1.5f, 1e-4f) << "from where the first left it, a quarter of the way to 3";
+        return out;
+    };
+    const std::vector<uint32_t> plain = indices(false);
+    EXPECT_EQ(indices(true), plain);
+    EXPECT_EQ(plain, (std::vector<uint32_t>{0, 1, 2, 0, 4})) << "the sequence's own tween took record 3";
+
+    Engine engine;
+    auto& manager = engine.AddSystem<TweenManager>();
+    manager.Reserve(0, 5000); // more spares than a kind keeps: capped, not looping
+    EXPECT_EQ(manager.store().SpareCount(tween_internal::kLerpKind<float>), 1024u);
+    manager.Reserve(2);
+    manager.Reserve(1); // less than there is: nothing changes
+    EXPECT_EQ(manager.store().RecordCount(), 2u);
 }

@@ -12,6 +12,13 @@
 
 namespace engine::tween_internal {
 
+namespace {
+// Room for a short sequence's items, kept by the record from then on: a record that served only tweeners
+// until now would otherwise grow its list item by item.
+constexpr size_t kItems = 8;
+constexpr size_t kKeep = 1024; // spare cores per kind; a burst beyond that goes back to the heap
+} // namespace
+
 TweenStore::TweenStore(uint32_t serial) : serial_(serial) {
     records_.reserve(64);
     active_.reserve(64);
@@ -70,7 +77,6 @@ std::unique_ptr<ValueCore> TweenStore::TakeSpare(int kind) {
 }
 
 void TweenStore::KeepSpare(std::unique_ptr<ValueCore> core) {
-    constexpr size_t kKeep = 1024; // per kind; a burst beyond that goes back to the heap
     if (!core || core->spareKind < 0) return;
     const auto kind = static_cast<size_t>(core->spareKind);
     if (spares_.size() <= kind) spares_.resize(kind + 1);
@@ -79,10 +85,38 @@ void TweenStore::KeepSpare(std::unique_ptr<ValueCore> core) {
     spares_[kind].push_back(std::move(core));
 }
 
+void TweenStore::Reserve(size_t records) {
+    if (records <= records_.size()) return;
+    active_.reserve(records);
+    graveyard_.reserve(records);
+    free_.reserve(records);
+    // The new records go under the freed ones, lowest index on top: records are handed out in the order
+    // they would have been made in.
+    const size_t first = records_.size();
+    records_.reserve(records);
+    for (size_t i = first; i < records; ++i) {
+        records_.push_back(std::make_unique<TweenRecord>());
+        records_.back()->items.reserve(kItems);
+    }
+    free_.insert(free_.begin(), records - first, 0);
+    for (size_t i = 0; i < records - first; ++i)
+        free_[i] = static_cast<uint32_t>(records - 1 - i);
+}
+
+void TweenStore::ReserveSpares(std::unique_ptr<ValueCore> (*make)(), size_t count) {
+    if (count == 0) return;
+    std::unique_ptr<ValueCore> probe = make();
+    if (!probe || probe->spareKind < 0) return;
+    const auto kind = static_cast<size_t>(probe->spareKind);
+    if (spares_.size() <= kind) spares_.resize(kind + 1);
+    count = std::min(count, kKeep);
+    spares_[kind].reserve(count);
+    KeepSpare(std::move(probe));
+    while (spares_[kind].size() < count)
+        KeepSpare(make());
+}
+
 Tween TweenStore::CreateSequence() {
-    // Room for a short sequence's items, kept by the record from then on: a record that served only
-    // tweeners until now would otherwise grow its list item by item.
-    constexpr size_t kItems = 8;
     uint32_t index = Allocate(RecordKind::Sequence);
     if (Rec(index).items.capacity() < kItems) Rec(index).items.reserve(kItems);
     Rec(index).ease = Ease::Linear;

@@ -36,6 +36,14 @@ public:
     // A freed core of this kind (ValueCore::spareKind) to reuse, or null: tweens started all through play
     // (a fade per spark of every burst) then cost no allocation.
     std::unique_ptr<ValueCore> TakeSpare(int kind);
+    // Room for this many tweens and sequences alive at once, their records made now, and for spare cores
+    // of the given kind: play that stays within it creates no record and grows no list.
+    void Reserve(size_t records);
+    void ReserveSpares(std::unique_ptr<ValueCore> (*make)(), size_t count);
+    size_t RecordCount() const { return records_.size(); }
+    size_t SpareCount(int kind) const {
+        return kind >= 0 && static_cast<size_t>(kind) < spares_.size() ? spares_[kind].size() : 0;
+    }
     // The record of a live tween of this store, or null.
     TweenRecord* Resolve(const Tween& handle);
     uint32_t IndexOf(const Tween& handle) const { return handle.index_; }
