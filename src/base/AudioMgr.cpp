@@ -99,6 +99,9 @@ engine::AudioClip AudioMgr::GetAC(const std::string& name) {
 bool AudioMgr::KeepLoaded(const std::string& name) {
     if (!GetAC(name)) return false;
     resident.try_emplace(name, true);
+    // Its channel list too, with room for a few overlapping plays: its first play in a run lists a channel
+    // without taking anything from the heap.
+    asDic.try_emplace(name).first->second.reserve(kKeptChannelRoom);
     return true;
 }
 

@@ -75,12 +75,13 @@ public:
 
     // The clip, loaded and kept on first use; an empty clip when it cannot be loaded (nothing is kept then).
     engine::AudioClip GetAC(const std::string& name);
-    // Loads the clip now and keeps it until DestroyAll or the manager's end; false (nothing kept) when it
-    // cannot be loaded.
+    // Loads the clip now and keeps it until DestroyAll or the manager's end, with an (empty) channel list
+    // ready under its name; false (nothing kept) when it cannot be loaded.
     bool KeepLoaded(const std::string& name);
     // The channel that plays `name` next, listed under that name and kind.
     MAudioSource* GetAS(const std::string& name, PlayType type, AudioType aType);
-    // The channels listed under the clip, or none when the name was never played.
+    // The channels listed under the clip (empty for a kept clip not played yet), or none when the name was
+    // never played nor kept.
     const std::vector<MAudioSource*>* GetAllAS(std::string_view name) const;
 
     // Drops the silent channels (and their audio sources) and the clips that only they used.
@@ -105,6 +106,8 @@ private:
     bool Unlist(MAudioSource& channel);
     void ReleaseClip(const std::string& name);
     void ReleaseEverything();
+
+    static constexpr size_t kKeptChannelRoom = 4;
 
     std::map<AudioType, float> voiceDic;
     ByName<std::vector<MAudioSource*>> asDic;

@@ -157,6 +157,22 @@ TEST_F(AudioMgrTest, AClipKeptLoadedStaysLoadedWhateverItsChannelsDo) {
     EXPECT_EQ(References(kClick), 0) << "released when the manager goes";
 }
 
+TEST_F(AudioMgrTest, AKeptClipsFirstPlaysListTheirChannelsInRoomMadeWhenItWasKept) {
+    ASSERT_TRUE(audio.KeepLoaded(kClick));
+    const std::vector<NXBasic::Common::MAudioSource*>* listed = audio.GetAllAS(kClick);
+    ASSERT_NE(listed, nullptr) << "the list is there before the first play";
+    EXPECT_TRUE(listed->empty());
+    const auto* storage = listed->data();
+    ASSERT_NE(storage, nullptr);
+    for (int i = 0; i < 3; ++i) // overlapping plays, each on a channel of its own
+        audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    ASSERT_EQ(audio.GetAllAS(kClick), listed);
+    EXPECT_EQ(listed->size(), 3u);
+    EXPECT_EQ(listed->data(), storage) << "the plays grew the list";
+    audio.Stop(kClick, 0.5f);
+    EXPECT_EQ(audio.GetAllAS(kPick), nullptr) << "a clip neither kept nor played has no list";
+}
+
 TEST_F(AudioMgrTest, EveryClipIsReleasedWhenTheManagerGoes) {
     for (bool destroyAll : {true, false}) {
         SCOPED_TRACE(destroyAll ? "DestroyAll" : "the manager's object destroyed with its scene");
