@@ -75,13 +75,12 @@ public:
 
     // The clip, loaded and kept on first use; an empty clip when it cannot be loaded (nothing is kept then).
     engine::AudioClip GetAC(const std::string& name);
-    // Loads the clip now and keeps it until DestroyAll or the manager's end, with an (empty) channel list
-    // ready under its name; false (nothing kept) when it cannot be loaded.
+    // Loads the clip now and keeps it until DestroyAll or the manager's end, with room made for listing its
+    // channels; false (nothing kept) when it cannot be loaded.
     bool KeepLoaded(const std::string& name);
     // The channel that plays `name` next, listed under that name and kind.
     MAudioSource* GetAS(const std::string& name, PlayType type, AudioType aType);
-    // The channels listed under the clip (empty for a kept clip not played yet), or none when the name was
-    // never played nor kept.
+    // The channels listed under the clip, or none when the name was never played.
     const std::vector<MAudioSource*>* GetAllAS(std::string_view name) const;
 
     // Drops the silent channels (and their audio sources) and the clips that only they used.
@@ -104,6 +103,8 @@ private:
 
     // Takes the channel out of the lists of its clip and kind; true when no channel is left under its clip.
     bool Unlist(MAudioSource& channel);
+    // The clip's channel list, made (or taken from the room KeepLoaded made) on its first play.
+    std::vector<MAudioSource*>& ListUnder(const std::string& name);
     void ReleaseClip(const std::string& name);
     void ReleaseEverything();
 
@@ -111,6 +112,7 @@ private:
 
     std::map<AudioType, float> voiceDic;
     ByName<std::vector<MAudioSource*>> asDic;
+    std::vector<ByName<std::vector<MAudioSource*>>::node_type> keptLists; // kept clips' lists, not played yet
     std::map<AudioType, std::vector<MAudioSource*>> audioTypeDic;
     std::vector<std::unique_ptr<MAudioSource>> asList;
     ByName<engine::AudioClip> audioDic;

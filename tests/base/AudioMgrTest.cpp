@@ -159,18 +159,20 @@ TEST_F(AudioMgrTest, AClipKeptLoadedStaysLoadedWhateverItsChannelsDo) {
 
 TEST_F(AudioMgrTest, AKeptClipsFirstPlaysListTheirChannelsInRoomMadeWhenItWasKept) {
     ASSERT_TRUE(audio.KeepLoaded(kClick));
+    EXPECT_EQ(audio.GetAllAS(kClick), nullptr) << "not played yet";
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
     const std::vector<NXBasic::Common::MAudioSource*>* listed = audio.GetAllAS(kClick);
-    ASSERT_NE(listed, nullptr) << "the list is there before the first play";
-    EXPECT_TRUE(listed->empty());
+    ASSERT_NE(listed, nullptr);
+    EXPECT_GE(listed->capacity(), 3u) << "the first play listed its channel in a list without room";
     const auto* storage = listed->data();
-    ASSERT_NE(storage, nullptr);
-    for (int i = 0; i < 3; ++i) // overlapping plays, each on a channel of its own
+    for (int i = 0; i < 2; ++i) // overlapping plays, each on a channel of its own
         audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
     ASSERT_EQ(audio.GetAllAS(kClick), listed);
     EXPECT_EQ(listed->size(), 3u);
     EXPECT_EQ(listed->data(), storage) << "the plays grew the list";
-    audio.Stop(kClick, 0.5f);
-    EXPECT_EQ(audio.GetAllAS(kPick), nullptr) << "a clip neither kept nor played has no list";
+    audio.Play(kPick, false, PlayType::NoLimit, AudioType::effect);
+    ASSERT_NE(audio.GetAllAS(kPick), nullptr) << "a clip not kept is listed as before";
+    EXPECT_EQ(audio.GetAllAS(kPick)->size(), 1u);
 }
 
 TEST_F(AudioMgrTest, EveryClipIsReleasedWhenTheManagerGoes) {
