@@ -99,6 +99,16 @@ engine::AudioClip AudioMgr::GetAC(const std::string& name) {
 bool AudioMgr::KeepLoaded(const std::string& name) {
     if (!GetAC(name)) return false;
     resident.try_emplace(name, true);
+    // Its channel list too, with room for a few overlapping plays, kept aside until the clip's first play
+    // lists a channel: that play takes nothing from the heap.
+    if (asDic.find(name) == asDic.end() &&
+        std::none_of(keptLists.begin(), keptLists.end(), [&](const auto& n) { return n.key() == name; })) {
+        ByName<std::vector<MAudioSource*>> made;
+        auto node = made.extract(made.try_emplace(name).first);
+        node.mapped().reserve(kKeptChannelRoom);
+        keptLists.push_back(std::move(node));
+        asDic.reserve(asDic.size() + keptLists.size());
+    }
     return true;
 }
 
@@ -131,10 +141,19 @@ MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType 
     channel->fade.Kill();
     channel->clipName = name;
     channel->aType = aType;
-    asDic[name].push_back(channel);
+    ListUnder(name).push_back(channel);
     audioTypeDic[aType].push_back(channel);
     if (engine::AudioSource* source = channel->mAS.Get()) source->SetVolume(GetVoice(aType));
     return channel;
+}
+
+std::vector<MAudioSource*>& AudioMgr::ListUnder(const std::string& name) {
+    if (auto it = asDic.find(name); it != asDic.end()) return it->second;
+    auto kept = std::find_if(keptLists.begin(), keptLists.end(), [&](const auto& n) { return n.key() == name; });
+    if (kept == keptLists.end()) return asDic[name];
+    auto listed = asDic.insert(std::move(*kept)).position;
+    keptLists.erase(kept);
+    return listed->second;
 }
 
 const std::vector<MAudioSource*>* AudioMgr::GetAllAS(std::string_view name) const {
@@ -160,6 +179,7 @@ void AudioMgr::DestroyAll() {
     ReleaseEverything();
     voiceDic.clear();
     asDic.clear();
+    keptLists.clear();
     audioTypeDic.clear();
     asList.clear();
     engine::Destroy(&gameObject());

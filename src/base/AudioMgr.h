@@ -75,8 +75,8 @@ public:
 
     // The clip, loaded and kept on first use; an empty clip when it cannot be loaded (nothing is kept then).
     engine::AudioClip GetAC(const std::string& name);
-    // Loads the clip now and keeps it until DestroyAll or the manager's end; false (nothing kept) when it
-    // cannot be loaded.
+    // Loads the clip now and keeps it until DestroyAll or the manager's end, with room made for listing its
+    // channels; false (nothing kept) when it cannot be loaded.
     bool KeepLoaded(const std::string& name);
     // The channel that plays `name` next, listed under that name and kind.
     MAudioSource* GetAS(const std::string& name, PlayType type, AudioType aType);
@@ -103,11 +103,16 @@ private:
 
     // Takes the channel out of the lists of its clip and kind; true when no channel is left under its clip.
     bool Unlist(MAudioSource& channel);
+    // The clip's channel list, made (or taken from the room KeepLoaded made) on its first play.
+    std::vector<MAudioSource*>& ListUnder(const std::string& name);
     void ReleaseClip(const std::string& name);
     void ReleaseEverything();
 
+    static constexpr size_t kKeptChannelRoom = 4;
+
     std::map<AudioType, float> voiceDic;
     ByName<std::vector<MAudioSource*>> asDic;
+    std::vector<ByName<std::vector<MAudioSource*>>::node_type> keptLists; // kept clips' lists, not played yet
     std::map<AudioType, std::vector<MAudioSource*>> audioTypeDic;
     std::vector<std::unique_ptr<MAudioSource>> asList;
     ByName<engine::AudioClip> audioDic;

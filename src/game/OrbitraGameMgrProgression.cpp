@@ -157,7 +157,10 @@ void OrbitraGameMgr::UpGrade() {
     PlayerPrefs::SetInt(PLAYERGRADE, grade);
     if (leveltext) leveltext->SetText("LV" + std::to_string(grade));
     if (gradeSlider) gradeSlider->SetValue(0);
-    SendEvent("RoleLevel", {{"level", std::to_string(grade)}}, InformationCollection::IcSdkEnum::WGR);
+    // Into the parameters made at the start: a level-up in play allocates nothing for its event.
+    if (roleLevelEvent_.empty()) roleLevelEvent_ = {{"level", ""}};
+    roleLevelEvent_.begin()->second = std::to_string(grade);
+    SendEvent("RoleLevel", roleLevelEvent_, InformationCollection::IcSdkEnum::WGR);
 }
 
 void OrbitraGameMgr::SendEvent(const std::string& key, InformationCollection::IcSdkEnum target) {

@@ -157,6 +157,24 @@ TEST_F(AudioMgrTest, AClipKeptLoadedStaysLoadedWhateverItsChannelsDo) {
     EXPECT_EQ(References(kClick), 0) << "released when the manager goes";
 }
 
+TEST_F(AudioMgrTest, AKeptClipsFirstPlaysListTheirChannelsInRoomMadeWhenItWasKept) {
+    ASSERT_TRUE(audio.KeepLoaded(kClick));
+    EXPECT_EQ(audio.GetAllAS(kClick), nullptr) << "not played yet";
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    const std::vector<NXBasic::Common::MAudioSource*>* listed = audio.GetAllAS(kClick);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_GE(listed->capacity(), 3u) << "the first play listed its channel in a list without room";
+    const auto* storage = listed->data();
+    for (int i = 0; i < 2; ++i) // overlapping plays, each on a channel of its own
+        audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    ASSERT_EQ(audio.GetAllAS(kClick), listed);
+    EXPECT_EQ(listed->size(), 3u);
+    EXPECT_EQ(listed->data(), storage) << "the plays grew the list";
+    audio.Play(kPick, false, PlayType::NoLimit, AudioType::effect);
+    ASSERT_NE(audio.GetAllAS(kPick), nullptr) << "a clip not kept is listed as before";
+    EXPECT_EQ(audio.GetAllAS(kPick)->size(), 1u);
+}
+
 TEST_F(AudioMgrTest, EveryClipIsReleasedWhenTheManagerGoes) {
     for (bool destroyAll : {true, false}) {
         SCOPED_TRACE(destroyAll ? "DestroyAll" : "the manager's object destroyed with its scene");

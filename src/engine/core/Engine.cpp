@@ -489,6 +489,9 @@ void Engine::PerformSceneLoad(const std::string& name) {
     buildingScene_ = &scene;
     GuardSystem("building scene", [&] { builder(scene); });
     buildingScene_ = nullptr;
+    // An OnEnable that activates another object nests a refresh inside the first: room for a few levels
+    // over every object there is, so that no activation in play grows a list.
+    activeScratch_.Reserve(kReservedActivationLevels, objects_.size());
     scene.loaded_ = true;
     sceneLoaded_.InvokeGuarded("sceneLoaded", scene);
 }

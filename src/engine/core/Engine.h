@@ -258,6 +258,7 @@ private:
     ScreenOrientation screenOrientation_ = ScreenOrientation::Portrait;
     ScratchStack<Ref<Component>> notifyScratch_;
     ScratchStack<Ref<GameObject>> activeScratch_;
+    static constexpr size_t kReservedActivationLevels = 3;
     bool quitRequested_ = false;
     bool shutDown_ = false;
     int exitCode_ = 0;

@@ -39,6 +39,15 @@ public:
         return Lease(*this, list);
     }
 
+    // Lists for the first `levels` nesting levels, each with room for `capacity` items, so that a walk up to
+    // that deep and that long takes nothing from the heap.
+    void Reserve(std::size_t levels, std::size_t capacity) {
+        while (lists_.size() < levels)
+            lists_.emplace_back();
+        for (std::size_t i = 0; i < levels; ++i)
+            lists_[i].reserve(capacity);
+    }
+
 private:
     std::deque<std::vector<T>> lists_; // a deque: a deeper level's list never moves a shallower one's
     std::size_t depth_ = 0;

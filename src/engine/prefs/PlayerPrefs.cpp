@@ -31,6 +31,7 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
     return Store().GetString(key, defaultValue);
 }
 bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+void PlayerPrefs::Reserve(std::initializer_list<std::string_view> keys) { Store().Reserve(keys); }
 void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 bool PlayerPrefs::Save() { return Store().Commit(); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static std::string GetString(std::string_view key, std::string_view defaultValue = {});
     static bool HasKey(std::string_view key);
+    // Room in the bound store for writing these keys later without an allocation (PrefsStore::Reserve).
+    static void Reserve(std::initializer_list<std::string_view> keys);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     // Commits now instead of at the end of the frame; false when the write failed.

@@ -1,5 +1,6 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -105,10 +106,40 @@ void PrefsStore::Put(std::string_view key, Value value) {
     if (it != values_.end()) {
         if (it->second == value) return;
         it->second = std::move(value);
+    } else if (auto spare = std::find_if(spareValues_.begin(), spareValues_.end(),
+                                         [key](const ValueMap::node_type& n) { return n.key() == key; });
+               spare != spareValues_.end()) {
+        spare->mapped() = std::move(value);
+        values_.insert(std::move(*spare));
+        spareValues_.erase(spare);
     } else {
         values_.emplace(std::string(key), std::move(value));
     }
     MarkDirty(key);
+}
+
+void PrefsStore::Reserve(std::span<const std::string_view> keys) {
+    size_t longest = 0;
+    for (std::string_view key : keys) {
+        longest = std::max(longest, key.size());
+        const bool spared = std::any_of(spareValues_.begin(), spareValues_.end(),
+                                        [key](const ValueMap::node_type& n) { return n.key() == key; });
+        if (values_.find(key) != values_.end() || spared) continue;
+        ValueMap made;
+        spareValues_.push_back(made.extract(made.try_emplace(std::string(key)).first));
+    }
+    for (const auto& [key, value] : values_)
+        longest = std::max(longest, key.size());
+    // Every key held or reserved may be changed within one frame.
+    const size_t marks = values_.size() + spareValues_.size();
+    spareDirty_.reserve(marks);
+    std::set<std::string, std::less<>> made;
+    while (dirty_.size() + spareDirty_.size() < marks) {
+        made.emplace(std::to_string(spareDirty_.size()));
+        spareDirty_.push_back(made.extract(made.begin()));
+    }
+    for (auto& node : spareDirty_)
+        node.value().reserve(longest);
 }
 
 void PrefsStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
@@ -140,6 +171,9 @@ void PrefsStore::MarkDirty(std::string_view key) {
         return;
     }
     // A node of an earlier commit, its string's room with it: the keys changed every frame allocate nothing.
+    auto roomy = std::find_if(spareDirty_.rbegin(), spareDirty_.rend(),
+                              [&](const auto& n) { return n.value().capacity() >= key.size(); });
+    if (roomy != spareDirty_.rend()) std::iter_swap(roomy, spareDirty_.rbegin());
     std::set<std::string, std::less<>>::node_type node = std::move(spareDirty_.back());
     spareDirty_.pop_back();
     node.value().assign(key);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,6 +52,11 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     void SetString(std::string_view key, std::string_view value);
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    // Makes room for writing these keys (held or not yet) later without taking anything from the heap: a node
+    // for each key not held yet and a change mark for each key of the store, wide enough for the longest.
+    // Nothing is written or marked: the store reads the same.
+    void Reserve(std::span<const std::string_view> keys);
 
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
@@ -87,6 +93,7 @@ private:
     // Keys changed or deleted since the last commit; clearAll_ when DeleteAll() came first.
     std::set<std::string, std::less<>> dirty_;
     std::vector<std::set<std::string, std::less<>>::node_type> spareDirty_; // dirty_'s nodes, for reuse
+    std::vector<ValueMap::node_type> spareValues_; // nodes made by Reserve for keys not held yet
     bool clearAll_ = false;
     bool commitFailing_ = false;
 };

@@ -47,6 +47,24 @@ TEST(ScratchStack, NestedLeasesHaveTheirOwnListsAndGiveThemBackClearedWithTheirC
     EXPECT_GE(again->capacity(), 3u);
 }
 
+TEST(ScratchStack, ReservedLevelsTakeTheirItemsWithoutGrowing) {
+    ScratchStack<int> stack;
+    stack.Reserve(2, 50);
+    stack.Reserve(1, 10); // a smaller reserve later takes no room away
+    auto outer = stack.Take();
+    const int* outerStorage = outer->data();
+    ASSERT_NE(outerStorage, nullptr);
+    outer->assign(50, 1);
+    auto inner = stack.Take();
+    const int* innerStorage = inner->data();
+    ASSERT_NE(innerStorage, nullptr);
+    inner->assign(50, 2);
+    EXPECT_EQ(outer->data(), outerStorage);
+    EXPECT_EQ(inner->data(), innerStorage);
+    auto third = stack.Take(); // beyond the reserved levels: an empty list of its own
+    EXPECT_EQ(third->capacity(), 0u);
+}
+
 TEST(BlockPool, AFreedBlockServesTheNextObjectOfItsSizeAndLargeOnesGoToTheHeap) {
     if (kSanitized) GTEST_SKIP() << "blocks go to the heap under AddressSanitizer";
     void* a = BlockPool::Allocate(40);

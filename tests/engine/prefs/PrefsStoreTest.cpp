@@ -8,6 +8,7 @@
 #include <fstream>
 #include <limits>
 
+#include "../bench/AllocationCounter.h" // counts this program's allocations
 #include "PrefsTestSupport.h"
 
 namespace {
@@ -123,6 +124,38 @@ TEST_F(PrefsStoreTest, SuccessiveCommitsWriteTheKeysChangedSinceTheLast) {
     EXPECT_FALSE(reopened.HasKey("s1"));
     for (int round : {0, 2, 3})
         EXPECT_EQ(reopened.GetInt("s" + std::to_string(round)), 99) << "s" << round << " was written again";
+}
+
+TEST_F(PrefsStoreTest, ReservedKeysAreWrittenWithoutAnAllocationAndReadAsBefore) {
+    const std::string held = "a key the store holds already, longer than a short string";
+    const std::string_view reserved[] = {"a key reserved before it was ever written", "short", held};
+    {
+        PrefsStore store(folder_.Path());
+        store.SetInt(held, 1);
+        ASSERT_TRUE(store.Commit());
+        store.Reserve(reserved);
+        EXPECT_EQ(store.KeyCount(), 1u) << "reserving writes nothing";
+        EXPECT_FALSE(store.HasKey(reserved[0]));
+        EXPECT_FALSE(store.HasUncommittedChanges());
+        for (int round = 0; round < 3; ++round) {
+            const uint64_t before = bench_support::AllocationCountThisThread();
+            store.SetFloat(reserved[0], 0.5f + static_cast<float>(round));
+            store.SetString(reserved[1], "999");
+            store.SetInt(held, 2 + round);
+            const uint64_t made = bench_support::AllocationCountThisThread() - before;
+            EXPECT_EQ(made, 0u) << "round " << round;
+            EXPECT_TRUE(store.HasUncommittedChanges());
+            ASSERT_TRUE(store.Commit());
+        }
+        EXPECT_EQ(store.KeyCount(), 3u);
+    }
+    PrefsStore reopened(folder_.Path());
+    EXPECT_EQ(reopened.KeyCount(), 3u);
+    EXPECT_FLOAT_EQ(reopened.GetFloat(reserved[0]), 2.5f);
+    EXPECT_EQ(reopened.GetString(reserved[1]), "999");
+    EXPECT_EQ(reopened.GetInt(held), 4);
+    reopened.Reserve(reserved); // held keys now: nothing to make
+    EXPECT_EQ(reopened.KeyCount(), 3u);
 }
 
 TEST_F(PrefsStoreTest, ValuesRoundTripThroughTheFile) {
