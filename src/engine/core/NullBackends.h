@@ -34,6 +34,8 @@ private:
 
 class NullAudio final : public AudioBackend {
 public:
+    // Room for as many voices at once as the mixer starts with, so that playing allocates nothing.
+    NullAudio() { voices_.reserve(16); }
     std::string_view name() const override { return "null"; }
     // Reads the length of WAV (RIFF PCM) and MP3 (MPEG audio frames, ID3 tags skipped) files.
     AudioClipInfo LoadClip(std::span<const std::byte> data, std::string_view label,

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/NullBackends.h"
 #include "support/LogCapture.h"
+#include "../bench/AllocationCounter.h" // counts this program's allocations
 
 using namespace engine;
 
@@ -168,4 +169,16 @@ TEST(NullBackends, AVoicePlaysForItsClipsLengthOnTheGameClockAndPausesHoldIt) {
     audio.ReleaseClip(clip.id);
     EXPECT_FALSE(audio.IsPlaying(looped));
     EXPECT_FALSE(audio.Play(clip.id, 1.0f, false));
+}
+
+TEST(NullBackends, SoundingAsManyVoicesAtOnceAsTheMixerStartsWithAllocatesNothing) {
+    Engine engine({.clock = ClockMode::Manual});
+    AudioBackend& audio = engine.audio();
+    std::string error;
+    auto wav = Wav(1.0);
+    auto clip = audio.LoadClip(wav, "click.wav", error);
+    ASSERT_TRUE(clip.id);
+    const uint64_t before = bench_support::AllocationCountThisThread();
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(audio.Play(clip.id, 1.0f, true));
+    EXPECT_EQ(bench_support::AllocationCountThisThread() - before, 0u);
 }
