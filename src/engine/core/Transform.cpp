@@ -159,9 +159,20 @@ void Transform::Touch() {
     MarkDirty();
 }
 
+void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
+    if (feed == changeFeed_) return;
+    if (changeFeed_) std::erase(*changeFeed_, this);
+    changeFeed_ = feed;
+    if (feed) {
+        World(); // clean, so that the next change reports
+        feed->push_back(this);
+    }
+}
+
 void Transform::MarkDirty() {
     if (worldDirty_) return; // everything below is dirty already
     worldDirty_ = true;
+    if (changeFeed_) changeFeed_->push_back(this);
     for (Transform* child : children_)
         child->MarkDirty();
 }

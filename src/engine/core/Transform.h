@@ -75,6 +75,14 @@ public:
 
     uint64_t version() const { return World().stamp; }
 
+    // A list this transform appends itself to whenever its world pose may have changed since it was last
+    // read (a change of its own, of an ancestor or of its parent), so that a system mirroring a few of many
+    // transforms visits only those that moved. An entry may repeat; reading the transform (version(), a
+    // pose) is what lets the next change report again, so the list's owner reads every transform it takes.
+    // A transform leaves the list when it is destroyed or given another one; null stops the reports.
+    void SetChangeFeed(std::vector<Transform*>* feed);
+    ~Transform() override { SetChangeFeed(nullptr); }
+
 protected:
     // A rectangle transform lays itself out again when its parent changes or its parent's rectangle does.
     virtual void OnParentLayoutChanged() {}
@@ -111,6 +119,7 @@ private:
     mutable WorldCache world_;
     mutable bool worldDirty_ = true; // when set, every descendant's is set too
     bool isRect_ = false;
+    std::vector<Transform*>* changeFeed_ = nullptr;
 };
 
 } // namespace engine
