@@ -163,10 +163,7 @@ void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
     if (feed == changeFeed_) return;
     if (changeFeed_) std::erase(*changeFeed_, this);
     changeFeed_ = feed;
-    if (feed) {
-        World(); // clean, so that the next change reports
-        feed->push_back(this);
-    }
+    if (feed) feed->push_back(this);
 }
 
 void Transform::MarkDirty() {

@@ -79,7 +79,8 @@ public:
     // read (a change of its own, of an ancestor or of its parent), so that a system mirroring a few of many
     // transforms visits only those that moved. An entry may repeat; reading the transform (version(), a
     // pose) is what lets the next change report again, so the list's owner reads every transform it takes.
-    // A transform leaves the list when it is destroyed or given another one; null stops the reports.
+    // Given a list, the transform reports once at once; it leaves the list when it is destroyed or given
+    // another one; null stops the reports.
     void SetChangeFeed(std::vector<Transform*>* feed);
     ~Transform() override { SetChangeFeed(nullptr); }
 

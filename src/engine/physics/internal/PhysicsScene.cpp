@@ -237,7 +237,6 @@ void PhysicsScene::Attach(Collider& c) {
         if (c.ownBody_ && !c.ownBody_->IsEnabled()) {
             c.ownBody_->SetEnabled(true);
             c.syncedVersion_ = ~uint64_t{0};  // place it where the transform is now
-            moved_.push_back(&c.transform());
         }
         return;
     }
