@@ -152,6 +152,11 @@ void PhysicsScene::EnableCollider(Collider& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) {
         c.index_ = colliders_.size();
         colliders_.push_back(&c);
+        // Room made here so that a step allocates nothing: a transform may report more than once a step.
+        const size_t room = 2 * colliders_.size();
+        if (moved_.capacity() < room) moved_.reserve(room);
+        if (taking_.capacity() < room) taking_.reserve(room);
+        if (toSync_.capacity() < colliders_.size()) toSync_.reserve(room);
     }
     c.scene_ = this;
     c.transform().SetChangeFeed(&moved_);
