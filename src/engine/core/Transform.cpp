@@ -161,15 +161,19 @@ void Transform::Touch() {
 
 void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
     if (feed == changeFeed_) return;
-    if (changeFeed_) std::erase(*changeFeed_, this);
+    if (changeFeed_ && onFeed_) std::erase(*changeFeed_, this);
     changeFeed_ = feed;
+    onFeed_ = feed != nullptr;
     if (feed) feed->push_back(this);
 }
 
 void Transform::MarkDirty() {
     if (worldDirty_) return; // everything below is dirty already
     worldDirty_ = true;
-    if (changeFeed_) changeFeed_->push_back(this);
+    if (changeFeed_ && !onFeed_) {
+        onFeed_ = true;
+        changeFeed_->push_back(this);
+    }
     for (Transform* child : children_)
         child->MarkDirty();
 }

@@ -75,13 +75,14 @@ public:
 
     uint64_t version() const { return World().stamp; }
 
-    // A list this transform appends itself to whenever its world pose may have changed since it was last
-    // read (a change of its own, of an ancestor or of its parent), so that a system mirroring a few of many
-    // transforms visits only those that moved. An entry may repeat; reading the transform (version(), a
-    // pose) is what lets the next change report again, so the list's owner reads every transform it takes.
-    // Given a list, the transform reports once at once; it leaves the list when it is destroyed or given
-    // another one; null stops the reports.
+    // A list this transform appends itself to when its world pose may have changed (a change of its own,
+    // of an ancestor or of its parent), so that a system mirroring a few of many transforms visits only
+    // those that moved. It is on the list at most once: the list's owner calls TakeChange() for each entry
+    // it takes off, and only then may the transform report again (however often it moves and is read in
+    // between, say while no step runs). Given a list, the transform reports once at once; it leaves the
+    // list when it is destroyed or given another one; null stops the reports.
     void SetChangeFeed(std::vector<Transform*>* feed);
+    void TakeChange() { onFeed_ = false; }
     ~Transform() override { SetChangeFeed(nullptr); }
 
 protected:
@@ -121,6 +122,7 @@ private:
     mutable bool worldDirty_ = true; // when set, every descendant's is set too
     bool isRect_ = false;
     std::vector<Transform*>* changeFeed_ = nullptr;
+    bool onFeed_ = false; // on changeFeed_, not yet taken
 };
 
 } // namespace engine

@@ -276,9 +276,9 @@ TEST(Transforms, ARectangleMovedToANewParentKeepingItsWorldPlacementStaysWhereIt
 
 namespace {
 
-// A watched transform reports each change of its own, of an ancestor and of its parent, once per read, and
-// leaves the list when destroyed or unwatched.
-TEST(Transforms, AChangeFeedHearsEveryMoveOfAWatchedTransformOncePerRead) {
+// A watched transform reports each change of its own, of an ancestor and of its parent, is on the list at
+// most once until its entry is taken, and leaves the list when destroyed or unwatched.
+TEST(Transforms, AChangeFeedHearsEveryMoveOfAWatchedTransformOnceUntilTaken) {
     Engine engine({.clock = ClockMode::Fixed});
     GameObject& top = GameObject::Create("Top");
     GameObject& mid = GameObject::Create("Mid");
@@ -294,7 +294,7 @@ TEST(Transforms, AChangeFeedHearsEveryMoveOfAWatchedTransformOncePerRead) {
     auto take = [&] {
         std::vector<Transform*> taken;
         taken.swap(feed);
-        for (Transform* t : taken) t->version();
+        for (Transform* t : taken) t->TakeChange(), t->version();
         return taken.size();
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
@@ -313,6 +313,14 @@ TEST(Transforms, AChangeFeedHearsEveryMoveOfAWatchedTransformOncePerRead) {
     take();
     top.transform().SetPosition({5, 5, 5});  // no longer an ancestor
     EXPECT_TRUE(feed.empty());
+
+    // Moved and read again and again while nobody takes the list (frames without a step): still one entry.
+    for (int i = 0; i < 100; ++i) {
+        watched.SetLocalPosition({static_cast<float>(i), 0, 0});
+        watched.version();
+    }
+    EXPECT_EQ(feed, std::vector<Transform*>{&watched}) << "moved and read while the list is not taken";
+    take();
 
     watched.SetPosition({9, 9, 9});
     other.transform().SetChangeFeed(&feed);

@@ -152,7 +152,7 @@ void PhysicsScene::EnableCollider(Collider& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) {
         c.index_ = colliders_.size();
         colliders_.push_back(&c);
-        // Room made here so that a step allocates nothing: a transform may report more than once a step.
+        // Room made here so that a step allocates nothing (a watched transform is on the list at most once).
         const size_t room = 2 * colliders_.size();
         if (moved_.capacity() < room) moved_.reserve(room);
         if (taking_.capacity() < room) taking_.reserve(room);
@@ -332,7 +332,8 @@ void PhysicsScene::SyncColliders() {
     taking_.swap(moved_);
     toSync_.clear();
     for (Transform* t : taking_) {
-        t->version();  // read, so that its next change reports again
+        t->TakeChange();
+        t->version();  // read, so that its next change marks it again
         CollidersOf(*t);
         for (Collider* c : found_) {
             if (c->queued_ || !c->fixture_) continue;
