@@ -159,9 +159,21 @@ void Transform::Touch() {
     MarkDirty();
 }
 
+void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
+    if (feed == changeFeed_) return;
+    if (changeFeed_ && onFeed_) std::erase(*changeFeed_, this);
+    changeFeed_ = feed;
+    onFeed_ = feed != nullptr;
+    if (feed) feed->push_back(this);
+}
+
 void Transform::MarkDirty() {
     if (worldDirty_) return; // everything below is dirty already
     worldDirty_ = true;
+    if (changeFeed_ && !onFeed_) {
+        onFeed_ = true;
+        changeFeed_->push_back(this);
+    }
     for (Transform* child : children_)
         child->MarkDirty();
 }

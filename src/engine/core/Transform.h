@@ -75,6 +75,16 @@ public:
 
     uint64_t version() const { return World().stamp; }
 
+    // A list this transform appends itself to when its world pose may have changed (a change of its own,
+    // of an ancestor or of its parent), so that a system mirroring a few of many transforms visits only
+    // those that moved. It is on the list at most once: the list's owner calls TakeChange() for each entry
+    // it takes off, and only then may the transform report again (however often it moves and is read in
+    // between, say while no step runs). Given a list, the transform reports once at once; it leaves the
+    // list when it is destroyed or given another one; null stops the reports.
+    void SetChangeFeed(std::vector<Transform*>* feed);
+    void TakeChange() { onFeed_ = false; }
+    ~Transform() override { SetChangeFeed(nullptr); }
+
 protected:
     // A rectangle transform lays itself out again when its parent changes or its parent's rectangle does.
     virtual void OnParentLayoutChanged() {}
@@ -111,6 +121,8 @@ private:
     mutable WorldCache world_;
     mutable bool worldDirty_ = true; // when set, every descendant's is set too
     bool isRect_ = false;
+    std::vector<Transform*>* changeFeed_ = nullptr;
+    bool onFeed_ = false; // on changeFeed_, not yet taken
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 // The shape's size follows the transform's scale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Component.h"
@@ -63,6 +64,8 @@ private:
     bool ownBodyIsSensor_ = false;  // that body is the internal dynamic body of a trigger
     Rigidbody* attached_ = nullptr; // the rigid body it moves with (null: static)
     uint64_t syncedVersion_ = 0;
+    size_t index_ = 0;     // in the scene's list: colliders are synced in the order they came
+    bool queued_ = false;  // on the list of colliders the coming sync visits
     bool needsAttach_ = false;
     bool shapeDirty_ = true;
     // The fixture's shape as built, in its body's frame (to tell whether a move changed it).

@@ -273,3 +273,66 @@ TEST(Transforms, ARectangleMovedToANewParentKeepingItsWorldPlacementStaysWhereIt
         EXPECT_EQ(item.anchoredPosition(), anchored) << c.name;
     }
 }
+
+namespace {
+
+// A watched transform reports each change of its own, of an ancestor and of its parent, is on the list at
+// most once until its entry is taken, and leaves the list when destroyed or unwatched.
+TEST(Transforms, AChangeFeedHearsEveryMoveOfAWatchedTransformOnceUntilTaken) {
+    Engine engine({.clock = ClockMode::Fixed});
+    GameObject& top = GameObject::Create("Top");
+    GameObject& mid = GameObject::Create("Mid");
+    GameObject& leaf = GameObject::Create("Leaf");
+    GameObject& other = GameObject::Create("Other");
+    mid.transform().SetParent(&top.transform());
+    leaf.transform().SetParent(&mid.transform());
+    std::vector<Transform*> feed;
+    Transform& watched = leaf.transform();
+    watched.SetChangeFeed(&feed);
+    EXPECT_EQ(feed, std::vector<Transform*>{&watched}) << "reports once when watched";
+
+    auto take = [&] {
+        std::vector<Transform*> taken;
+        taken.swap(feed);
+        for (Transform* t : taken) t->TakeChange(), t->version();
+        return taken.size();
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"own move", [&] { watched.SetLocalPosition({1, 0, 0}); }},
+        {"parent's turn", [&] { mid.transform().SetLocalEulerAngles({0, 0, 30}); }},
+        {"root's scale", [&] { top.transform().SetLocalScale({2, 2, 2}); }},
+        {"new parent", [&] { watched.SetParent(&other.transform()); }},
+        {"the new parent's move", [&] { other.transform().SetPosition({0, 3, 0}); }},
+    };
+    for (const auto& [what, change] : changes) {
+        take();
+        change();
+        change();  // not read in between: still one report
+        EXPECT_EQ(feed, std::vector<Transform*>{&watched}) << what;
+    }
+    take();
+    top.transform().SetPosition({5, 5, 5});  // no longer an ancestor
+    EXPECT_TRUE(feed.empty());
+
+    // Moved and read again and again while nobody takes the list (frames without a step): still one entry.
+    for (int i = 0; i < 100; ++i) {
+        watched.SetLocalPosition({static_cast<float>(i), 0, 0});
+        watched.version();
+    }
+    EXPECT_EQ(feed, std::vector<Transform*>{&watched}) << "moved and read while the list is not taken";
+    take();
+
+    watched.SetPosition({9, 9, 9});
+    other.transform().SetChangeFeed(&feed);
+    ASSERT_EQ(feed.size(), 2u);
+    watched.SetChangeFeed(nullptr);
+    EXPECT_EQ(feed, std::vector<Transform*>{&other.transform()}) << "unwatched, it leaves the list";
+    take();
+    other.transform().SetPosition({1, 1, 1});
+    Destroy(&other);
+    engine.RunFrame();
+    EXPECT_EQ(GameObject::Find("Other"), nullptr);
+    EXPECT_TRUE(feed.empty()) << "destroyed, it leaves the list";
+}
+
+} // namespace

@@ -399,3 +399,85 @@ TEST(TriggerTest, AHandlerThatThrowsAnythingLeavesTheWorldSteppable) {
 }
 
 } // namespace
+
+namespace {
+
+// Fixed walls changed from inside OnTriggerEnter in every way the sync has to notice, then each brought onto
+// the still follower one at a time: each must be reported where its transform put it.
+TEST(TriggerTest, FixedCollidersChangedFromAHandlerFollowTheirTransforms) {
+    Engine engine({.clock = ClockMode::Fixed});
+    engine.AddSystem<PhysicsWorld>();
+    GameObject& follower = GameObject::Create("Follower");
+    follower.transform().SetPosition({0, 0, 6});
+    follower.AddComponent<SphereCollider>().SetIsTrigger(true);
+    follower.AddComponent<Rigidbody>().SetIsKinematic(true);
+    TriggerLog& log = follower.AddComponent<TriggerLog>();
+    auto wall = [](const char* name, float x) -> GameObject& {
+        GameObject& o = GameObject::Create(name);
+        o.transform().SetPosition({x, 10, 6});
+        o.AddComponent<BoxCollider>();
+        return o;
+    };
+    GameObject& toggled = wall("Toggled", 10);
+    GameObject& sleeper = wall("Sleeper", 12);  // disabled in the handler, moved, enabled later
+    GameObject& doubled = wall("Doubled", 14);  // two colliders; one goes
+    doubled.AddComponent<SphereCollider>();
+    GameObject& adopted = wall("Adopted", 16);
+    GameObject& carrier = GameObject::Create("Carrier");
+    carrier.transform().SetPosition({16, 20, 6});
+    GameObject& doomed = wall("Doomed", 18);
+    GameObject* late = nullptr;
+
+    GameObject& start = GameObject::Create("Start");
+    start.transform().SetPosition({2, 0, 6});
+    start.AddComponent<SphereCollider>().SetIsTrigger(true);
+    bool handled = false;
+    log.onEnter = [&](Collider& other) {
+        if (handled || other.gameObject().name() != "Start") return;
+        handled = true;
+        BoxCollider& t = *toggled.GetComponent<BoxCollider>();
+        t.SetEnabled(false);
+        t.SetEnabled(true);
+        toggled.transform().SetPosition({10, 12, 6});
+        sleeper.GetComponent<BoxCollider>()->SetEnabled(false);
+        sleeper.transform().SetPosition({12, 12, 6});
+        Destroy(doubled.GetComponent<BoxCollider>());
+        adopted.transform().SetParent(&carrier.transform());
+        doomed.transform().SetPosition({18, 12, 6});
+        Destroy(&doomed);
+        late = &wall("Late", 20);
+    };
+    follower.transform().SetPosition({2, 0, 6});
+    RunSteps(engine, 3);
+    ASSERT_TRUE(handled);
+    ASSERT_NE(late, nullptr);
+    RunSteps(engine, 2);
+
+    Vector3 onFollower = follower.transform().position();
+    struct Case {
+        const char* name;
+        Transform* moved;
+    };
+    const Case cases[] = {
+        {"Toggled", &toggled.transform()},
+        {"Sleeper", &sleeper.transform()},
+        {"Doubled", &doubled.transform()},
+        {"Adopted", &carrier.transform()},  // the wall rides on the object it was given to
+        {"Late", &late->transform()},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "Sleeper") sleeper.GetComponent<BoxCollider>()->SetEnabled(true);
+        Vector3 away = c.moved->position();
+        Vector3 target = onFollower;
+        if (c.moved == &carrier.transform()) target.y += carrier.transform().position().y - adopted.transform().position().y;
+        c.moved->SetPosition(target);
+        RunSteps(engine, 2);
+        EXPECT_EQ(log.Count(c.name), 1) << c.name;
+        c.moved->SetPosition(away);
+        RunSteps(engine, 2);
+    }
+    EXPECT_EQ(log.Count("Doomed"), 0);
+    EXPECT_EQ(GameObject::Find("Doomed"), nullptr);
+}
+
+} // namespace

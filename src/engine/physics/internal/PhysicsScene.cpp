@@ -83,7 +83,10 @@ PhysicsScene::PhysicsScene() : world_(b2Vec2(0.0f, -9.81f)) {
 PhysicsScene::~PhysicsScene() {
     // The components outlive nothing of ours, but unhook them in case one is still registered.
     for (Rigidbody* rb : rigidbodies_) rb->body_ = nullptr, rb->scene_ = nullptr;
-    for (Collider* c : colliders_) c->fixture_ = nullptr, c->ownBody_ = nullptr, c->scene_ = nullptr;
+    for (Collider* c : colliders_) {
+        c->fixture_ = nullptr, c->ownBody_ = nullptr, c->scene_ = nullptr;
+        c->transform().SetChangeFeed(nullptr);
+    }
     for (HingeJoint* h : hinges_) h->joint_ = nullptr, h->scene_ = nullptr;
 }
 
@@ -146,8 +149,17 @@ void PhysicsScene::RigidbodyTypeChanged(Rigidbody& rb) {
 }
 
 void PhysicsScene::EnableCollider(Collider& c) {
-    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+    if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) {
+        c.index_ = colliders_.size();
+        colliders_.push_back(&c);
+        // Room made here so that a step allocates nothing (a watched transform is on the list at most once).
+        const size_t room = 2 * colliders_.size();
+        if (moved_.capacity() < room) moved_.reserve(room);
+        if (taking_.capacity() < room) taking_.reserve(room);
+        if (toSync_.capacity() < colliders_.size()) toSync_.reserve(room);
+    }
     c.scene_ = this;
+    c.transform().SetChangeFeed(&moved_);
     c.needsAttach_ = true;
     attachSome_ = true;
 }
@@ -163,8 +175,15 @@ void PhysicsScene::DisableCollider(Collider& c) {
 
 void PhysicsScene::RemoveCollider(Collider& c) {
     ReleaseFixture(c);
-    EraseOne(colliders_, &c);
+    auto at = std::find(colliders_.begin(), colliders_.end(), &c);
+    if (at != colliders_.end()) {
+        at = colliders_.erase(at);
+        for (; at != colliders_.end(); ++at) --(*at)->index_;
+    }
     c.scene_ = nullptr;
+    const Transform& t = c.transform();
+    bool others = std::any_of(colliders_.begin(), colliders_.end(), [&](Collider* o) { return &o->transform() == &t; });
+    if (!others) c.transform().SetChangeFeed(nullptr);
 }
 
 void PhysicsScene::ColliderChanged(Collider& c) {
@@ -246,6 +265,7 @@ void PhysicsScene::Attach(Collider& c) {
     }
     c.ownBody_ = world_.CreateBody(&def);
     c.ownBodyIsSensor_ = sensorBody;
+    if (sensorBody) sensors_.push_back(&c);
     BuildFixture(c, *c.ownBody_, pose, c.transform());
 }
 
@@ -253,6 +273,8 @@ void PhysicsScene::ReleaseFixture(Collider& c) {
     if (c.ownBody_) {
         DestroyBody(c.ownBody_);  // takes the fixture with it
         c.ownBody_ = nullptr;
+        if (c.ownBodyIsSensor_) EraseOne(sensors_, &c);
+        c.ownBodyIsSensor_ = false;
     } else if (c.fixture_ && c.attached_ && c.attached_->body_) {
         c.attached_->body_->DestroyFixture(c.fixture_);
         c.attached_->massDirty_ = true;
@@ -293,38 +315,66 @@ bool PhysicsScene::ShapeMoved(const Collider& c, const PlanePose& frame, const T
 
 // ---- the step ----
 
+// The colliders on the object of `t` that this scene keeps, into found_.
+void PhysicsScene::CollidersOf(const Transform& t) {
+    found_.clear();
+    t.gameObject().GetComponents(found_);
+    std::erase_if(found_, [this](const Collider* c) { return c->scene_ != this; });
+}
+
+// Only the colliders whose transforms reported a change are looked at, in the order they came, so that
+// Box2D sees the same moves in the same order whichever transform moved first.
 void PhysicsScene::SyncColliders() {
-    for (Collider* c : colliders_) {
-        if (!c->fixture_) continue;
-        if (c->ownBodyIsSensor_ && c->ownBody_) {
-            c->ownBody_->SetLinearVelocity(b2Vec2_zero);
-            c->ownBody_->SetAngularVelocity(0.0f);
+    for (Collider* c : sensors_) {
+        c->ownBody_->SetLinearVelocity(b2Vec2_zero);
+        c->ownBody_->SetAngularVelocity(0.0f);
+    }
+    taking_.swap(moved_);
+    toSync_.clear();
+    for (Transform* t : taking_) {
+        t->TakeChange();
+        t->version();  // read, so that its next change marks it again
+        CollidersOf(*t);
+        for (Collider* c : found_) {
+            if (c->queued_ || !c->fixture_) continue;
+            c->queued_ = true;
+            toSync_.push_back(c);
         }
-        // The stamp changes whenever the world pose may have: compared, never counted with.
-        uint64_t version = c->transform().version();
-        if (version == c->syncedVersion_) continue;
-        if (OwnerWithBody(*c) != c->attached_) {
-            // Re-parented onto another rigid body, or away from one.
-            Attach(*c);
-            continue;
-        }
-        c->syncedVersion_ = version;
-        b2Body* body = c->ownBody_ ? c->ownBody_ : c->attached_->body_;
-        PlanePose frame;
-        const Transform& frameOf = c->ownBody_ ? c->transform() : c->attached_->transform();
-        if (c->ownBody_) {
-            frame = PoseOf(frameOf);
-            const b2Vec2& p = body->GetPosition();
-            if (p.x != frame.x || p.y != frame.y || body->GetAngle() != frame.angle)
-                body->SetTransform(b2Vec2(frame.x, frame.y), frame.angle);
-        } else {
-            frame = PoseOf(frameOf);
-        }
-        if (ShapeMoved(*c, frame, frameOf)) {
-            body->DestroyFixture(c->fixture_);
-            c->fixture_ = nullptr;
-            BuildFixture(*c, *body, frame, frameOf);
-        }
+    }
+    taking_.clear();
+    std::sort(toSync_.begin(), toSync_.end(), [](const Collider* a, const Collider* b) { return a->index_ < b->index_; });
+    for (Collider* c : toSync_) {
+        c->queued_ = false;
+        SyncCollider(*c);
+    }
+}
+
+void PhysicsScene::SyncCollider(Collider& collider) {
+    Collider* c = &collider;
+    // The stamp changes whenever the world pose may have: compared, never counted with.
+    uint64_t version = c->transform().version();
+    if (version == c->syncedVersion_) return;
+    if (OwnerWithBody(*c) != c->attached_) {
+        // Re-parented onto another rigid body, or away from one.
+        Attach(*c);
+        return;
+    }
+    c->syncedVersion_ = version;
+    b2Body* body = c->ownBody_ ? c->ownBody_ : c->attached_->body_;
+    PlanePose frame;
+    const Transform& frameOf = c->ownBody_ ? c->transform() : c->attached_->transform();
+    if (c->ownBody_) {
+        frame = PoseOf(frameOf);
+        const b2Vec2& p = body->GetPosition();
+        if (p.x != frame.x || p.y != frame.y || body->GetAngle() != frame.angle)
+            body->SetTransform(b2Vec2(frame.x, frame.y), frame.angle);
+    } else {
+        frame = PoseOf(frameOf);
+    }
+    if (ShapeMoved(*c, frame, frameOf)) {
+        body->DestroyFixture(c->fixture_);
+        c->fixture_ = nullptr;
+        BuildFixture(*c, *body, frame, frameOf);
     }
 }
 
@@ -494,6 +544,7 @@ void PhysicsScene::WriteBack() {
         bool turned = angle != rb->lastAngle_;
         if (!moved && !turned) continue;
         Transform& t = rb->transform();
+        const size_t reported = moved_.size();
         if (moved) t.SetPosition({p.x, p.y, t.position().z});
         if (turned) {
             Vector3 e = t.rotation().eulerAngles();
@@ -501,9 +552,14 @@ void PhysicsScene::WriteBack() {
         }
         rb->lastX_ = p.x, rb->lastY_ = p.y, rb->lastAngle_ = angle;
         rb->syncedVersion_ = t.version();
-        // The shapes on this body moved with it; those on bodies of their own follow at the next step.
-        for (Collider* c : colliders_)
-            if (c->attached_ == rb && !c->ownBody_) c->syncedVersion_ = c->transform().version();
+        // The shapes on this body moved with it; those on bodies of their own follow at the next step. The
+        // transforms the write moved are the ones it reported.
+        for (size_t i = reported; i < moved_.size(); ++i) {
+            uint64_t version = moved_[i]->version();
+            CollidersOf(*moved_[i]);
+            for (Collider* c : found_)
+                if (c->attached_ == rb && !c->ownBody_) c->syncedVersion_ = version;
+        }
     }
     for (HingeJoint* h : hinges_) {
         if (!h->joint_) continue;

@@ -79,6 +79,8 @@ private:
     void BuildFixture(Collider& c, b2Body& body, const PlanePose& frame, const Transform& frameOf);
     bool ShapeMoved(const Collider& c, const PlanePose& frame, const Transform& frameOf) const;
     void SyncColliders();
+    void CollidersOf(const Transform& t);
+    void SyncCollider(Collider& c);
     void SyncRigidbodies(float step);
     void ApplyMass(Rigidbody& rb);
     void SyncHinges();
@@ -92,6 +94,11 @@ private:
     b2World world_;
     std::vector<Rigidbody*> rigidbodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> sensors_;       // those on an internal dynamic body of their own
+    std::vector<Transform*> moved_;        // colliders' transforms that changed since they were last read
+    std::vector<Transform*> taking_;       // moved_ as the sync takes it
+    std::vector<Collider*> found_;         // one object's colliders
+    std::vector<Collider*> toSync_;        // the colliders whose transforms changed, in list order
     std::vector<HingeJoint*> hinges_;
     std::vector<TriggerContact> contacts_;  // reported by the step under way
     std::vector<TriggerContact> delivered_; // being delivered
