@@ -91,7 +91,9 @@ const desktopLines = execFileSync(game, ['--screenshot', join(work, 'desktop-run
   '--settings', desktopSettings], { env: { ...offscreen, LP_NUM_THREADS: '2' }, encoding: 'utf8',
   stdio: ['ignore', 'pipe', 'ignore'] });
 const desktopLine = desktopLines.split('\n').find((line) => /^run \d+: score /.test(line));
-if (!desktopLine) await finish(1, `FAIL: the desktop run of seed ${known.seed} ended no run in ${framesDrawn} frames`);
+if (!desktopLine)
+  await finish(1, `FAIL: the browser's run of seed ${known.seed} ended within ${framesDrawn} frames (${run}), ` +
+    'the desktop\'s ended none in as many');
 if (run !== desktopLine)
   await finish(1, `FAIL: the browser's run line differs from the desktop's for seed ${known.seed}:\n` +
     `  browser: ${run}\n  desktop: ${desktopLine}`);
