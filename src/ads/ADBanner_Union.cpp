@@ -53,9 +53,9 @@ void ADBanner_Union::OnError(int code, const std::string& message) {
     OnLoadOver(internal::LoadError(code, message));
 }
 
-void ADBanner_Union::OnNativeAdLoad(engine::AndroidJavaObject ads, std::shared_ptr<NativeAd>) {
+void ADBanner_Union::OnNativeAdLoad(const engine::AndroidJavaObject& ads, const std::shared_ptr<NativeAd>&) {
     if (!bannerView) bannerView = std::make_unique<XBannerAD>(mgr);
-    bannerView->OnNativeAdLoad(std::move(ads));
+    bannerView->OnNativeAdLoad(ads);
     ADBanner::OnLoadOver(bannerView->HasAd() ? "" : internal::kNoNativeAd);
 }
 

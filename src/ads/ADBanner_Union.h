@@ -36,7 +36,8 @@ public:
     };
 
     void OnError(int code, const std::string& message) override;
-    void OnNativeAdLoad(engine::AndroidJavaObject ads, std::shared_ptr<ByteDance::Union::NativeAd>) override;
+    void OnNativeAdLoad(const engine::AndroidJavaObject& ads,
+                        const std::shared_ptr<ByteDance::Union::NativeAd>&) override;
     void OnClose() override;
 
 protected:

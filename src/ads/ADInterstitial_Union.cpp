@@ -48,9 +48,9 @@ void ADInterstitial_Union::OnError(int code, const std::string& message) {
     OnLoadOver(internal::LoadError(code, message));
 }
 
-void ADInterstitial_Union::OnNativeAdLoad(engine::AndroidJavaObject ads, std::shared_ptr<NativeAd>) {
+void ADInterstitial_Union::OnNativeAdLoad(const engine::AndroidJavaObject& ads, const std::shared_ptr<NativeAd>&) {
     if (!Interstitial) Interstitial = std::make_unique<XInterstitial>(mgr);
-    Interstitial->OnNativeAdLoad(std::move(ads));
+    Interstitial->OnNativeAdLoad(ads);
     OnLoadOver(Interstitial->HasAd() ? "" : internal::kNoNativeAd);
 }
 

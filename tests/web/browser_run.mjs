@@ -1,5 +1,6 @@
 // Runs the browser build in headless Chromium against tetherorb-services --web on 127.0.0.1: the page
-// loads, the game starts, the bot plays a seeded run to its end and the run line comes out, the run's score
+// loads, the game starts, the bot plays a seeded run to its end and its run line is the desktop build's for
+// the same seed and screen against a service of the same options, the run's score
 // reaches the service's board (read from its SQLite file), and a reload of the page in the same profile
 // reads back the saved state the run wrote to IndexedDB (the best score among it). Chromium is
 // driven over its DevTools pipe, so nothing but Node and Chromium is needed.
@@ -31,10 +32,10 @@ const children = [];
 const finish = finisher(work, children);
 process.on('uncaughtException', (e) => finish(1, `FAIL: ${e.stack || e}`));
 
-// The service, on an ephemeral port; it prints the address it listens on.
-function startService() {
+// A service on an ephemeral port, its storage in work/NAME; it prints the address it listens on.
+function startService(name) {
   return new Promise((resolve, reject) => {
-    const child = spawn(services, ['--port', '0', '--data-dir', join(work, 'services'), '--web', site],
+    const child = spawn(services, ['--port', '0', '--data-dir', join(work, name), '--web', site],
       { stdio: ['ignore', 'ignore', 'pipe'] });
     children.push(child);
     let log = '';
@@ -58,14 +59,14 @@ execFileSync(game, ['--screenshot', desktopShot, '--frames', String(known.frames
   '--seed', String(known.seed), '--quiet', '--data-dir', join(work, 'desktop-shot')],
   { env: { ...offscreen, LP_NUM_THREADS: '2' }, stdio: 'ignore' });
 
-const address = await startService();
+const address = await startService('services');
 const { page, evaluate } = await openTab(startChromium(chromium, work, children));
 
 // The browser's clock steps as the desktop's does, so the same seed plays the same run; frame N is kept.
 await page('Page.navigate', { url: `${address}/?autoplay&seed=${known.seed}&fixedstep&shot=${known.frames}&window=${size}` });
 // Polled, not timed: the loop ends on what the page shows, and the ctest time-out bounds a page that hangs.
 let lines = [];
-for (let polls = 0; polls < 1000; ++polls) {
+for (let polls = 0; polls < 3000; ++polls) {
   lines = (await evaluate('typeof Module === "object" ? Module.lines : []')) || [];
   if (lines.some((line) => /^run \d+: score /.test(line))) break;
   await sleep(250);
@@ -76,6 +77,26 @@ lines = lines.concat(errors.map((line) => `(stderr) ${line}`));
 if (!started) await finish(1, `FAIL: the game did not start; it printed:\n${lines.join('\n')}`);
 const run = lines.find((line) => /^run \d+: score /.test(line));
 if (!run) await finish(1, `FAIL: no run ended; the game printed:\n${lines.join('\n')}`);
+// The desktop build's run of the same seed on the same screen, drawn on its fixed clock as the browser's
+// fixed step is, against a service of its own with the browser's options and the settings the page gives
+// the game, for as many frames as the browser had drawn when its run line was seen: its first run line is
+// the one the browser printed.
+const framesDrawn = await evaluate('Module.framesDrawn');
+const desktopAddress = await startService('desktop-services');
+const desktopSettings = join(work, 'desktop-settings.json');
+writeFileSync(desktopSettings, JSON.stringify({ StatisticsServiceUrl: desktopAddress,
+  AdConfigServiceUrl: desktopAddress, PictureServiceUrl: desktopAddress, TalkingDataChannel: 'web' }));
+const desktopLines = execFileSync(game, ['--screenshot', join(work, 'desktop-run.png'), '--frames', String(framesDrawn),
+  '--window', size, '--autoplay', '--seed', String(known.seed), '--quiet', '--data-dir', join(work, 'desktop-run'),
+  '--settings', desktopSettings], { env: { ...offscreen, LP_NUM_THREADS: '2' }, encoding: 'utf8',
+  stdio: ['ignore', 'pipe', 'ignore'] });
+const desktopLine = desktopLines.split('\n').find((line) => /^run \d+: score /.test(line));
+if (!desktopLine)
+  await finish(1, `FAIL: the browser's run of seed ${known.seed} ended within ${framesDrawn} frames (${run}), ` +
+    'the desktop\'s ended none in as many');
+if (run !== desktopLine)
+  await finish(1, `FAIL: the browser's run line differs from the desktop's for seed ${known.seed}:\n` +
+    `  browser: ${run}\n  desktop: ${desktopLine}`);
 const cents = Math.round(100 * Number(run.match(/score (\d+\.\d+)/)[1]));
 // Frame N in the browser: the known pixels, and the desktop's picture of the same frame but for rounding
 // (the browser draws on its software WebGL, the desktop on Mesa).

@@ -58,7 +58,9 @@ public:
     virtual ~INativeAdListener() = default;
     virtual void OnError(int code, const std::string& message) = 0;
     // `ads` is an Android list ("size", "get") of native ad objects; `wrapper` the SDK's own holder.
-    virtual void OnNativeAdLoad(engine::AndroidJavaObject ads, std::shared_ptr<NativeAd> wrapper) = 0;
+    // Both by reference: the browser build's compiler (Emscripten 3.1.6 with -mtail-call) passes two
+    // objects taken by value through the this-adjusting thunk of a second base as empty ones.
+    virtual void OnNativeAdLoad(const engine::AndroidJavaObject& ads, const std::shared_ptr<NativeAd>& wrapper) = 0;
 };
 
 } // namespace ByteDance::Union
