@@ -62,15 +62,23 @@ bool ServiceHandler::Routed(std::string_view target) const {
     return PictureRoute::Matches(target) || (!options_.webFolder.empty() && SiteRoute::Matches(target));
 }
 
+bool ServiceHandler::SubmitsInTheBackground(std::string_view target) const {
+    return !Routed(target) && storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005");
+}
+
 bool ServiceHandler::AnswersWithoutWaiting(std::string_view target) const {
-    return !Routed(target) && ((storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005")) ||
-                               (storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006")));
+    return SubmitsInTheBackground(target) ||
+           (!Routed(target) && storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006"));
+}
+
+ServiceResponse ServiceHandler::StorageFailed(const std::string& printableTarget, const std::string& error) {
+    log_("failed " + printableTarget + ": 503 " + error);
+    return Text(503, "the service's storage failed");
 }
 
 void ServiceHandler::HandleThen(std::string_view method, std::string_view target, std::string_view body,
                                 Reply reply) {
-    if (Routed(target) || !storage_.CommitsInTheBackground() || !IsLeaderboard(target, "20005"))
-        return reply(Handle(method, target, body));
+    if (!SubmitsInTheBackground(target)) return reply(Handle(method, target, body));
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
     if (!r.ok || r.endpoint != Endpoint::Leaderboard || r.key != kSubmitKey)
         return reply(Decoded(r, method, target));
@@ -78,8 +86,7 @@ void ServiceHandler::HandleThen(std::string_view method, std::string_view target
                              [this, reply = std::move(reply)](bool, const std::string& error) {
                                  if (error.empty())
                                      return reply({200, "application/octet-stream", Answer(kSubmitKey, "")});
-                                 log_("failed " + std::string(kLeaderboardPath) + "20005: 503 " + error);
-                                 reply(Text(503, "the service's storage failed"));
+                                 reply(StorageFailed(std::string(kLeaderboardPath).append("20005"), error));
                              });
 }
 
@@ -104,8 +111,7 @@ ServiceResponse ServiceHandler::Decoded(const DecodedRequest& r, std::string_vie
                 return {200, "application/octet-stream", ""};
         }
     } catch (const StorageError& e) {
-        log_("failed " + RefusalLog::Printable(target) + ": 503 " + e.what());
-        return Text(503, "the service's storage failed");
+        return StorageFailed(RefusalLog::Printable(target), e.what());
     }
     return Text(500, "unhandled endpoint");
 }

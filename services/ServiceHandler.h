@@ -57,6 +57,8 @@ public:
 
 private:
     bool Routed(std::string_view target) const; // a picture or a file of the browser build
+    bool SubmitsInTheBackground(std::string_view target) const; // a new best, committed in the background
+    ServiceResponse StorageFailed(const std::string& printableTarget, const std::string& error); // logged, 503
     ServiceResponse Decoded(const DecodedRequest& r, std::string_view method, std::string_view target);
     ServiceResponse Leaderboard(const DecodedRequest& r);
     ServiceResponse AdRules();
