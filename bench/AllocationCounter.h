@@ -1,33 +1,45 @@
 // Counts every allocation of a benchmark program by replacing the global operator new. Include it in exactly
-// one file of the program (each benchmark is one file) and read AllocationCount() around the measured work.
+// one file of the program (each benchmark is one file) and read AllocationCount() around the measured work;
+// the program's other files read the counts through AllocationCount.h.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <cstdlib>
 #include <new>
 
-namespace bench_support {
-inline std::atomic<uint64_t> g_allocations{0};
-inline thread_local uint64_t t_allocations = 0;
-inline uint64_t AllocationCount() {
-    return g_allocations.load(std::memory_order_relaxed);
-}
-// The calling thread's alone: what the main thread pays, without the workers and servers of the process.
-inline uint64_t AllocationCountThisThread() {
-    return t_allocations;
-}
-} // namespace bench_support
+#include "AllocationCount.h"
 
 // Out of line, so that the compiler does not pair an inlined free() with a new-expression.
 [[gnu::noinline]] void* operator new(size_t size) {
-    bench_support::g_allocations.fetch_add(1, std::memory_order_relaxed);
-    ++bench_support::t_allocations;
+    bench_support::CountAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 [[gnu::noinline]] void* operator new[](size_t size) {
     return operator new(size);
+}
+// Types aligned past the default (alignas(64)) come here: without these their allocations would go to the
+// library's own aligned operator new, uncounted.
+[[gnu::noinline]] void* operator new(size_t size, std::align_val_t align) {
+    bench_support::CountAllocation();
+    const size_t alignment = static_cast<size_t>(align);
+    const size_t rounded = size ? (size + alignment - 1) / alignment * alignment : alignment; // as aligned_alloc asks
+    if (void* p = std::aligned_alloc(alignment, rounded)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](size_t size, std::align_val_t align) {
+    return operator new(size, align);
+}
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, size_t, std::align_val_t) noexcept {
+    std::free(p);
 }
 [[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);

@@ -63,11 +63,20 @@ RoutineScheduler::~RoutineScheduler() {
 void RoutineScheduler::Reserve(size_t routines) {
     states_.reserve(routines);
     ready_.reserve(routines);
+    spare_.reserve(routines);
+    while (states_.size() + spare_.size() < routines)
+        spare_.push_back(std::make_unique<RoutineState>());
 }
 
 Coroutine RoutineScheduler::Start(Component& host, Routine routine) {
     if (!routine.Valid()) return {};
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spare_.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+    }
     state->id = nextId_++;
     state->host = &host;
     state->hostLife = host.LifeOf();
@@ -278,7 +287,14 @@ void RoutineScheduler::Compact() {
     if (depth_ > 0 || finished_ == 0) return;
     // An end-of-frame entry may name a state about to go (stopped while it waited).
     std::erase_if(endOfFrame_, [](RoutineState* s) { return s->done; });
-    std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->done; });
+    // The finished states are cleared (the host's life let go) and kept for the routines started next.
+    spare_.reserve(spare_.size() + finished_);
+    for (std::unique_ptr<RoutineState>& s : states_)
+        if (s->done) {
+            *s = RoutineState();
+            spare_.push_back(std::move(s));
+        }
+    std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return !s; });
     finished_ = 0;
 }
 

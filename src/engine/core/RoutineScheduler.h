@@ -41,7 +41,8 @@ public:
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     Coroutine Start(Component& host, Routine routine);
-    // Room for this many routines running at once: starting and resuming them grows no list.
+    // Room for this many routines running at once: starting and resuming them grows no list and makes no
+    // state (a finished routine's state is kept for the next one).
     void Reserve(size_t routines);
     size_t capacity() const { return states_.capacity(); }
     void Stop(Coroutine routine);
@@ -67,6 +68,7 @@ private:
     void RunReady();
 
     std::vector<std::unique_ptr<RoutineState>> states_;
+    std::vector<std::unique_ptr<RoutineState>> spare_; // states of finished routines, cleared, for Start
     std::vector<RoutineState*> ready_;      // kept between frames: resuming allocates nothing
     std::vector<RoutineState*> endOfFrame_; // those that waited for the end of the frame, in wait order
     size_t finished_ = 0;                   // done states that Compact has not erased yet

@@ -6,6 +6,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Engine.h"
 #include "support/LogCapture.h"
+#include "../bench/AllocationCount.h" // the program's counting allocator is in BackendsTest.cpp
 
 using namespace engine;
 
@@ -22,6 +23,18 @@ Routine Steps(std::vector<int>& frames) {
     co_await WaitForSecondsRealtime(0.25f);
     frames.push_back(Time::frameCount());
 }
+
+Routine WaitAndCount(int& ended) {
+    co_await NextFrame();
+    co_await WaitForSeconds(0.1f);
+    ++ended;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 Routine Child(std::vector<std::string>& log) {
     log.push_back("child begins");
@@ -76,6 +89,27 @@ TEST(Routines, ReservedRoomHoldsRoutinesStartedAndEndedAgainAndAgain) {
     }
     for (const std::vector<int>& f : frames)
         EXPECT_EQ(f.size(), 4u) << "each routine ran to its end";
+}
+
+TEST(Routines, RoutinesStartedAgainAfterTheFirstRoundTakeNothingFromTheHeap) {
+    if (kSanitized) GTEST_SKIP() << "routine frames go to the heap under AddressSanitizer";
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    engine.routines().Reserve(3);
+    engine.Run(2);
+    int ended = 0;
+    for (int round = 0; round < 4; ++round) {
+        const uint64_t before = bench_support::AllocationCountThisThread();
+        for (int i = 0; i < 3; ++i)
+            host.StartCoroutine(WaitAndCount(ended));
+        engine.Run(10); // all three end
+        const uint64_t made = bench_support::AllocationCountThisThread() - before;
+        // The first round makes the routines' frames; their states were made by Reserve.
+        if (round > 0) {
+            EXPECT_EQ(made, 0u) << "round " << round;
+        }
+        EXPECT_EQ(ended, 3 * (round + 1));
+    }
 }
 
 TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
