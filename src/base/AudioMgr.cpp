@@ -13,6 +13,16 @@
 
 namespace NXBasic::Common {
 
+namespace {
+
+engine::Tween::SharedCallback StopAtFadeEnd(MAudioSource& channel) {
+    return std::make_shared<const std::function<void()>>([&channel] {
+        if (engine::AudioSource* s = channel.mAS.Get()) s->Stop();
+    });
+}
+
+} // namespace
+
 AudioMgr::AudioMgr() = default;
 AudioMgr::~AudioMgr() = default;
 
@@ -50,10 +60,7 @@ void AudioMgr::Stop(const std::string& name, float Fadeout) {
         channel->fade.Kill();
         // The closures hold the channel alone (no allocation): every path that frees a channel kills its
         // fade first, and the tween ends by itself when its source goes.
-        if (!channel->stopAtFadeEnd)
-            channel->stopAtFadeEnd = std::make_shared<const std::function<void()>>([channel] {
-                if (engine::AudioSource* s = channel->mAS.Get()) s->Stop();
-            });
+        if (!channel->stopAtFadeEnd) channel->stopAtFadeEnd = StopAtFadeEnd(*channel);
         channel->fade = engine::Tweens::To(
                             [channel] {
                                 engine::AudioSource* s = channel->mAS.Get();
@@ -105,7 +112,7 @@ bool AudioMgr::KeepLoaded(const std::string& name) {
         std::none_of(keptLists.begin(), keptLists.end(), [&](const auto& n) { return n.key() == name; })) {
         ByName<std::vector<MAudioSource*>> made;
         auto node = made.extract(made.try_emplace(name).first);
-        node.mapped().reserve(kKeptChannelRoom);
+        node.mapped().reserve(std::max(kKeptChannelRoom, asList.capacity()));
         keptLists.push_back(std::move(node));
         asDic.reserve(asDic.size() + keptLists.size());
     }
@@ -131,11 +138,7 @@ MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType 
     if (channel) {
         if (Unlist(*channel) && channel->clipName != name) ReleaseClip(channel->clipName);
     } else {
-        engine::AudioSource& source = gameObject().AddComponent<engine::AudioSource>();
-        source.SetPlayOnAwake(false);
-        asList.push_back(std::make_unique<MAudioSource>());
-        channel = asList.back().get();
-        channel->mAS = engine::Ref<engine::AudioSource>(source);
+        channel = &MakeChannel();
     }
     // A fade of its previous sound must not stop what it plays now.
     channel->fade.Kill();
@@ -145,6 +148,37 @@ MAudioSource* AudioMgr::GetAS(const std::string& name, PlayType type, AudioType 
     audioTypeDic[aType].push_back(channel);
     if (engine::AudioSource* source = channel->mAS.Get()) source->SetVolume(GetVoice(aType));
     return channel;
+}
+
+MAudioSource& AudioMgr::MakeChannel() {
+    engine::AudioSource& source = gameObject().AddComponent<engine::AudioSource>();
+    source.SetPlayOnAwake(false);
+    asList.push_back(std::make_unique<MAudioSource>());
+    MAudioSource& channel = *asList.back();
+    channel.mAS = engine::Ref<engine::AudioSource>(source);
+    return channel;
+}
+
+void AudioMgr::ReserveChannels(size_t channels) {
+    size_t longestName = 0;
+    for (const auto& [name, kept] : resident)
+        longestName = std::max(longestName, name.size());
+    asList.reserve(channels);
+    while (asList.size() < channels) {
+        MAudioSource& channel = MakeChannel();
+        channel.clipName.reserve(longestName);
+        channel.mAS->ReserveVoices(kChannelVoiceRoom);
+        channel.stopAtFadeEnd = StopAtFadeEnd(channel);
+    }
+    // Every channel may end up under one clip or one kind.
+    for (auto& [name, list] : asDic)
+        list.reserve(channels);
+    for (auto& node : keptLists)
+        node.mapped().reserve(channels);
+    for (AudioType kind : {AudioType::back, AudioType::effect}) {
+        audioTypeDic[kind].reserve(channels);
+        GetVoice(kind);
+    }
 }
 
 std::vector<MAudioSource*>& AudioMgr::ListUnder(const std::string& name) {

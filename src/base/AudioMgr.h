@@ -9,7 +9,7 @@
 // Clips are loaded on first use through the asset loader (synchronously, one reference per clip) and kept
 // while a channel is listed under their name. A channel belongs to the clip it was last given until it is
 // handed out again; a silent channel is handed out before a new one is made, in order of creation, so the
-// pool only grows to the number of sounds that had to overlap. A clip's reference is released when its last
+// pool only grows to the number of sounds that had to overlap (or to the room ReserveChannels made). A clip's reference is released when its last
 // channel goes to another clip, when ClearNoUse drops its last channel, and when the manager is destroyed.
 // A clip given to KeepLoaded stays loaded until the manager is destroyed, whatever its channels do: for the
 // sounds that come back all through play, which would otherwise be loaded again each time their channel
@@ -78,6 +78,10 @@ public:
     // Loads the clip now and keeps it until DestroyAll or the manager's end, with room made for listing its
     // channels; false (nothing kept) when it cannot be loaded.
     bool KeepLoaded(const std::string& name);
+    // Makes channels until there are `channels`, each with room for a kept clip's name and the lists to hold
+    // it, so that up to that many sounds at once take nothing from the heap as they play. Past that, Play
+    // makes a channel as before: a sound that plays is never cut for another.
+    void ReserveChannels(size_t channels);
     // The channel that plays `name` next, listed under that name and kind.
     MAudioSource* GetAS(const std::string& name, PlayType type, AudioType aType);
     // The channels listed under the clip, or none when the name was never played.
@@ -103,12 +107,14 @@ private:
 
     // Takes the channel out of the lists of its clip and kind; true when no channel is left under its clip.
     bool Unlist(MAudioSource& channel);
+    MAudioSource& MakeChannel();
     // The clip's channel list, made (or taken from the room KeepLoaded made) on its first play.
     std::vector<MAudioSource*>& ListUnder(const std::string& name);
     void ReleaseClip(const std::string& name);
     void ReleaseEverything();
 
     static constexpr size_t kKeptChannelRoom = 4;
+    static constexpr size_t kChannelVoiceRoom = 2; // a reserved channel's sound and a one-shot over it
 
     std::map<AudioType, float> voiceDic;
     ByName<std::vector<MAudioSource*>> asDic;

@@ -138,9 +138,19 @@ void PillarItem::Passed(const engine::GameObject& other) {
         engine::GameObject& effect = *ball->huangEffect;
         effect.transform().SetPosition(ball->transform().position());
         effect.SetActive(true);
-        ball->StartCoroutine([](engine::Ref<engine::GameObject> e) -> engine::Routine {
-            co_await engine::WaitForSeconds(3.0f);
-            if (e) e->SetActive(false);
-        }(engine::Ref<engine::GameObject>(&effect)));
+        ball->StartCoroutine(HideLevelEffect(engine::Ref<engine::GameObject>(&effect)));
     }
+}
+
+engine::Routine PillarItem::HideLevelEffect(engine::Ref<engine::GameObject> effect) {
+    co_await engine::WaitForSeconds(3.0f);
+    if (effect) effect->SetActive(false);
+}
+
+void PillarItem::ReserveLevelEffects(size_t count) {
+    // Frames made together and never started: dropping them leaves their blocks waiting for the next ones.
+    std::vector<engine::Routine> frames;
+    frames.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        frames.push_back(HideLevelEffect({}));
 }

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/Tween.h"
 
 class OrbitraGameMgr;
@@ -39,6 +40,11 @@ public:
     void ChangeScoreSkin(const std::string& scorePoint, const std::string& effect);
     // An object entered the pillar's trigger volume: the follower recycles the row and takes the level line.
     void Passed(const engine::GameObject& other);
+    // What a scored pass starts on the ball: the level effect goes out three seconds later.
+    static engine::Routine HideLevelEffect(engine::Ref<engine::GameObject> effect);
+    // Makes room among the recycled blocks for `count` of those routines at once, so that starting them
+    // in play takes nothing from the heap. Called once the scene is built.
+    static void ReserveLevelEffects(size_t count);
 
 protected:
     void Awake() override;

@@ -19,6 +19,7 @@
 #include "logging/XDebug.h"
 #include "support/LogCapture.h"
 #include "support/SoundFiles.h"
+#include "../bench/AllocationCounter.h" // counts this program's allocations
 
 using NXBasic::Common::AudioMgr;
 using NXBasic::Common::MAudioSource;
@@ -155,6 +156,36 @@ TEST_F(AudioMgrTest, AClipKeptLoadedStaysLoadedWhateverItsChannelsDo) {
     EXPECT_FALSE(audio.KeepLoaded("Assets/Tetherorb/Res/Music/missing.wav"));
     audio.DestroyAll();
     EXPECT_EQ(References(kClick), 0) << "released when the manager goes";
+}
+
+TEST_F(AudioMgrTest, ReservedChannelsPlayThatManySoundsAtOnceOffTheHeapAndOneMoreGetsAChannelOfItsOwn) {
+    engine.FindSystem<engine::TweenManager>()->Reserve(4, 4); // the loop's fade
+    ASSERT_TRUE(audio.KeepLoaded(kClick));
+    ASSERT_TRUE(audio.KeepLoaded(kLong));
+    audio.ReserveChannels(3);
+    ASSERT_EQ(audio.Channels().size(), 3u);
+    for (int round = 0; round < 3; ++round) {
+        const uint64_t before = bench_support::AllocationCountThisThread();
+        audio.Play(kLong, true, PlayType::OnlyOne, AudioType::back);
+        audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+        audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+        audio.Stop(kLong, 0.5f);
+        EXPECT_EQ(bench_support::AllocationCountThisThread() - before, 0u) << "round " << round;
+        EXPECT_EQ(audio.Channels().size(), 3u);
+        for (const MAudioSource* channel : Channels(audio))
+            EXPECT_TRUE(channel->IsPlay()) << "round " << round;
+        Seconds(0.6); // the clicks end and the loop fades out
+        for (const MAudioSource* channel : Channels(audio))
+            EXPECT_FALSE(channel->IsPlay()) << "round " << round;
+    }
+    audio.Play(kLong, true, PlayType::OnlyOne, AudioType::back);
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    audio.Play(kClick, false, PlayType::NoLimit, AudioType::effect);
+    audio.Play(kPick, false, PlayType::NoLimit, AudioType::effect);
+    ASSERT_EQ(audio.Channels().size(), 4u) << "past the room a channel is made, as before";
+    for (const MAudioSource* channel : Channels(audio))
+        EXPECT_TRUE(channel->IsPlay()) << "no sound was cut for another";
+    EXPECT_EQ(audio.Channels()[3]->clipName, kPick);
 }
 
 TEST_F(AudioMgrTest, AKeptClipsFirstPlaysListTheirChannelsInRoomMadeWhenItWasKept) {

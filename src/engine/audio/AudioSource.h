@@ -45,6 +45,8 @@ public:
     void UnPause();
     // Plays the clip once over whatever the source plays, at volume x volumeScale.
     void PlayOneShot(const AudioClip& clip, float volumeScale = 1.0f);
+    // Room for this many sounds at once (the clip and its one-shots): playing them grows no list.
+    void ReserveVoices(size_t voices) { voices_.reserve(voices); }
 
 protected:
     void OnEnable() override;

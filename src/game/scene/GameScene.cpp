@@ -936,10 +936,14 @@ void BuildGame(engine::Scene&, const GameContent& content) {
         engine::Ref<AudioMgr> audio(&AudioMgr::Create(content.assets));
         // The sounds of play come back all through a run and share the manager's few channels: kept
         // loaded, a channel handed to another sound does not send its clip back to the loader.
-        for (const std::string* path :
-             {&OrbitraGameMgr::DieAudio, &OrbitraGameMgr::EatPowerAudio, &OrbitraGameMgr::ChongCi,
-              &OrbitraGameMgr::GetGold, &OrbitraGameMgr::GuangPinPoSui, &OrbitraGameMgr::ClickBtnAudio})
+        const std::string* const kept[] = {&OrbitraGameMgr::DieAudio,      &OrbitraGameMgr::EatPowerAudio,
+                                           &OrbitraGameMgr::ChongCi,       &OrbitraGameMgr::GetGold,
+                                           &OrbitraGameMgr::GuangPinPoSui, &OrbitraGameMgr::ClickBtnAudio};
+        for (const std::string* path : kept)
             audio->KeepLoaded(*path);
+        // A channel for each of them at once (long autoplay runs have at most four in use), made now so
+        // that play makes none.
+        audio->ReserveChannels(std::size(kept));
         // The line's throw and catch come with every swing: they play as one-shots on a source of their
         // own with their clips loaded once, so they never take the manager's channels (a channel handed
         // to another clip lets its clip go, to be loaded again at the next play).
@@ -969,6 +973,9 @@ void BuildGame(engine::Scene&, const GameContent& content) {
             if (audio) audio->Stop(path, fadeOut);
         };
     }
+    // Last, so that nothing built after takes their blocks: long autoplay runs have at most one level
+    // effect's routine waiting at once; twice that.
+    PillarItem::ReserveLevelEffects(2);
 }
 
 } // namespace
