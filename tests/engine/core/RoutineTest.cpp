@@ -112,6 +112,30 @@ TEST(Routines, RoutinesStartedAgainAfterTheFirstRoundTakeNothingFromTheHeap) {
     }
 }
 
+TEST(Routines, ARoutineOnTheKeptStateOfAStoppedOneIsNeitherStoppedNorWaitingAsIt) {
+    Engine engine;
+    auto& host = GameObject::Create("H").AddComponent<Host>();
+    auto& other = GameObject::Create("O").AddComponent<Host>();
+    engine.routines().Reserve(1);
+    bool ready = false;
+    int stoppedTicks = 0;
+    const Coroutine first = host.StartCoroutine([](bool& ready, int& ticks) -> Routine {
+        co_await WaitUntil([&] { return ready; });
+        ++ticks;
+    }(ready, stoppedTicks));
+    host.StopCoroutine(first);
+    engine.RunFrame(); // the stopped routine's state is cleared and kept
+    int ended = 0;
+    other.StartCoroutine(WaitAndCount(ended));
+    host.StopCoroutine(first); // names the routine that is gone, not the one on its state
+    engine.Run(10);
+    EXPECT_EQ(ended, 1);
+    ready = true;
+    engine.Run(2);
+    EXPECT_EQ(stoppedTicks, 0);
+    EXPECT_EQ(engine.routines().RunningCount(), 0u);
+}
+
 TEST(Routines, AwaitingARoutineRunsItToItsEnd) {
     Engine engine;
     auto& host = GameObject::Create("H").AddComponent<Host>();
