@@ -7,7 +7,7 @@
 // components as the scene holds, each with a virtual Update, and one Box2D step of a copy of the scene's own
 // world (the same bodies, fixtures and joints, taken when the measurement starts). `allocs/frame` counts
 // every heap allocation of the process during the measured frames (TwinBench.h replaces the global operator
-// new); `allocating_frames` is the share of measured frames that allocated at all.
+// new, which also hands SQLite its memory, as in the game); `allocating_frames` is the share of measured frames that allocated at all.
 //
 // BM_GameSceneLoad builds the engine with the game's systems, loads the scene (with the game's asset loader,
 // so its pictures and sounds, or without) and runs the two frames it takes to be built and started; BM_GameContentLoad reads the tables and map data from the assets.
@@ -18,11 +18,15 @@
 
 #include "TwinBench.h"
 #include "engine/physics/internal/PhysicsScene.h"
+#include "engine/prefs/SqliteMemory.h"
 #include "support/GameHarness.h"
 
 namespace {
 
 using test_support::GameHarness;
+
+// As the game does: SQLite's blocks recycled and, coming from operator new, counted with the frame's own.
+[[maybe_unused]] const bool kSqliteMemoryRecycled = engine::UseRecycledSqliteMemory();
 
 // A copy of a Box2D world: bodies with their pose, velocity and fixtures, revolute joints.
 struct WorldCopy {

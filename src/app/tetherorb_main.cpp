@@ -40,6 +40,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/prefs/PrefsSystem.h"
+#include "engine/prefs/SqliteMemory.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SdlGlDisplay.h"
 #include "engine/tween/TweenManager.h"
@@ -142,6 +143,8 @@ std::string FilmFrameName(const std::filesystem::path& file, int frame) {
 }
 
 int main(int argc, char** argv) {
+    // Before any database opens: the frames that commit preferences then take nothing from the heap.
+    engine::UseRecycledSqliteMemory();
     auto parsed = app::ParseGameOptions(argc, argv, std::cout, std::cerr);
     if (const int* exitCode = std::get_if<int>(&parsed)) return *exitCode;
     app::GameOptions& options = std::get<app::GameOptions>(parsed);
