@@ -1,7 +1,7 @@
 // SQLite's memory for a process that wants frames without heap calls.
 //
 // The system SQLite of this platform is built without its lookaside memory, so every statement, cursor and
-// journal page of a commit is a call to malloc (about 160 for a commit of a few keys). With recycled memory
+// journal page of a commit is a call to malloc (160 to 330 for a commit of a few keys). With recycled memory
 // installed, SQLite takes its blocks from size-class free lists that keep what it frees (up to a bound), so
 // once a store has committed a few times its later commits take nothing from the heap. The blocks come from
 // operator new.
