@@ -221,6 +221,8 @@ public:
     // The lone handler of an event, when it is kept in the event as a few bytes: what a caller may copy and
     // call in its place while Changes() stays the same.
     struct LoneCall {
+        // The storage that bytes points at: all of it may be read, whatever the callable's size.
+        static constexpr size_t kStorage = 4 * sizeof(void*);
         Thunk call = nullptr;
         const void* bytes = nullptr;
         size_t size = 0;
@@ -273,7 +275,7 @@ private:
     static inline thread_local uint64_t changes_ = 0;
 
     // A callable kept in an entry: copied as bytes, nothing to destroy.
-    static constexpr size_t kInlineSize = 4 * sizeof(void*);
+    static constexpr size_t kInlineSize = LoneCall::kStorage;
     template <typename F>
     static constexpr bool kFitsInline = std::is_trivially_copyable_v<F> && sizeof(F) <= kInlineSize &&
                                         alignof(F) <= alignof(void*);

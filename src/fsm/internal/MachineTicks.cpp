@@ -1,6 +1,7 @@
 #include "fsm/internal/MachineTicks.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "fsm/ITransition.h"
 #include "fsm/StateMachine.h"
@@ -89,6 +90,7 @@ bool MachineTicks::Tick(StateEmptyEventHandle& list, uint64_t tick) {
     size_t i = 0;
     while (i < count) {
         Record& record = records[i];
+        if (i + kAhead < count) Prefetch(records[i + kAhead]);
         const uint32_t place = static_cast<uint32_t>(i++);
         if (record.dense) {
             if (!RunDense(record, tick)) break;
@@ -100,6 +102,18 @@ bool MachineTicks::Tick(StateEmptyEventHandle& list, uint64_t tick) {
     for (; i < count; ++i)
         list.InvokeAt(static_cast<uint32_t>(i));
     return true;
+}
+
+// A small handler's first word is most often the object it reads (a lambda's captured this, a member
+// handler's object): asked for ahead, it is in the cache by the time the handler runs. A word that is no
+// address costs nothing, a prefetch never faults.
+inline void MachineTicks::Prefetch(const Record& r) {
+    const HandlerCopy<Condition>& first = r.conditions[0];
+    if (r.checks > 0 && first.call) {
+        const void* object;
+        std::memcpy(&object, first.bytes, sizeof object);
+        __builtin_prefetch(object);
+    }
 }
 
 void MachineTicks::EndWalk() {

@@ -70,6 +70,8 @@ private:
     // The rest of a machine's tick once a condition changed something.
     void FinishChanged(Record& record, size_t check, bool holds, uint64_t tick);
     void EndWalk();
+    static void Prefetch(const Record& record);
+    static constexpr size_t kAhead = 4; // records between the one prefetched for and the one ticked
 
     static inline thread_local uint64_t changes_ = 0;
 
