@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -229,4 +230,169 @@ TEST_F(TickWalkTest, OtherHandlersOnTheTickerRunInTheirPlaceBetweenTheMachines) 
     EXPECT_EQ(Tick(), (Log{"m0 ab", "m0 ac", "m0 update A", "other", "m1 ab", "m1 ac", "m1 update A"}));
     ticker.updateEvent.Clear();
     EXPECT_EQ(Tick(), Log{}) << "machines whose handlers were cleared away are not ticked";
+}
+
+namespace {
+
+// Machines whose conditions, update and enter handlers change machines, lists and handlers at random from
+// inside themselves. Run once as the ticker walks its records and once with another handler on the ticker
+// (so that every machine runs through its own handler, the way a list of handlers runs them), the same seed
+// must give the same lines.
+class RandomMachines {
+public:
+    RandomMachines(uint32_t seed, bool recordsInUse) : random_(seed), recordsInUse_(recordsInUse) {}
+
+    Log Run(int ticks) {
+        engine::Engine engine{{.clock = engine::ClockMode::Fixed}};
+        ticker_ = &engine::GameObject::Create("StateUpdate").AddComponent<StateUpdate>();
+        if (!recordsInUse_) ticker_->updateEvent.Add([] {}); // first: the machines keep their order
+        for (int i = 0; i < 5; ++i)
+            Start();
+        for (int t = 0; t < ticks; ++t) {
+            log_.push_back("tick");
+            ticker_->Tick();
+        }
+        machines_.clear();
+        return log_;
+    }
+
+private:
+    struct Machine {
+        RandomMachines* rig;
+        int id;
+        int busy = 0; // its handlers on the stack: it is not destroyed under them
+        StateMachine machine{"M"};
+        State states[3]{State("A"), State("B"), State("C")};
+        // A->B, A->C, B->A, C->A, B->C
+        Transition transitions[5]{{&states[0], &states[1]},
+                                  {&states[0], &states[2]},
+                                  {&states[1], &states[0]},
+                                  {&states[2], &states[0]},
+                                  {&states[1], &states[2]}};
+
+        Machine(RandomMachines* r, int i) : rig(r), id(i) {
+            for (int k = 0; k < 5; ++k) {
+                transitions[k].Condition().Add([this, k] { return rig->Condition(*this, k, "c"); });
+                static_cast<State*>(transitions[k].From())->AddTransition(&transitions[k]);
+            }
+            for (State& s : states) {
+                machine.AddState(&s);
+                s.OnStateUpdate().Add([this, &s] { rig->Handler(*this, "update " + s.StateName()); });
+                s.OnStateEnter().Add([this, &s](IState*) { rig->Handler(*this, "enter " + s.StateName()); });
+            }
+        }
+    };
+
+    uint32_t Pick(uint32_t bound) { return std::uniform_int_distribution<uint32_t>(0, bound - 1)(random_); }
+    void Note(const Machine& m, const std::string& what) {
+        log_.push_back(std::to_string(m.id) + " " + what);
+    }
+
+    bool Condition(Machine& m, int k, const char* kind) {
+        ++m.busy;
+        Note(m, std::string(kind) + std::to_string(k));
+        if (Pick(6) == 0) Act();
+        --m.busy;
+        return Pick(5) == 0;
+    }
+    void Handler(Machine& m, const std::string& what) {
+        ++m.busy;
+        Note(m, what);
+        if (Pick(8) == 0) Act();
+        --m.busy;
+    }
+
+    Machine* Any() {
+        std::vector<Machine*> live;
+        for (auto& m : machines_)
+            if (m) live.push_back(m.get());
+        return live.empty() ? nullptr : live[Pick(static_cast<uint32_t>(live.size()))];
+    }
+
+    void Start() {
+        machines_.push_back(std::make_unique<Machine>(this, nextId_++));
+        machines_.back()->machine.MachineStart();
+    }
+
+    // One change, made from inside a handler.
+    void Act() {
+        Machine* m = Any();
+        if (!m) return;
+        const int k = static_cast<int>(Pick(5));
+        Transition& t = m->transitions[k];
+        auto* from = static_cast<State*>(t.From());
+        switch (Pick(10)) {
+            case 0:
+                m->machine.SetCurrent(&m->states[Pick(3)]);
+                break;
+            case 1:
+                from->RemoveTransition(&t);
+                break;
+            case 2:
+                from->AddTransition(&t);
+                break;
+            case 3: // a small lambda, copied into the records
+                t.Condition().Clear();
+                t.Condition().Add([m, k] { return m->rig->Condition(*m, k, "small"); });
+                break;
+            case 4: { // a std::function: the machine runs through its own handler while its state is current
+                t.Condition().Clear();
+                std::string kind = "large";
+                t.Condition().Add(
+                    std::function<bool()>([m, k, kind] { return m->rig->Condition(*m, k, kind.c_str()); }));
+                break;
+            }
+            case 5: {
+                State& s = m->states[Pick(3)];
+                if (Pick(2) == 0)
+                    s.OnStateUpdate().Clear();
+                else
+                    s.OnStateUpdate().Add([m, &s] { m->rig->Handler(*m, "also " + s.StateName()); });
+                break;
+            }
+            case 6:
+                if (Pick(2) == 0)
+                    m->machine.AddAnyStateTransition(&t);
+                else
+                    m->machine.RemoveAnyStateTransition(&t);
+                break;
+            case 7:
+                if (m->busy == 0)
+                    for (auto& owned : machines_)
+                        if (owned.get() == m) owned.reset();
+                break;
+            case 8:
+                if (machines_.size() < 12) Start();
+                break;
+            case 9:
+                if (depth_ < 2) {
+                    ++depth_;
+                    log_.push_back("inner tick");
+                    ticker_->Tick();
+                    --depth_;
+                }
+                break;
+        }
+    }
+
+    std::mt19937 random_;
+    bool recordsInUse_;
+    StateUpdate* ticker_ = nullptr;
+    std::vector<std::unique_ptr<Machine>> machines_;
+    int nextId_ = 0;
+    int depth_ = 0;
+    Log log_;
+};
+
+} // namespace
+
+TEST(TickWalk, RandomChangesFromInsideEveryHandlerGiveWhatEachMachinesOwnTickGives) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        const Log walked = RandomMachines(seed, true).Run(60);
+        const Log reference = RandomMachines(seed, false).Run(60);
+        ASSERT_EQ(walked.size(), reference.size());
+        for (size_t i = 0; i < walked.size(); ++i)
+            ASSERT_EQ(walked[i], reference[i]) << "line " << i;
+    }
 }
