@@ -60,6 +60,7 @@ private:
     };
     enum class Step { Done, Stays, Changed };
 
+    // Each count only grows, so their sum moves whenever one of them does.
     static uint64_t Stamp() { return Condition::Changes() + Update::Changes() + changes_; }
     void TakeAll(const StateEmptyEventHandle& list);
     static void Take(Record& record);
