@@ -18,7 +18,9 @@ template <typename E> struct HandlerCopy {
     bool Take(const E& event) {
         typename E::LoneCall lone;
         if (event.LoneInline(lone) && lone.size <= kSize) {
-            std::memcpy(bytes, lone.bytes, lone.size);
+            // All of the bytes, whatever the callable's size: a copy of a fixed size is a few moves.
+            static_assert(E::LoneCall::kStorage >= kSize);
+            std::memcpy(bytes, lone.bytes, kSize);
             call = lone.call;
             return true;
         }

@@ -10,6 +10,7 @@ namespace NXBasic::FSM {
 
 class IStateMachine;
 class ITransition;
+class State;
 
 class IState {
 public:
@@ -25,6 +26,11 @@ public:
     virtual const std::vector<ITransition*>& StateTransitions() const = 0;
     virtual void AddTransition(ITransition* transition) = 0;
     virtual void RemoveTransition(ITransition* transition) = 0;
+
+private:
+    friend class StateMachine;
+    // This state as a State, whose lists a machine reads directly; none for a state of another kind.
+    virtual State* AsOwnState() { return nullptr; }
 };
 
 } // namespace NXBasic::FSM

@@ -36,6 +36,9 @@ public:
 
 private:
     friend class StateMachine;
+    friend class MachineTicks;
+
+    State* AsOwnState() final { return this; }
 
     // What a tick reads of the current state comes first, next to its vtable pointer.
     TransitionList transitions;

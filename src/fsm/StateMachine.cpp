@@ -6,11 +6,15 @@
 #include "engine/core/Format.h"
 #include "fsm/ITransition.h"
 #include "fsm/StateUpdate.h"
+#include "fsm/internal/MachineTicks.h"
 
 namespace NXBasic::FSM {
 
 StateMachine::~StateMachine() {
-    if (StateUpdate* ticker = ticker_.Get()) ticker->updateEvent.Remove(tickToken_);
+    if (StateUpdate* ticker = ticker_.Get()) {
+        ticker->updateEvent.Remove(tickToken_);
+        ticker->machines_->Leave(this);
+    }
 }
 
 void StateMachine::AddState(IState* state) {
@@ -50,6 +54,7 @@ void StateMachine::MachineStart() {
     ticker_ = engine::Ref<StateUpdate>(ticker);
     // The handler lives in the ticker's own list, so the ticker is alive whenever it runs.
     tickToken_ = ticker->updateEvent.Add([this, ticker] { Tick(ticker->TickCount()); });
+    ticker->machines_->Join(this, tickToken_);
     enteredAt_ = TicksSoFar();
     if (_current) _current->OnStateEnter().Invoke(nullptr);
 }
@@ -70,7 +75,8 @@ void StateMachine::CheckAnyStateTransition() {
 
 void StateMachine::MakeCurrent(IState* state) {
     _current = state;
-    auto* own = dynamic_cast<State*>(state);
+    MachineTicks::NoteChange();
+    State* own = state ? state->AsOwnState() : nullptr;
     currentTransitions_ = own ? &own->transitions : nullptr;
     currentUpdate_ = own ? &own->onStateUpdate : nullptr;
 }
@@ -93,8 +99,11 @@ uint64_t StateMachine::TicksSoFar() const {
 // The checks and the current state's lists are reached directly, not through the interfaces.
 void StateMachine::Tick(uint64_t tick) {
     if (!onStateUpdate.Empty()) onStateUpdate.Invoke();
-    if (_current)
-        if (ITransition* taken = CurrentTransitionThatHolds()) SwitchState(taken);
+    FinishTick(_current ? CurrentTransitionThatHolds() : nullptr, tick);
+}
+
+void StateMachine::FinishTick(ITransition* taken, uint64_t tick) {
+    if (taken) SwitchState(taken);
     if (!anyStateTransitions.Empty())
         if (ITransition* taken = anyStateTransitions.FirstThatHolds()) SwitchState(taken);
     if (!_current || enteredAt_ >= tick) return;

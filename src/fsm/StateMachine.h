@@ -68,9 +68,14 @@ public:
     bool Started() const { return started_; }
 
 private:
+    friend class MachineTicks;
+
     // What the machine adds to the tick (the ticker's count): its own update handlers, the checks, its
     // current state's handlers.
     void Tick(uint64_t tick);
+    // The tick after the current state's check: the switch to `taken` (none: no switch), the any-state check
+    // and the current state's update handlers.
+    void FinishTick(ITransition* taken, uint64_t tick);
     void MakeCurrent(IState* state);
     ITransition* CurrentTransitionThatHolds();
     uint64_t TicksSoFar() const;
@@ -80,7 +85,7 @@ private:
     // The current state's transition and update lists when it is a State; none: ask the state.
     TransitionList* currentTransitions_ = nullptr;
     StateEmptyEventHandle* currentUpdate_ = nullptr;
-    uint64_t enteredAt_ = 0;                       // the tick count when the current state was entered
+    uint64_t enteredAt_ = 0; // the tick count when the current state was entered
     TransitionList anyStateTransitions;
     IState* _default = nullptr;
     std::vector<IState*> allStates;

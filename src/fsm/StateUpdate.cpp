@@ -1,6 +1,12 @@
 #include "fsm/StateUpdate.h"
 
+#include "fsm/internal/MachineTicks.h"
+
 namespace NXBasic::FSM {
+
+StateUpdate::StateUpdate() : machines_(std::make_unique<MachineTicks>()) {}
+
+StateUpdate::~StateUpdate() = default;
 
 void StateUpdate::Awake() {
     instance_ = engine::Ref<StateUpdate>(this);
@@ -12,7 +18,7 @@ void StateUpdate::Start() {
 
 void StateUpdate::Tick() {
     ++ticks_;
-    if (!updateEvent.Empty()) updateEvent.Invoke();
+    if (!updateEvent.Empty() && !machines_->Tick(updateEvent, ticks_)) updateEvent.Invoke();
 }
 
 engine::Routine StateUpdate::Ticking() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -13,8 +14,14 @@
 
 namespace NXBasic::FSM {
 
+class MachineTicks;
+class StateMachine;
+
 class StateUpdate : public engine::Component {
 public:
+    StateUpdate();
+    ~StateUpdate() override;
+
     // The last one created, or none once it is destroyed.
     static StateUpdate* Instance() { return instance_.Get(); }
 
@@ -33,10 +40,14 @@ protected:
     void Start() override;
 
 private:
+    friend class StateMachine;
+
     engine::Routine Ticking();
 
     static inline engine::Ref<StateUpdate> instance_;
     uint64_t ticks_ = 0;
+    // The started machines, which the tick walks itself while updateEvent holds their handlers alone.
+    std::unique_ptr<MachineTicks> machines_;
 };
 
 } // namespace NXBasic::FSM

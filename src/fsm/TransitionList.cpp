@@ -6,24 +6,30 @@
 
 #include "fsm/ITransition.h"
 #include "fsm/Transition.h"
+#include "fsm/internal/MachineTicks.h"
 
 namespace NXBasic::FSM {
 
 namespace {
 
-bool Contains(const std::vector<ITransition*>& list, ITransition* transition) {
+bool InList(const std::vector<ITransition*>& list, const ITransition* transition) {
     return std::find(list.begin(), list.end(), transition) != list.end();
 }
 
 } // namespace
 
+bool TransitionList::Contains(const ITransition* transition) const {
+    return InList(items_, transition);
+}
+
 void TransitionList::Add(ITransition* transition) {
-    if (!transition || Contains(items_, transition)) return;
+    if (!transition || InList(items_, transition)) return;
     BeforeChange();
     auto* own = dynamic_cast<Transition*>(transition);
     entries_.push_back({{}, transition, own ? &own->Condition() : nullptr});
     items_.push_back(transition);
     copied_ = false;
+    MachineTicks::NoteChange();
 }
 
 void TransitionList::Remove(ITransition* transition) {
@@ -34,6 +40,7 @@ void TransitionList::Remove(ITransition* transition) {
     items_.erase(items_.begin() + index);
     entries_.erase(entries_.begin() + index);
     copied_ = false;
+    MachineTicks::NoteChange();
 }
 
 void TransitionList::CopyConditions() {
@@ -77,7 +84,7 @@ ITransition* TransitionList::Walk() {
 ITransition* TransitionList::WalkChanged(const Entry* entries, size_t from, size_t count) {
     for (size_t i = from; i < count; ++i) {
         ITransition* transition = entries[i].transition;
-        if (Contains(items_, transition) && transition->Condition().Invoke()) return transition;
+        if (InList(items_, transition) && transition->Condition().Invoke()) return transition;
     }
     return nullptr;
 }
@@ -96,7 +103,7 @@ ITransition* TransitionList::FirstThatHolds(const std::vector<ITransition*>& lis
     for (size_t i = 0; i < count; ++i) {
         ITransition* transition = copy[i];
         bool unchanged = i < list.size() && list[i] == transition;
-        if ((unchanged || Contains(list, transition)) && transition->Condition().Invoke()) return transition;
+        if ((unchanged || InList(list, transition)) && transition->Condition().Invoke()) return transition;
     }
     return nullptr;
 }

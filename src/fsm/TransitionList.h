@@ -30,6 +30,7 @@ public:
 
     const std::vector<ITransition*>& Items() const { return items_; }
     bool Empty() const { return entries_.empty(); }
+    bool Contains(const ITransition* transition) const;
     // Ignores none and a transition already in the list.
     void Add(ITransition* transition);
     void Remove(ITransition* transition);
@@ -40,6 +41,8 @@ public:
     static ITransition* FirstThatHolds(const std::vector<ITransition*>& list);
 
 private:
+    friend class MachineTicks;
+
     ITransition* Walk();
     using Condition = StateTransitionConditionEventHandle;
     // What a check reads of an item: a copy of the condition's lone handler when it has one kept as a few

@@ -194,7 +194,7 @@ public:
     R Invoke(Args... args) {
         // Most events have one handler: it is called here, in line, without the walk.
         if (size_ == 1 && !first_.removed && (!first_.hasLife || first_.ownerLife->alive)) {
-            WalkScope scope(*this);
+            Hold scope(*this);
             return first_.Call(args...);
         }
         if (size_ == 0) return R();
@@ -221,6 +221,8 @@ public:
     // The lone handler of an event, when it is kept in the event as a few bytes: what a caller may copy and
     // call in its place while Changes() stays the same.
     struct LoneCall {
+        // The storage that bytes points at: all of it may be read, whatever the callable's size.
+        static constexpr size_t kStorage = 4 * sizeof(void*);
         Thunk call = nullptr;
         const void* bytes = nullptr;
         size_t size = 0;
@@ -236,13 +238,44 @@ public:
         return true;
     }
 
+    // For a caller that keeps a list of its own beside this one, place for place, and calls the handlers
+    // itself one at a time. While a Hold lives, a removed handler is only marked and keeps its place (as
+    // during an invocation); the places close up when the last invocation or Hold ends. An invocation under
+    // way is one too: entries are erased only once none is (also when a handler throws).
+    class Hold {
+    public:
+        explicit Hold(Event& event) : event_(event) { ++event_.depth_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() {
+            if (--event_.depth_ == 0 && event_.removedAny_) event_.Compact();
+        }
+
+    private:
+        Event& event_;
+    };
+    // Places, removed handlers not yet erased included.
+    uint32_t Places() const { return size_; }
+    // The handler at a place; none for one removed.
+    EventToken TokenAt(uint32_t place) const {
+        const Entry& e = At(place);
+        return e.removed ? EventToken{} : e.token;
+    }
+    // Calls the handler at a place as an invocation would: not once it has been removed (or its owner has
+    // been destroyed). Its answer, if any, is dropped.
+    void InvokeAt(uint32_t place, Args... args) {
+        if (place >= size_) return;
+        Hold scope(*this);
+        if (Entry& e = At(place); Callable(e)) e.Call(args...);
+    }
+
     ~Event() { ++changes_; }
 
 private:
     static inline thread_local uint64_t changes_ = 0;
 
     // A callable kept in an entry: copied as bytes, nothing to destroy.
-    static constexpr size_t kInlineSize = 4 * sizeof(void*);
+    static constexpr size_t kInlineSize = LoneCall::kStorage;
     template <typename F>
     static constexpr bool kFitsInline = std::is_trivially_copyable_v<F> && sizeof(F) <= kInlineSize &&
                                         alignof(F) <= alignof(void*);
@@ -402,22 +435,11 @@ private:
         }
     }
 
-    // An invocation under way: entries are erased only once none is (also when a handler throws).
-    struct WalkScope {
-        Event& event;
-        explicit WalkScope(Event& e) : event(e) { ++event.depth_; }
-        WalkScope(const WalkScope&) = delete;
-        WalkScope& operator=(const WalkScope&) = delete;
-        ~WalkScope() {
-            if (--event.depth_ == 0 && event.removedAny_) event.Compact();
-        }
-    };
-
     // Calls call(entry) for every callable entry that was there when the walk began, in order: the first,
     // then the others block by block. A block's entries stay where they are while handlers add more (a
     // block is reserved at its full size; new blocks only move the table's handles).
     template <typename Call> void Walk(Call&& call) {
-        WalkScope scope(*this);
+        Hold scope(*this);
         const uint32_t count = size_;
         if (count == 0) return;
         if (Callable(first_)) call(first_);
@@ -492,6 +514,8 @@ private:
                 if (kept != i) At(kept) = std::move(e);
                 ++kept;
             }
+            // The places moved: a caller that kept them (see Hold) learns it from Changes().
+            if (kept != size_) ++changes_;
             size_ = kept;
             if (rest_) rest_->Truncate(kept > 0 ? kept - 1 : 0);
             if (kept == 0) first_ = Entry{};

@@ -232,10 +232,11 @@ TEST(Events, AHandlerWhoseCapturedStateChangesTheEventWhenItIsDroppedLeavesTheLi
         event.Add([&](int) { heard.push_back("C"); });
     };
     EventToken a = event.Add([drop, &heard](int) { heard.push_back("A"); });
-    for (int i = 0; i < 20; ++i) event.Add([](int) {});  // enough to use the blocks behind the first
+    for (int i = 0; i < 20; ++i)
+        event.Add([](int) {}); // enough to use the blocks behind the first
     drop.reset();
     event.Invoke(1);
-    EXPECT_TRUE(event.Remove(a));  // compaction destroys A, and with it the captured state
+    EXPECT_TRUE(event.Remove(a)); // compaction destroys A, and with it the captured state
     event.Invoke(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"B", "A", "C"}));
     EXPECT_EQ(event.Count(), 21u);
@@ -354,4 +355,37 @@ TEST(Events, ANullFunctionPointerIsKeptAsAnEmptyHandler) {
     void (*none)() = nullptr;
     event.Add(none);
     EXPECT_THROW(event.Invoke(), std::bad_function_call);
+}
+
+// A caller that keeps a list of its own beside an event's handlers, place for place, and calls them itself.
+TEST(Events, ACallerThatCallsTheHandlersPlaceByPlaceKeepsThePlacesWhileItHoldsThem) {
+    using E = Event<void()>;
+    E event;
+    std::vector<std::string> log;
+    EventToken second, third;
+    event.Add([&] {
+        log.push_back("first");
+        event.Remove(second);
+        event.Add([&] { log.push_back("added"); });
+    });
+    second = event.Add([&] { log.push_back("second"); });
+    third = event.Add([&] { log.push_back("third"); });
+    uint64_t held = 0;
+    {
+        E::Hold hold(event);
+        ASSERT_EQ(event.Places(), 3u);
+        for (uint32_t place = 0; place < 3; ++place)
+            event.InvokeAt(place);
+        EXPECT_EQ(log, (std::vector<std::string>{"first", "third"}));
+        EXPECT_EQ(event.Places(), 4u) << "the removed handler keeps its place while held";
+        EXPECT_EQ(event.TokenAt(1), EventToken{});
+        EXPECT_EQ(event.TokenAt(2), third);
+        event.InvokeAt(1);
+        event.InvokeAt(9);
+        EXPECT_EQ(log.size(), 2u) << "neither a removed place nor one past the end calls anything";
+        held = E::Changes();
+    }
+    EXPECT_GT(E::Changes(), held) << "closing up the places counts as a change";
+    EXPECT_EQ(event.Places(), 3u);
+    EXPECT_EQ(event.TokenAt(1), third);
 }
