@@ -157,6 +157,9 @@ void PhysicsScene::EnableCollider(Collider& c) {
         if (moved_.capacity() < room) moved_.reserve(room);
         if (taking_.capacity() < room) taking_.reserve(room);
         if (toSync_.capacity() < colliders_.size()) toSync_.reserve(room);
+        Collider*& last = onTransform_[&c.transform()];
+        c.nextOnTransform_ = last;
+        last = &c;
     }
     c.scene_ = this;
     c.transform().SetChangeFeed(&moved_);
@@ -180,10 +183,20 @@ void PhysicsScene::RemoveCollider(Collider& c) {
         at = colliders_.erase(at);
         for (; at != colliders_.end(); ++at) --(*at)->index_;
     }
+    if (c.scene_ == this) {
+        auto on = onTransform_.find(&c.transform());
+        if (on != onTransform_.end()) {
+            Collider** link = &on->second;
+            while (*link && *link != &c) link = &(*link)->nextOnTransform_;
+            if (*link) *link = c.nextOnTransform_;
+            if (!on->second) {
+                onTransform_.erase(on);
+                c.transform().SetChangeFeed(nullptr);
+            }
+        }
+    }
+    c.nextOnTransform_ = nullptr;
     c.scene_ = nullptr;
-    const Transform& t = c.transform();
-    bool others = std::any_of(colliders_.begin(), colliders_.end(), [&](Collider* o) { return &o->transform() == &t; });
-    if (!others) c.transform().SetChangeFeed(nullptr);
 }
 
 void PhysicsScene::ColliderChanged(Collider& c) {
@@ -318,8 +331,10 @@ bool PhysicsScene::ShapeMoved(const Collider& c, const PlanePose& frame, const T
 // The colliders on the object of `t` that this scene keeps, into found_.
 void PhysicsScene::CollidersOf(const Transform& t) {
     found_.clear();
-    t.gameObject().GetComponents(found_);
-    std::erase_if(found_, [this](const Collider* c) { return c->scene_ != this; });
+    auto on = onTransform_.find(&t);
+    if (on == onTransform_.end()) return;
+    for (Collider* c = on->second; c; c = c->nextOnTransform_)
+        if (!c->IsDestroyed()) found_.push_back(c);
 }
 
 // Only the colliders whose transforms reported a change are looked at, in the order they came, so that
