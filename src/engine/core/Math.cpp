@@ -76,6 +76,8 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 float Quaternion::eulerZ() const {
+    // No turn at all: atan2 of a zero over a positive number is that zero, and the wrap keeps it.
+    if (x == 0.0f && y == 0.0f && z == 0.0f) return 2.0f * (x * y + w * z) * Mathf::Rad2Deg;
     const float sinX = Mathf::Clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
     if (std::fabs(sinX) > 0.99999f) return WrapDegrees(0.0f);
     return WrapDegrees(std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg);
