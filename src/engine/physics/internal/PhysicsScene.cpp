@@ -22,8 +22,8 @@ constexpr float kShapeTolerance = 1e-5f;
 constexpr float kBareInertiaPerKg = 0.125f;
 
 float WrapAngle(float a) {
-    a = std::remainder(a, 2.0f * b2_pi);
-    return a;
+    if (a == 0.0f) return a;  // what remainder gives for either zero, without the call
+    return std::remainder(a, 2.0f * b2_pi);
 }
 
 Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
@@ -51,7 +51,9 @@ LocalShape ShapeIn(const Collider& c, const ColliderGeometry& g, const PlanePose
     Vector3 scale = t.lossyScale();
     Vector3 center = t.TransformPoint(g.center);
     float dx = center.x - frame.x, dy = center.y - frame.y;
-    float cs = std::cos(frame.angle), sn = std::sin(frame.angle);
+    // Most frames are not turned: cos and sin of either zero are 1 and that zero, to the bit.
+    const bool level = frame.angle == 0.0f;
+    float cs = level ? 1.0f : std::cos(frame.angle), sn = level ? frame.angle : std::sin(frame.angle);
     LocalShape s;
     s.x = cs * dx + sn * dy;
     s.y = -sn * dx + cs * dy;
