@@ -18,11 +18,6 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     return current + d / m * maxDelta;
 }
 
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
 Vector3 operator*(Quaternion q, Vector3 v) {
     // v' = v + 2w(u x v) + 2u x (u x v), with u the vector part.
     Vector3 u{q.x, q.y, q.z};
@@ -172,12 +167,6 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     r.m[3][1] = -(top + bottom) / (top - bottom);
     r.m[3][2] = -(zFar + zNear) / (zFar - zNear);
     return r;
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
-            m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
-            m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
