@@ -528,3 +528,39 @@ TEST(TriggerTest, TheCollidersLeftOnAnObjectFollowItWhicheverOthersGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler asks for a wall collider's destruction and moves its object onto the follower; a second fixed
+// step in the same frame runs before the collider goes, and does not place it: colliders that are on
+// their way out are left alone, as look-ups leave them out.
+TEST(TriggerTest, AColliderWhoseDestructionWasAskedForIsNotPlacedByALaterStepOfTheFrame) {
+    for (bool destroy : {false, true}) {
+        Engine engine({.clock = ClockMode::Manual});
+        engine.AddSystem<PhysicsWorld>();
+        GameObject& follower = GameObject::Create("Follower");
+        follower.transform().SetPosition({0, 0, 6});
+        follower.AddComponent<SphereCollider>().SetIsTrigger(true);
+        follower.AddComponent<Rigidbody>().SetIsKinematic(true);
+        TriggerLog& log = follower.AddComponent<TriggerLog>();
+        GameObject& wall = GameObject::Create("Wall");
+        wall.transform().SetPosition({0, 10, 6});
+        BoxCollider& box = wall.AddComponent<BoxCollider>();
+        GameObject& start = GameObject::Create("Start");
+        start.transform().SetPosition({0, 0, 6});
+        start.AddComponent<SphereCollider>().SetIsTrigger(true);
+        log.onEnter = [&](Collider& other) {
+            if (other.gameObject().name() != "Start") return;
+            if (destroy) Destroy(&box);
+            wall.transform().SetPosition({0, 0, 6});
+        };
+        engine.clock().Advance(2 * Time::fixedDeltaTime());
+        const long long before = PhysicsWorld::Get().stepCount();
+        engine.RunFrame();
+        ASSERT_EQ(PhysicsWorld::Get().stepCount(), before + 2);
+        ASSERT_EQ(log.Count("Start"), 1);
+        EXPECT_EQ(log.Count("Wall"), destroy ? 0 : 1) << (destroy ? "destroyed" : "kept");
+    }
+}
+
+}  // namespace
