@@ -2,6 +2,8 @@
 
 #include "engine/core/Format.h"
 
+#include <cstring>
+
 namespace engine {
 
 std::string Vector2::ToString() const {
@@ -133,6 +135,16 @@ bool Color::TryParseHtml(const std::string& text, Color& out) {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     Matrix4x4 r;
+    // Most objects are not turned: for the identity (zeros without sign) the products below are 1 and 0
+    // exactly, so the columns are the scale's and zeros of its signs.
+    constexpr Quaternion kIdentity{};
+    if (std::memcmp(&q, &kIdentity, sizeof q) == 0) {
+        r.m[0][0] = s.x, r.m[0][1] = r.m[0][2] = 0.0f * s.x;
+        r.m[1][1] = s.y, r.m[1][0] = r.m[1][2] = 0.0f * s.y;
+        r.m[2][2] = s.z, r.m[2][0] = r.m[2][1] = 0.0f * s.z;
+        r.m[3][0] = t.x, r.m[3][1] = t.y, r.m[3][2] = t.z;
+        return r;
+    }
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
