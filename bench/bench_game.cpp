@@ -5,7 +5,10 @@
 // its line or flying free), so no measured frame is one of the start or death screens. The raw twin, in the
 // same iterations, makes the frame's two big costs without the engine: a plain loop over as many heap
 // components as the scene holds, each with a virtual Update, and one Box2D step of a copy of the scene's own
-// world (the same bodies, fixtures and joints, taken when the measurement starts). `allocs/frame` counts
+// world (the same bodies, fixtures and joints, taken when the measurement starts). With the argument 1 the
+// twin also places, before its step, the bodies the game moved since its last step (the tween-moved walls,
+// the follower's trigger) with SetTransform, the Box2D calls the engine makes for them; with 0 its copy's
+// walls stay where they were (the figure kept from earlier rounds). `allocs/frame` counts
 // every heap allocation of the process during the measured frames (TwinBench.h replaces the global operator
 // new, which also hands SQLite its memory, as in the game); `allocating_frames` is the share of measured frames that allocated at all.
 //
@@ -31,10 +34,11 @@ using test_support::GameHarness;
 // A copy of a Box2D world: bodies with their pose, velocity and fixtures, revolute joints.
 struct WorldCopy {
     b2World world{b2Vec2(0, -9.81f)};
+    // Each body of the original with its copy.
+    std::vector<std::pair<const b2Body*, b2Body*>> bodies;
 
     explicit WorldCopy(b2World& from) {
         world.SetGravity(from.GetGravity());
-        std::vector<std::pair<const b2Body*, b2Body*>> bodies;
         for (b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
             b2BodyDef def;
             def.type = b->GetType();
@@ -81,6 +85,36 @@ struct WorldCopy {
             world.CreateJoint(&def);
         }
     }
+
+    // The bodies the game places (everything but the simulated ones: static and kinematic bodies, and
+    // dynamic ones with sensors only, such as the follower's trigger), whose copies take the original's
+    // pose each frame as a raw Box2D game would give it. Their copies' own velocities are dropped.
+    void FindPlaced() {
+        for (auto& [original, copy] : bodies) {
+            bool sensorsOnly = original->GetFixtureList() != nullptr;
+            for (const b2Fixture* f = original->GetFixtureList(); f; f = f->GetNext())
+                sensorsOnly = sensorsOnly && f->IsSensor();
+            if (original->GetType() == b2_dynamicBody && !sensorsOnly) continue;
+            placed.emplace_back(original, copy);
+            if (copy->GetType() == b2_kinematicBody) {
+                copy->SetLinearVelocity(b2Vec2_zero);
+                copy->SetAngularVelocity(0);
+            }
+        }
+    }
+    // The placed bodies that moved in the original since the last call, placed with SetTransform.
+    void Place() {
+        for (auto& [original, copy] : placed) {
+            const b2Transform& to = original->GetTransform();
+            const b2Transform& at = copy->GetTransform();
+            if (to.p.x != at.p.x || to.p.y != at.p.y || to.q.s != at.q.s || to.q.c != at.q.c) {
+                copy->SetTransform(to.p, original->GetAngle());
+                ++placements;
+            }
+        }
+    }
+    std::vector<std::pair<const b2Body*, b2Body*>> placed;
+    long long placements = 0;
 };
 
 struct RawComponent {
@@ -98,7 +132,11 @@ bool InFlight(GameHarness& game) {
     return mgr.cameraFoll && !game.ball().isDie;
 }
 
+// Argument 0: the twin's walls stay where they were when the world was copied; 1: before its step the twin
+// places the bodies the game moved (the walls the tweens move, the follower's trigger) where the game put
+// them, with SetTransform, as the engine does.
 void BM_GameFrameInFlight(benchmark::State& state) {
+    const bool placeMoved = state.range(0) != 0;
     test_support::GameHarnessOptions options;
     options.autoplay = true;
     options.assets = true; // pictures and sounds, as the game has them
@@ -107,6 +145,7 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     while (!InFlight(game))
         game.Step();
     WorldCopy raw(engine::PhysicsWorld::Get().scene().world());
+    if (placeMoved) raw.FindPlaced();
     std::vector<std::unique_ptr<RawComponent>> components;
     for (size_t i = 0; i < game.engine().components().size(); ++i)
         components.push_back(std::make_unique<RawMover>());
@@ -126,6 +165,7 @@ void BM_GameFrameInFlight(benchmark::State& state) {
         [&] {
             for (auto& c : components)
                 if (c->enabled) c->Update();
+            raw.Place();
             raw.world.Step(0.02f, 8, 3);
             benchmark::ClobberMemory();
         },
@@ -133,11 +173,16 @@ void BM_GameFrameInFlight(benchmark::State& state) {
     state.counters["components"] = static_cast<double>(components.size());
     state.counters["bodies"] = static_cast<double>(raw.world.GetBodyCount());
     state.counters["runs"] = static_cast<double>(game.runs.size());
+    state.counters["placed"] = static_cast<double>(raw.placed.size());
+    // SetTransform calls of the twin per frame (the engine makes about 9 a physics step in flight).
+    state.counters["placements/frame"] =
+        state.iterations() ? static_cast<double>(raw.placements) / static_cast<double>(state.iterations()) : 0;
+    state.SetLabel(placeMoved ? "the twin places what the game moved" : "the twin's walls stay put");
     // The share of frames that allocated at all: those of a death or of a boost's start or end.
     state.counters["allocating_frames"] =
         flightFrames ? static_cast<double>(allocatingFrames) / static_cast<double>(flightFrames) : 0;
 }
-BENCHMARK(BM_GameFrameInFlight)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameInFlight)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_GameSceneLoad(benchmark::State& state) {
     const GameContent content = test_support::ShippedContent();

@@ -2,8 +2,8 @@
 #include "game/OrbitraGameMgr.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "ads/ADCenter.h"
@@ -112,10 +112,11 @@ void OrbitraGameMgr::AddScore(int addscore) {
 void OrbitraGameMgr::UpdateScore() {
     allScore = std::max(curScore + conScore, 0.0f);
     if (!txt_curScore) return;
-    // Every frame in flight: printed into a buffer, so that the label costs no allocation.
-    char shown[32];
-    std::snprintf(shown, sizeof shown, "%.2f", static_cast<double>(allScore));
-    txt_curScore->SetText(shown);
+    // Every frame in flight: printed into a buffer, so that the label costs no allocation. to_chars gives
+    // printf's "%.2f" digits, without its format parsing and locale (room for any float).
+    char shown[64];
+    auto printed = std::to_chars(shown, shown + sizeof shown, static_cast<double>(allScore), std::chars_format::fixed, 2);
+    txt_curScore->SetText(std::string_view(shown, static_cast<size_t>(printed.ptr - shown)));
 }
 
 void OrbitraGameMgr::SaveScore() {

@@ -36,6 +36,26 @@ TEST(Manager, ScoreTiesCountAsRecordsAndANegativeRunShowsZeroAndEarnsNothing) {
     EXPECT_FLOAT_EQ(engine::PlayerPrefs::GetFloat(OrbitraGameMgr::BASTSCORE), 12.5f);
 }
 
+// The shown score is the float's exact value rounded to two decimals, halves to even: 0.005f lies below
+// the half, 1.125f and 0.375f are exact halves, 2.675f lies below 2.675.
+TEST(Manager, TheShownScoreIsTheExactValueRoundedToTwoDecimals) {
+    GameHarness game;
+    OrbitraGameMgr& mgr = game.mgr();
+    struct Case {
+        float score;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "0.00"},           {0.005f, "0.00"},      {0.375f, "0.38"},      {1.125f, "1.12"},
+                          {2.675f, "2.67"},      {102.2f, "102.20"},    {159.5f, "159.50"},    {99.999f, "100.00"},
+                          {16777216, "16777216.00"}, {3.0e12f, "3000000053248.00"}};
+    for (const Case& c : cases) {
+        mgr.curScore = c.score;
+        mgr.conScore = 0;
+        mgr.UpdateScore();
+        EXPECT_EQ(mgr.txt_curScore->text(), c.shown) << c.score;
+    }
+}
+
 TEST(Manager, RestartRaisesTheSpeedStepAndClearsTheShownScore) {
     GameHarness game;
     OrbitraGameMgr& mgr = game.mgr();

@@ -50,6 +50,8 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was asked for (it goes at the end of the frame) or it is gone: look-ups no longer find it.
+    bool IsDestroyed() const { return destroying_ || !life_->alive; }
 
     template <typename T> T* GetComponent() const;
 

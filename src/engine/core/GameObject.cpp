@@ -49,7 +49,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 bool GameObject::ComponentDestroyed(const Component& c) {
-    return c.destroying_ || !c.life_->alive;
+    return c.IsDestroyed();
 }
 
 bool GameObject::IsTransform(const Component& c) {

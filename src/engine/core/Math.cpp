@@ -2,6 +2,8 @@
 
 #include "engine/core/Format.h"
 
+#include <cstring>
+
 namespace engine {
 
 std::string Vector2::ToString() const {
@@ -16,11 +18,6 @@ Vector3 Vector3::MoveTowards(Vector3 current, Vector3 target, float maxDelta) {
     float m = d.magnitude();
     if (m <= maxDelta || m == 0.0f) return target;
     return current + d / m * maxDelta;
-}
-
-Quaternion operator*(Quaternion a, Quaternion b) {
-    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 Vector3 operator*(Quaternion q, Vector3 v) {
@@ -76,6 +73,8 @@ Vector3 Quaternion::eulerAngles() const {
 }
 
 float Quaternion::eulerZ() const {
+    // No turn at all: atan2 of a zero over a positive number is that zero, and the wrap keeps it.
+    if (x == 0.0f && y == 0.0f && z == 0.0f) return 2.0f * (x * y + w * z) * Mathf::Rad2Deg;
     const float sinX = Mathf::Clamp(2.0f * (w * x - y * z), -1.0f, 1.0f);
     if (std::fabs(sinX) > 0.99999f) return WrapDegrees(0.0f);
     return WrapDegrees(std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * Mathf::Rad2Deg);
@@ -136,6 +135,16 @@ bool Color::TryParseHtml(const std::string& text, Color& out) {
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
     Matrix4x4 r;
+    // Most objects are not turned: for the identity (zeros without sign) the products below are 1 and 0
+    // exactly, so the columns are the scale's and zeros of its signs.
+    constexpr Quaternion kIdentity{};
+    if (std::memcmp(&q, &kIdentity, sizeof q) == 0) {
+        r.m[0][0] = s.x, r.m[0][1] = r.m[0][2] = 0.0f * s.x;
+        r.m[1][1] = s.y, r.m[1][0] = r.m[1][2] = 0.0f * s.y;
+        r.m[2][2] = s.z, r.m[2][0] = r.m[2][1] = 0.0f * s.z;
+        r.m[3][0] = t.x, r.m[3][1] = t.y, r.m[3][2] = t.z;
+        return r;
+    }
     float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
@@ -170,12 +179,6 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
     r.m[3][1] = -(top + bottom) / (top - bottom);
     r.m[3][2] = -(zFar + zNear) / (zFar - zNear);
     return r;
-}
-
-Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
-            m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
-            m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {

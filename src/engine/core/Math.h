@@ -149,7 +149,11 @@ struct Quaternion {
     Vector3 eulerAngles() const;
     // eulerAngles().z alone, to the bit, without working out the other two.
     float eulerZ() const;
-    friend Quaternion operator*(Quaternion a, Quaternion b);
+    // In the header: every world rotation of a transform is one of these products.
+    friend Quaternion operator*(Quaternion a, Quaternion b) {
+        return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+    }
     friend Vector3 operator*(Quaternion q, Vector3 v);
     friend constexpr bool operator==(Quaternion, Quaternion) = default;
 };
@@ -172,7 +176,11 @@ struct Matrix4x4 {
     Vector3 position() const { return GetColumn3(3); }
 
     // The point with the translation applied; the direction (or vector) without it.
-    Vector3 MultiplyPoint3x4(Vector3 p) const;
+    Vector3 MultiplyPoint3x4(Vector3 p) const {
+        return {m[0][0] * p.x + m[1][0] * p.y + m[2][0] * p.z + m[3][0],
+                m[0][1] * p.x + m[1][1] * p.y + m[2][1] * p.z + m[3][1],
+                m[0][2] * p.x + m[1][2] * p.y + m[2][2] * p.z + m[3][2]};
+    }
     Vector3 MultiplyVector(Vector3 v) const;
     // The inverse of an affine matrix (last row 0 0 0 1); zeros for a singular one.
     Matrix4x4 inverseAffine() const;

@@ -65,6 +65,7 @@ private:
     Rigidbody* attached_ = nullptr; // the rigid body it moves with (null: static)
     uint64_t syncedVersion_ = 0;
     size_t index_ = 0;     // in the scene's list: colliders are synced in the order they came
+    Collider* nextOnTransform_ = nullptr;  // the scene's next collider on the same transform
     bool queued_ = false;  // on the list of colliders the coming sync visits
     bool needsAttach_ = false;
     bool shapeDirty_ = true;

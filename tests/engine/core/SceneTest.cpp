@@ -122,7 +122,10 @@ TEST(Transforms, EulerZIsTheZOfEulerAnglesToTheBit) {
          {Quaternion::Euler({0, 0, 30}), Quaternion::Euler({0, 0, -30}), Quaternion::Euler({0, 0, 180}),
           Quaternion::Euler({0, 0, 359.99995f}), Quaternion::Euler({10, 20, 30}),
           Quaternion::Euler({90, 0, 40}), Quaternion::Euler({-90, 10, 0}), drifted,
-          Quaternion{0.1f, -0.2f, 0.3f, 0.9f}, Quaternion::identity()}) {
+          Quaternion{0.1f, -0.2f, 0.3f, 0.9f}, Quaternion::identity(),
+          // no turn at all, with the zeros' signs that reach the angle's sign
+          Quaternion{0, 0, 0, -1}, Quaternion{0, 0, -0.0f, 1}, Quaternion{0, 0, -0.0f, -1},
+          Quaternion{-0.0f, 0, -0.0f, 1}, Quaternion{0, -0.0f, 0, 1}, Quaternion{-0.0f, 0.0f, 0, -1}}) {
         EXPECT_EQ(bits(q.eulerZ()), bits(q.eulerAngles().z)) << q.x << " " << q.y << " " << q.z << " " << q.w;
     }
 }

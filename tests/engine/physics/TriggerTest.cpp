@@ -481,3 +481,86 @@ TEST(TriggerTest, FixedCollidersChangedFromAHandlerFollowTheirTransforms) {
 }
 
 } // namespace
+
+namespace {
+
+// Three colliders on one object; some of them go, then the object is moved by code onto a still trigger:
+// each one left follows the transform and reports the entry once, whichever were registered before it.
+TEST(TriggerTest, TheCollidersLeftOnAnObjectFollowItWhicheverOthersGo) {
+    struct Case {
+        const char* name;
+        std::vector<int> destroyed;  // by the order the colliders were added
+    };
+    const Case cases[] = {
+        {"none go", {}},         {"the first goes", {0}},     {"the middle one goes", {1}},
+        {"the last goes", {2}},  {"first and last go", {0, 2}}, {"all go", {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        Engine engine({.clock = ClockMode::Fixed});
+        engine.AddSystem<PhysicsWorld>();
+        GameObject& follower = GameObject::Create("Follower");
+        follower.transform().SetPosition({0, 0, 6});
+        follower.AddComponent<SphereCollider>().SetIsTrigger(true);
+        follower.AddComponent<Rigidbody>().SetIsKinematic(true);
+        TriggerLog& log = follower.AddComponent<TriggerLog>();
+        GameObject& wall = GameObject::Create("Wall");
+        wall.transform().SetPosition({0, 10, 6});
+        Collider* colliders[] = {&wall.AddComponent<BoxCollider>(), &wall.AddComponent<SphereCollider>(),
+                                 &wall.AddComponent<BoxCollider>()};
+        RunSteps(engine, 2);
+        for (int i : c.destroyed) Destroy(colliders[i]);
+        RunSteps(engine, 2);
+
+        wall.transform().SetPosition({0, 0, 6});
+        RunSteps(engine, 2);
+        EXPECT_EQ(log.Count("Wall"), 3 - static_cast<int>(c.destroyed.size())) << c.name;
+
+        // A collider added afterwards follows the transform too.
+        wall.transform().SetPosition({0, 10, 6});
+        RunSteps(engine, 2);
+        wall.AddComponent<SphereCollider>();
+        RunSteps(engine, 2);
+        log.others.clear();
+        wall.transform().SetPosition({0, 0, 6});
+        RunSteps(engine, 2);
+        EXPECT_EQ(log.Count("Wall"), 4 - static_cast<int>(c.destroyed.size())) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A handler asks for a wall collider's destruction and moves its object onto the follower; a second fixed
+// step in the same frame runs before the collider goes, and does not place it: colliders that are on
+// their way out are left alone, as look-ups leave them out.
+TEST(TriggerTest, AColliderWhoseDestructionWasAskedForIsNotPlacedByALaterStepOfTheFrame) {
+    for (bool destroy : {false, true}) {
+        Engine engine({.clock = ClockMode::Manual});
+        engine.AddSystem<PhysicsWorld>();
+        GameObject& follower = GameObject::Create("Follower");
+        follower.transform().SetPosition({0, 0, 6});
+        follower.AddComponent<SphereCollider>().SetIsTrigger(true);
+        follower.AddComponent<Rigidbody>().SetIsKinematic(true);
+        TriggerLog& log = follower.AddComponent<TriggerLog>();
+        GameObject& wall = GameObject::Create("Wall");
+        wall.transform().SetPosition({0, 10, 6});
+        BoxCollider& box = wall.AddComponent<BoxCollider>();
+        GameObject& start = GameObject::Create("Start");
+        start.transform().SetPosition({0, 0, 6});
+        start.AddComponent<SphereCollider>().SetIsTrigger(true);
+        log.onEnter = [&](Collider& other) {
+            if (other.gameObject().name() != "Start") return;
+            if (destroy) Destroy(&box);
+            wall.transform().SetPosition({0, 0, 6});
+        };
+        engine.clock().Advance(2 * Time::fixedDeltaTime());
+        const long long before = PhysicsWorld::Get().stepCount();
+        engine.RunFrame();
+        ASSERT_EQ(PhysicsWorld::Get().stepCount(), before + 2);
+        ASSERT_EQ(log.Count("Start"), 1);
+        EXPECT_EQ(log.Count("Wall"), destroy ? 0 : 1) << (destroy ? "destroyed" : "kept");
+    }
+}
+
+}  // namespace

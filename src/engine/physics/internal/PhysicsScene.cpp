@@ -22,8 +22,8 @@ constexpr float kShapeTolerance = 1e-5f;
 constexpr float kBareInertiaPerKg = 0.125f;
 
 float WrapAngle(float a) {
-    a = std::remainder(a, 2.0f * b2_pi);
-    return a;
+    if (a == 0.0f) return a;  // what remainder gives for either zero, without the call
+    return std::remainder(a, 2.0f * b2_pi);
 }
 
 Collider* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider*>(f->GetUserData().pointer); }
@@ -51,7 +51,9 @@ LocalShape ShapeIn(const Collider& c, const ColliderGeometry& g, const PlanePose
     Vector3 scale = t.lossyScale();
     Vector3 center = t.TransformPoint(g.center);
     float dx = center.x - frame.x, dy = center.y - frame.y;
-    float cs = std::cos(frame.angle), sn = std::sin(frame.angle);
+    // Most frames are not turned: cos and sin of either zero are 1 and that zero, to the bit.
+    const bool level = frame.angle == 0.0f;
+    float cs = level ? 1.0f : std::cos(frame.angle), sn = level ? frame.angle : std::sin(frame.angle);
     LocalShape s;
     s.x = cs * dx + sn * dy;
     s.y = -sn * dx + cs * dy;
@@ -157,6 +159,9 @@ void PhysicsScene::EnableCollider(Collider& c) {
         if (moved_.capacity() < room) moved_.reserve(room);
         if (taking_.capacity() < room) taking_.reserve(room);
         if (toSync_.capacity() < colliders_.size()) toSync_.reserve(room);
+        Collider*& last = onTransform_[&c.transform()];
+        c.nextOnTransform_ = last;
+        last = &c;
     }
     c.scene_ = this;
     c.transform().SetChangeFeed(&moved_);
@@ -180,10 +185,20 @@ void PhysicsScene::RemoveCollider(Collider& c) {
         at = colliders_.erase(at);
         for (; at != colliders_.end(); ++at) --(*at)->index_;
     }
+    if (c.scene_ == this) {
+        auto on = onTransform_.find(&c.transform());
+        if (on != onTransform_.end()) {
+            Collider** link = &on->second;
+            while (*link && *link != &c) link = &(*link)->nextOnTransform_;
+            if (*link) *link = c.nextOnTransform_;
+            if (!on->second) {
+                onTransform_.erase(on);
+                c.transform().SetChangeFeed(nullptr);
+            }
+        }
+    }
+    c.nextOnTransform_ = nullptr;
     c.scene_ = nullptr;
-    const Transform& t = c.transform();
-    bool others = std::any_of(colliders_.begin(), colliders_.end(), [&](Collider* o) { return &o->transform() == &t; });
-    if (!others) c.transform().SetChangeFeed(nullptr);
 }
 
 void PhysicsScene::ColliderChanged(Collider& c) {
@@ -318,8 +333,10 @@ bool PhysicsScene::ShapeMoved(const Collider& c, const PlanePose& frame, const T
 // The colliders on the object of `t` that this scene keeps, into found_.
 void PhysicsScene::CollidersOf(const Transform& t) {
     found_.clear();
-    t.gameObject().GetComponents(found_);
-    std::erase_if(found_, [this](const Collider* c) { return c->scene_ != this; });
+    auto on = onTransform_.find(&t);
+    if (on == onTransform_.end()) return;
+    for (Collider* c = on->second; c; c = c->nextOnTransform_)
+        if (!c->IsDestroyed()) found_.push_back(c);
 }
 
 // Only the colliders whose transforms reported a change are looked at, in the order they came, so that

@@ -14,6 +14,7 @@
 
 #include <box2d/box2d.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -98,6 +99,9 @@ private:
     std::vector<Transform*> moved_;        // colliders' transforms that changed since they were last read
     std::vector<Transform*> taking_;       // moved_ as the sync takes it
     std::vector<Collider*> found_;         // one object's colliders
+    // Each registered collider's transform to the last collider registered on it; the others on it follow
+    // through nextOnTransform_. A moved transform's colliders are found without asking its object.
+    std::unordered_map<const Transform*, Collider*> onTransform_;
     std::vector<Collider*> toSync_;        // the colliders whose transforms changed, in list order
     std::vector<HingeJoint*> hinges_;
     std::vector<TriggerContact> contacts_;  // reported by the step under way
