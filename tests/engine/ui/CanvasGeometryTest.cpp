@@ -162,11 +162,29 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
     DrawList list;
     layer.Emit(list, 720, 1280);
     ASSERT_EQ(list.batches().size(), g.batches().size());
+    size_t full = 0, textured = 0;
     for (size_t i = 0; i < g.batches().size(); ++i) {
-        EXPECT_EQ(list.batches()[i].shapes, g.batches()[i].shapes) << "batch " << i;
-        EXPECT_EQ(list.batches()[i].quadCount, g.batches()[i].quadCount) << "batch " << i;
+        const DrawList::Batch& drawn = list.batches()[i];
+        const UIBatch& built = g.batches()[i];
+        EXPECT_EQ(drawn.shapes, built.shapes) << "batch " << i;
+        EXPECT_EQ(drawn.full, built.shapes) << "batch " << i;
+        ASSERT_EQ(drawn.quadCount, built.quadCount) << "batch " << i;
+        const UIVertex* from = &g.vertices()[built.firstQuad * 4];
+        const size_t count = built.quadCount * 4;
+        if (drawn.full) {
+            EXPECT_EQ(std::memcmp(&list.vertices()[drawn.firstQuad * 4], from, count * sizeof(UIVertex)), 0)
+                << "batch " << i;
+            full += count;
+            continue;
+        }
+        std::vector<TexturedVertex> want(count);
+        ASSERT_TRUE(DrawList::PackTextured(from, count, want.data()));
+        EXPECT_EQ(std::memcmp(&list.texturedVertices()[drawn.firstQuad * 4], want.data(),
+                              count * sizeof(TexturedVertex)),
+                  0)
+            << "batch " << i;
+        textured += count;
     }
-    ASSERT_EQ(list.vertices().size(), g.vertices().size());
-    EXPECT_EQ(
-        std::memcmp(list.vertices().data(), g.vertices().data(), g.vertices().size() * sizeof(UIVertex)), 0);
+    EXPECT_EQ(list.vertices().size(), full);
+    EXPECT_EQ(list.texturedVertices().size(), textured);
 }

@@ -58,10 +58,15 @@ void CanvasLayer::Emit(DrawList& out, int, int) {
             clip = ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         }
         out.SetState(bridge.MaterialFor(render_, b.material), texture, clip);
-        // Batches without shapes are textured quads, drawn as sprites are.
-        DrawVertex* d = out.AddQuads(b.quadCount, b.shapes);
-        std::memcpy(static_cast<void*>(d), &v[static_cast<size_t>(b.firstQuad) * 4],
-                    static_cast<size_t>(b.quadCount) * 4 * sizeof(UIVertex));
+        const UIVertex* from = &v[static_cast<size_t>(b.firstQuad) * 4];
+        const size_t count = static_cast<size_t>(b.quadCount) * 4;
+        // Batches without shapes are textured quads, drawn as sprites are; those that reach past their
+        // texture's edge keep their full vertices, as batches with shapes do.
+        if (!b.shapes && out.AddTexturedQuads(b.quadCount, [&](TexturedVertex* to) {
+                return DrawList::PackTextured(from, count, to);
+            }))
+            continue;
+        std::memcpy(static_cast<void*>(out.AddQuads(b.quadCount, b.shapes)), from, count * sizeof(UIVertex));
     }
 }
 
