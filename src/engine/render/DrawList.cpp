@@ -44,11 +44,8 @@ void DrawList::MakeFull(Batch& batch) {
     const size_t count = static_cast<size_t>(batch.quadCount) * 4;
     const size_t first = static_cast<size_t>(batch.firstQuad) * 4; // the last of the textured vertices
     DrawVertex* to = Grow(batch.quadCount);
-    for (size_t i = 0; i < count; ++i) {
-        const TexturedVertex& t = textured_[first + i];
-        to[i] = {t.x, t.y, static_cast<float>(t.u) / 65535.0f, static_cast<float>(t.v) / 65535.0f, t.color,
-                 0, 0, 0, 0};
-    }
+    for (size_t i = 0; i < count; ++i)
+        to[i] = Unpacked(textured_[first + i]);
     texturedUsed_ = first;
     batch.firstQuad = static_cast<uint32_t>((used_ - count) / 4);
 }
@@ -64,10 +61,7 @@ DrawVertex* DrawList::AddQuads(size_t count, bool shapes) {
 
 DrawVertex DrawList::Corner(const Batch& batch, size_t quad, size_t corner) const {
     const size_t i = (batch.firstQuad + quad) * 4 + corner;
-    if (batch.full) return vertices_[i];
-    const TexturedVertex& t = textured_[i];
-    return {t.x, t.y, static_cast<float>(t.u) / 65535.0f, static_cast<float>(t.v) / 65535.0f, t.color,
-            0, 0, 0, 0};
+    return batch.full ? vertices_[i] : Unpacked(textured_[i]);
 }
 
 uint32_t DrawList::Pack(Color c) {

@@ -129,6 +129,11 @@ public:
         return lo >= 0.0f && hi <= 1.0f && sum == sum;
     }
     static uint16_t Fraction(float t) { return static_cast<uint16_t>(t * 65535.0f + 0.5f); }
+    // A textured vertex as a full one: kind 0, its coordinates as the fractions they were held in.
+    static DrawVertex Unpacked(const TexturedVertex& t) {
+        return {t.x, t.y, static_cast<float>(t.u) / 65535.0f, static_cast<float>(t.v) / 65535.0f, t.color,
+                0, 0, 0, 0};
+    }
 
 private:
     void MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip);

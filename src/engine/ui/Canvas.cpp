@@ -9,6 +9,7 @@
 #include "engine/ui/internal/CanvasWalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -20,7 +21,7 @@ Color Multiply(Color a, Color b, float alpha) {
 }
 
 // Screen-aligned bounds of four points.
-Rect Bounds(const UIVertex* v) {
+template <typename Vertex> Rect Bounds(const Vertex* v) {
     float xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
     for (int i = 1; i < 4; ++i) {
         xmin = std::min(xmin, v[i].x);
@@ -109,47 +110,78 @@ void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state,
     const float scale = g.transform().lossyScale().x;
     const Color tint = g.tint();
     const size_t count = mesh.size() / 4 * 4;
-    out.vertices.resize(count);
     out.shapes = false;
     size_t kept = 0;
-    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once.
-    Color lastColor;
+    // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term, with the matrix read once: the stores
+    // below could otherwise alias it.
+    const float m00 = m.m[0][0], m10 = m.m[1][0], z0 = m.m[2][0] * 0.0f, m30 = m.m[3][0];
+    const float m01 = m.m[0][1], m11 = m.m[1][1], z1 = m.m[2][1] * 0.0f, m31 = m.m[3][1];
+    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once. The
+    // colours are compared bit for bit (the same bits pack the same).
+    uint64_t last[2] = {};
     uint32_t packed = 0;
     bool havePacked = false;
-    for (size_t i = 0; i < count; i += 4) {
-        UIVertex* q = &out.vertices[kept];
-        bool shape = false;
-        for (size_t k = 0; k < 4; ++k) {
-            const UILocalVertex& lv = mesh[i + k];
-            // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
-            const float x = lv.position.x, y = lv.position.y;
-            const float px = m.m[0][0] * x + m.m[1][0] * y + m.m[2][0] * 0.0f + m.m[3][0];
-            const float py = m.m[0][1] * x + m.m[1][1] * y + m.m[2][1] * 0.0f + m.m[3][1];
-            if (!havePacked || !(lv.color == lastColor)) {
-                havePacked = true;
-                lastColor = lv.color;
-                packed = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
-            }
-            if (lv.shape == UIShape::None) {
-                q[k] = {px, py, lv.uv.x, lv.uv.y, packed, 0, 0, 0, 0};
-            } else {
-                shape = true;
-                q[k] = {px,
-                        py,
-                        lv.uv.x * scale,
-                        lv.uv.y * scale,
-                        packed,
-                        static_cast<float>(lv.shape),
-                        lv.half.x * scale,
-                        lv.half.y * scale,
-                        lv.radius * scale};
-            }
+    auto pack = [&](const Color& color) {
+        uint64_t bits[2];
+        static_assert(sizeof bits == sizeof color);
+        std::memcpy(bits, &color, sizeof bits);
+        if (!havePacked || bits[0] != last[0] || bits[1] != last[1]) {
+            havePacked = true;
+            last[0] = bits[0];
+            last[1] = bits[1];
+            packed = UIGeometry::Pack(Multiply(color, tint, state.alpha));
         }
-        if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
-        kept += 4;
-        out.shapes |= shape;
+        return packed;
+    };
+    out.glyphs = g.glyphAtlas() != nullptr;
+    if (out.glyphs) {
+        // Glyphs are plain quads within the atlas: written once, in the vertex the renderer uploads.
+        out.vertices.clear();
+        out.glyphVertices.resize(count);
+        for (size_t i = 0; i < count; i += 4) {
+            TexturedVertex* q = &out.glyphVertices[kept];
+            for (size_t k = 0; k < 4; ++k) {
+                const UILocalVertex& lv = mesh[i + k];
+                const float x = lv.position.x, y = lv.position.y;
+                q[k] = {m00 * x + m10 * y + z0 + m30, m01 * x + m11 * y + z1 + m31, DrawList::Fraction(lv.uv.x),
+                        DrawList::Fraction(lv.uv.y), pack(lv.color)};
+            }
+            if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
+            kept += 4;
+        }
+        out.glyphVertices.resize(kept);
+    } else {
+        out.glyphVertices.clear();
+        out.vertices.resize(count);
+        for (size_t i = 0; i < count; i += 4) {
+            UIVertex* q = &out.vertices[kept];
+            bool shape = false;
+            for (size_t k = 0; k < 4; ++k) {
+                const UILocalVertex& lv = mesh[i + k];
+                const float x = lv.position.x, y = lv.position.y;
+                const float px = m00 * x + m10 * y + z0 + m30;
+                const float py = m01 * x + m11 * y + z1 + m31;
+                if (lv.shape == UIShape::None) {
+                    q[k] = {px, py, lv.uv.x, lv.uv.y, pack(lv.color), 0, 0, 0, 0};
+                } else {
+                    shape = true;
+                    q[k] = {px,
+                            py,
+                            lv.uv.x * scale,
+                            lv.uv.y * scale,
+                            pack(lv.color),
+                            static_cast<float>(lv.shape),
+                            lv.half.x * scale,
+                            lv.half.y * scale,
+                            lv.radius * scale};
+                }
+            }
+            if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
+            kept += 4;
+            out.shapes |= shape;
+        }
+        out.vertices.resize(kept);
     }
-    out.vertices.resize(kept);
     out.valid = true;
     out.meshBuild = g.rebuildCount();
     out.transformVersion = version;
@@ -170,12 +202,16 @@ void Canvas::BuildGeometry() {
         // A graphic whose mesh, pose, tint and branch are as they were keeps its quads from last time.
         const Graphic::ScreenQuads& quads = g->screen_;
         const uint64_t version = g->transform().version();
+        const GlyphAtlas* glyphs = g->glyphAtlas();
         if (!quads.valid || quads.meshBuild != g->rebuildCount() || quads.transformVersion != version ||
             quads.tint != g->tint() || quads.alpha != state.alpha || quads.clipped != state.clipped ||
-            (state.clipped && quads.clip != state.clip))
+            (state.clipped && quads.clip != state.clip) || quads.glyphs != (glyphs != nullptr))
             BuildScreenQuads(*g, state, version);
-        geometry_.SetState(g->mainTexture(), g->glyphAtlas(), g->material(), state.clipped, state.clip);
-        geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
+        geometry_.SetState(g->mainTexture(), glyphs, g->material(), state.clipped, state.clip);
+        if (quads.glyphs)
+            geometry_.AddQuads(quads.glyphVertices.data(), quads.glyphVertices.size() / 4);
+        else
+            geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
     };
     ui_internal::WalkCanvas(*this, visit);
 }

@@ -71,6 +71,10 @@ private:
     // The mesh in screen pixels as the canvas last built it, and what it was built from.
     struct ScreenQuads {
         std::vector<UIVertex> vertices; // quads wholly outside the clip left out
+        // A label's glyph quads (plain quads within the glyph atlas), in the renderer's textured vertex
+        // instead; `glyphs` says which of the two holds them.
+        std::vector<TexturedVertex> glyphVertices;
+        bool glyphs = false;
         bool shapes = false;
         bool valid = false;
         uint64_t meshBuild = 0, transformVersion = 0;

@@ -128,11 +128,17 @@ TEST_F(CanvasGeometryTest, AChangeRebuildsOnlyTheQuadsOfTheGraphicItTouches) {
 
     // Steady frames transform nothing and draw the same quads.
     const std::vector<UIVertex> before = canvas->geometry().vertices();
+    const std::vector<TexturedVertex> glyphsBefore = canvas->geometry().texturedVertices();
+    ASSERT_EQ(glyphsBefore.size(), 12u) << "the label's glyphs, in the textured vertex";
     const uint64_t labelBuilds = label->screenBuildCount();
     Frames(3);
     const std::vector<UIVertex>& after = canvas->geometry().vertices();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof(UIVertex)), 0);
+    const std::vector<TexturedVertex>& glyphsAfter = canvas->geometry().texturedVertices();
+    ASSERT_EQ(glyphsAfter.size(), glyphsBefore.size());
+    EXPECT_EQ(std::memcmp(glyphsAfter.data(), glyphsBefore.data(), glyphsAfter.size() * sizeof(TexturedVertex)),
+              0);
     EXPECT_EQ(a->screenBuildCount(), aBuilds);
     EXPECT_EQ(label->screenBuildCount(), labelBuilds);
 }
@@ -146,7 +152,7 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
     bool sawShapes = false, sawPlain = false;
     for (const UIBatch& batch : g.batches()) {
         bool shape = false;
-        for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q)
+        for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount && !batch.glyphs; ++q)
             shape |= g.vertices()[q * 4].shape != 0;
         EXPECT_EQ(batch.shapes, shape) << "batch from quad " << batch.firstQuad;
         sawShapes |= shape;
@@ -169,8 +175,18 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
         EXPECT_EQ(drawn.shapes, built.shapes) << "batch " << i;
         EXPECT_EQ(drawn.full, built.shapes) << "batch " << i;
         ASSERT_EQ(drawn.quadCount, built.quadCount) << "batch " << i;
-        const UIVertex* from = &g.vertices()[built.firstQuad * 4];
         const size_t count = built.quadCount * 4;
+        if (built.glyphs) {
+            // The label's glyphs, written in the textured vertex where they were made, copied as they are.
+            ASSERT_FALSE(drawn.full) << "batch " << i;
+            EXPECT_EQ(std::memcmp(&list.texturedVertices()[drawn.firstQuad * 4],
+                                  &g.texturedVertices()[built.firstQuad * 4], count * sizeof(TexturedVertex)),
+                      0)
+                << "batch " << i;
+            textured += count;
+            continue;
+        }
+        const UIVertex* from = &g.vertices()[built.firstQuad * 4];
         if (drawn.full) {
             EXPECT_EQ(std::memcmp(&list.vertices()[drawn.firstQuad * 4], from, count * sizeof(UIVertex)), 0)
                 << "batch " << i;
