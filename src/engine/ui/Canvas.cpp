@@ -7,6 +7,7 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/internal/CanvasLayer.h"
 #include "engine/ui/internal/CanvasWalk.h"
+#include "engine/ui/internal/ScreenQuads.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,25 +15,8 @@
 
 namespace engine {
 
-namespace {
-
-Color Multiply(Color a, Color b, float alpha) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
-}
-
-// Screen-aligned bounds of four points.
-template <typename Vertex> Rect Bounds(const Vertex* v) {
-    float xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
-    for (int i = 1; i < 4; ++i) {
-        xmin = std::min(xmin, v[i].x);
-        xmax = std::max(xmax, v[i].x);
-        ymin = std::min(ymin, v[i].y);
-        ymax = std::max(ymax, v[i].y);
-    }
-    return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
-}
-
-} // namespace
+using ui_internal::Bounds;
+using ui_internal::Multiply;
 
 void Canvas::Awake() {
     if (!gameObject().rectTransform())
@@ -101,95 +85,81 @@ const UIGeometry& Canvas::geometry() {
     return geometry_;
 }
 
+namespace {
+
+ScreenPlacement PlacementOf(Graphic& g, const ui_internal::BranchState& state) {
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    return {m.m[0][0],     m.m[1][0],   m.m[2][0] * 0.0f, m.m[3][0],     m.m[0][1],
+            m.m[1][1],     m.m[2][1] * 0.0f, m.m[3][1],   g.tint(),      state.alpha,
+            state.clipped, state.clipped ? state.clip : Rect{}};
+}
+
+} // namespace
+
+void Canvas::KeepScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version, bool glyphs) {
+    Graphic::ScreenQuads& out = g.screen_;
+    out.glyphs = glyphs;
+    out.valid = true;
+    out.meshBuild = g.rebuildCount();
+    out.transformVersion = version;
+    out.tint = g.tint();
+    out.alpha = state.alpha;
+    out.clipped = state.clipped;
+    out.clip = state.clipped ? state.clip : Rect{};
+    ++out.builds;
+}
+
 // Turns a graphic's mesh into screen pixels: its world matrix, the tint and the branch's alpha applied, and
 // the quads wholly outside the clip dropped rather than drawn and scissored away.
 void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version) {
     Graphic::ScreenQuads& out = g.screen_;
     const auto& mesh = g.mesh_;
-    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    const ScreenPlacement at = PlacementOf(g, state);
     const float scale = g.transform().lossyScale().x;
-    const Color tint = g.tint();
     const size_t count = mesh.size() / 4 * 4;
+    out.glyphVertices.clear();
+    out.vertices.resize(count);
     out.shapes = false;
     size_t kept = 0;
-    // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term, with the matrix read once: the stores
-    // below could otherwise alias it.
-    const float m00 = m.m[0][0], m10 = m.m[1][0], z0 = m.m[2][0] * 0.0f, m30 = m.m[3][0];
-    const float m01 = m.m[0][1], m11 = m.m[1][1], z1 = m.m[2][1] * 0.0f, m31 = m.m[3][1];
-    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once. The
-    // colours are compared bit for bit (the same bits pack the same).
-    uint64_t last[2] = {};
+    // Neighbouring vertices mostly share a colour: pack it once.
+    Color lastColor;
     uint32_t packed = 0;
     bool havePacked = false;
-    auto pack = [&](const Color& color) {
-        uint64_t bits[2];
-        static_assert(sizeof bits == sizeof color);
-        std::memcpy(bits, &color, sizeof bits);
-        if (!havePacked || bits[0] != last[0] || bits[1] != last[1]) {
-            havePacked = true;
-            last[0] = bits[0];
-            last[1] = bits[1];
-            packed = UIGeometry::Pack(Multiply(color, tint, state.alpha));
-        }
-        return packed;
-    };
-    out.glyphs = g.glyphAtlas() != nullptr;
-    if (out.glyphs) {
-        // Glyphs are plain quads within the atlas: written once, in the vertex the renderer uploads.
-        out.vertices.clear();
-        out.glyphVertices.resize(count);
-        for (size_t i = 0; i < count; i += 4) {
-            TexturedVertex* q = &out.glyphVertices[kept];
-            for (size_t k = 0; k < 4; ++k) {
-                const UILocalVertex& lv = mesh[i + k];
-                const float x = lv.position.x, y = lv.position.y;
-                q[k] = {m00 * x + m10 * y + z0 + m30, m01 * x + m11 * y + z1 + m31, DrawList::Fraction(lv.uv.x),
-                        DrawList::Fraction(lv.uv.y), pack(lv.color)};
+    for (size_t i = 0; i < count; i += 4) {
+        UIVertex* q = &out.vertices[kept];
+        bool shape = false;
+        for (size_t k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + k];
+            // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
+            const float x = lv.position.x, y = lv.position.y;
+            const float px = at.m00 * x + at.m10 * y + at.z0 + at.m30;
+            const float py = at.m01 * x + at.m11 * y + at.z1 + at.m31;
+            if (!havePacked || !(lv.color == lastColor)) {
+                havePacked = true;
+                lastColor = lv.color;
+                packed = UIGeometry::Pack(Multiply(lv.color, at.tint, at.alpha));
             }
-            if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
-            kept += 4;
-        }
-        out.glyphVertices.resize(kept);
-    } else {
-        out.glyphVertices.clear();
-        out.vertices.resize(count);
-        for (size_t i = 0; i < count; i += 4) {
-            UIVertex* q = &out.vertices[kept];
-            bool shape = false;
-            for (size_t k = 0; k < 4; ++k) {
-                const UILocalVertex& lv = mesh[i + k];
-                const float x = lv.position.x, y = lv.position.y;
-                const float px = m00 * x + m10 * y + z0 + m30;
-                const float py = m01 * x + m11 * y + z1 + m31;
-                if (lv.shape == UIShape::None) {
-                    q[k] = {px, py, lv.uv.x, lv.uv.y, pack(lv.color), 0, 0, 0, 0};
-                } else {
-                    shape = true;
-                    q[k] = {px,
-                            py,
-                            lv.uv.x * scale,
-                            lv.uv.y * scale,
-                            pack(lv.color),
-                            static_cast<float>(lv.shape),
-                            lv.half.x * scale,
-                            lv.half.y * scale,
-                            lv.radius * scale};
-                }
+            if (lv.shape == UIShape::None) {
+                q[k] = {px, py, lv.uv.x, lv.uv.y, packed, 0, 0, 0, 0};
+            } else {
+                shape = true;
+                q[k] = {px,
+                        py,
+                        lv.uv.x * scale,
+                        lv.uv.y * scale,
+                        packed,
+                        static_cast<float>(lv.shape),
+                        lv.half.x * scale,
+                        lv.half.y * scale,
+                        lv.radius * scale};
             }
-            if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
-            kept += 4;
-            out.shapes |= shape;
         }
-        out.vertices.resize(kept);
+        if (state.clipped && !Bounds(q).Overlaps(state.clip)) continue;
+        kept += 4;
+        out.shapes |= shape;
     }
-    out.valid = true;
-    out.meshBuild = g.rebuildCount();
-    out.transformVersion = version;
-    out.tint = tint;
-    out.alpha = state.alpha;
-    out.clipped = state.clipped;
-    out.clip = state.clipped ? state.clip : Rect{};
-    ++out.builds;
+    out.vertices.resize(kept);
+    KeepScreenQuads(g, state, version, false);
 }
 
 void Canvas::BuildGeometry() {
@@ -198,20 +168,31 @@ void Canvas::BuildGeometry() {
     auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
         Graphic* g = o.GetComponent<Graphic>();
         if (!g || !g->enabled() || state.alpha <= 0.0f) return;
-        if (g->mesh().empty()) return;
+        // A label finds its font when it first lays out: until then it has neither glyphs nor a mesh.
+        if (!g->glyphAtlas() && g->mesh().empty()) return;
+        const GlyphAtlas* glyphs = g->glyphAtlas();
+        if (glyphs) g->Refresh(); // its glyph quads are written without the mesh
         // A graphic whose mesh, pose, tint and branch are as they were keeps its quads from last time.
         const Graphic::ScreenQuads& quads = g->screen_;
         const uint64_t version = g->transform().version();
-        const GlyphAtlas* glyphs = g->glyphAtlas();
-        if (!quads.valid || quads.meshBuild != g->rebuildCount() || quads.transformVersion != version ||
-            quads.tint != g->tint() || quads.alpha != state.alpha || quads.clipped != state.clipped ||
-            (state.clipped && quads.clip != state.clip) || quads.glyphs != (glyphs != nullptr))
-            BuildScreenQuads(*g, state, version);
+        const bool stale = !quads.valid || quads.meshBuild != g->rebuildCount() ||
+                           quads.transformVersion != version || quads.tint != g->tint() ||
+                           quads.alpha != state.alpha || quads.clipped != state.clipped ||
+                           (state.clipped && quads.clip != state.clip) || quads.glyphs != (glyphs != nullptr);
         geometry_.SetState(g->mainTexture(), glyphs, g->material(), state.clipped, state.clip);
-        if (quads.glyphs)
+        if (glyphs) {
+            // Glyphs are plain quads within the atlas: written once, in the vertex the renderer uploads.
+            if (stale) {
+                g->screen_.vertices.clear();
+                g->screen_.shapes = false;
+                g->PopulateGlyphQuads(PlacementOf(*g, state), g->screen_.glyphVertices);
+                KeepScreenQuads(*g, state, version, true);
+            }
             geometry_.AddQuads(quads.glyphVertices.data(), quads.glyphVertices.size() / 4);
-        else
-            geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
+            return;
+        }
+        if (stale) BuildScreenQuads(*g, state, version);
+        geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
     };
     ui_internal::WalkCanvas(*this, visit);
 }

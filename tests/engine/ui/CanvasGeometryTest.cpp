@@ -143,6 +143,60 @@ TEST_F(CanvasGeometryTest, AChangeRebuildsOnlyTheQuadsOfTheGraphicItTouches) {
     EXPECT_EQ(label->screenBuildCount(), labelBuilds);
 }
 
+// A label writes its glyph quads straight into screen pixels, in the vertex the renderer uploads: the same
+// vertices as its mesh taken through its world matrix, tint and branch alpha, with the quads outside the
+// mask left out (here a scaled, outlined label in the faded, masked group, reaching past the mask).
+TEST_F(CanvasGeometryTest, ALabelsGlyphQuadsAreItsMeshInScreenPixels) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    RectTransform& place = Place(*group, "Inside", 150, 30, 300, 60);
+    place.SetLocalScale({1.5f, 1.25f, 1});
+    Text& inside = place.gameObject().AddComponent<Text>();
+    inside.SetText("abcdefghijklmnop");
+    inside.SetOutline(Color::black(), 1.5f);
+    inside.SetColor({0.2f, 0.4f, 0.6f, 0.8f});
+    inside.SetTint({0.5f, 1, 0.25f, 1});
+    fade->alpha = 0.5f;
+    Frames();
+    const UIGeometry& g = canvas->geometry();
+    const UIBatch* batch = nullptr;
+    for (const UIBatch& b : g.batches())
+        if (b.glyphs && b.clipped) batch = &b;
+    ASSERT_NE(batch, nullptr);
+
+    const uint64_t builds = inside.rebuildCount();
+    const std::vector<UILocalVertex>& mesh = inside.mesh();
+    EXPECT_EQ(inside.rebuildCount(), builds) << "the mesh is written when asked for, not built again";
+    const Matrix4x4& m = inside.transform().localToWorldMatrix();
+    std::vector<TexturedVertex> want;
+    for (size_t i = 0; i + 4 <= mesh.size(); i += 4) {
+        TexturedVertex quad[4];
+        float xmin = 1e9f, xmax = -1e9f, ymin = 1e9f, ymax = -1e9f;
+        for (size_t k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + k];
+            const Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
+            const Color c{lv.color.r * 0.5f, lv.color.g, lv.color.b * 0.25f, lv.color.a * 0.5f};
+            quad[k] = {p.x, p.y, DrawList::Fraction(lv.uv.x), DrawList::Fraction(lv.uv.y), UIGeometry::Pack(c)};
+            xmin = std::min(xmin, p.x);
+            xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y);
+            ymax = std::max(ymax, p.y);
+        }
+        if (Rect::MinMaxRect(xmin, ymin, xmax, ymax).Overlaps(batch->clip)) want.insert(want.end(), quad, quad + 4);
+    }
+    ASSERT_GT(mesh.size(), want.size()) << "some glyphs lie outside the mask";
+    ASSERT_GT(want.size(), 4u * 16) << "the outline's copies and the glyphs inside the mask";
+    ASSERT_EQ(batch->quadCount * 4, want.size());
+    const TexturedVertex* got = &g.texturedVertices()[batch->firstQuad * 4];
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        EXPECT_EQ(got[i].x, want[i].x);
+        EXPECT_EQ(got[i].y, want[i].y);
+        EXPECT_EQ(got[i].u, want[i].u);
+        EXPECT_EQ(got[i].v, want[i].v);
+        EXPECT_EQ(got[i].color, want[i].color);
+    }
+}
+
 // Batches of textured quads say so, so that the renderer draws them as it draws sprites; a batch with a
 // rounded rectangle needs the shape fields.
 TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
