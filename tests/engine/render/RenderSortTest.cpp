@@ -268,6 +268,80 @@ TEST_F(RenderSortTest, ASpriteIsDrawnWhereItsPoseSpriteAndSizeNowSay) {
     EXPECT_EQ(list_.texturedVertices()[0].color, DrawList::Pack({1, 0.5f, 0, 1}));
 }
 
+// A sprite's quad in the textured vertex is made again when its colour, a flip or its texture's size
+// changes; a sprite reaching past its texture, or drawn into a batch that holds shapes, draws its
+// coordinates as they are.
+TEST_F(RenderSortTest, ASpritesTexturedQuadFollowsItsColourFlipsAndTexture) {
+    auto texture = std::make_shared<Texture>("t", 4, 4, std::vector<uint8_t>(64, 255));
+    auto& sprite = GameObject::Create("Sprite").AddComponent<SpriteRenderer>();
+    sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{1, 0, 2, 4}));
+    // The bottom right corner: its u, its v, its colour, and whether its batch holds full vertices.
+    struct Drawn {
+        float u, v;
+        uint32_t color;
+        bool full;
+        bool operator==(const Drawn&) const = default;
+    };
+    auto drawn = [&] {
+        render_.BuildCamera(camera_, list_);
+        EXPECT_EQ(list_.quadCount(), 1u);
+        const DrawList::Batch& batch = list_.batches().back();
+        const DrawVertex corner = list_.Corner(batch, 0, 1);
+        return Drawn{corner.u, corner.v, corner.color, batch.full};
+    };
+    const float third = 1.0f / 3.0f;
+    const uint32_t white = DrawList::Pack(Color::white()), red = DrawList::Pack(Color::red());
+    auto fraction = [](float t) { return static_cast<float>(DrawList::Fraction(t)) / 65535.0f; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Drawn want;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {fraction(0.75f), 1, white, false}},
+        {"a steady frame", [] {}, {fraction(0.75f), 1, white, false}},
+        {"red", [&] { sprite.SetColor(Color::red()); }, {fraction(0.75f), 1, red, false}},
+        {"flipped across", [&] { sprite.SetFlipX(true); }, {fraction(0.25f), 1, red, false}},
+        {"flipped up too", [&] { sprite.SetFlipY(true); }, {fraction(0.25f), 0, red, false}},
+        {"the texture three times wider",
+         [&] { texture->SetPixels(12, 4, std::vector<uint8_t>(12 * 4 * 4, 255)); },
+         {fraction(1.0f / 12.0f), 0, red, false}},
+        {"reaching past its texture",
+         [&] { sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{-4, 0, 8, 4})); },
+         {-third, 0, red, true}},
+        {"inside again, unflipped",
+         [&] {
+             sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{0, 0, 4, 4}));
+             sprite.SetFlipX(false);
+             sprite.SetFlipY(false);
+         },
+         {fraction(third), 1, red, false}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const Drawn got = drawn();
+        EXPECT_NEAR(got.u, s.want.u, 1e-7) << s.what;
+        EXPECT_EQ(got.v, s.want.v) << s.what;
+        EXPECT_EQ(got.color, s.want.color) << s.what;
+        EXPECT_EQ(got.full, s.want.full) << s.what;
+    }
+
+    // Behind a shape of the same texture and material the batch holds full vertices: the sprite's
+    // coordinates go in as they are, not as fractions.
+    auto& shape = GameObject::Create("Shape").AddComponent<ShapeRenderer>();
+    shape.SetSortingOrder(-1);
+    auto material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+    material->SetMainTexture(texture);
+    shape.SetSharedMaterial(material);
+    sprite.SetSharedMaterial(material);
+    render_.BuildCamera(camera_, list_);
+    ASSERT_EQ(list_.batches().size(), 1u) << "the shape and the sprite draw together";
+    EXPECT_TRUE(list_.batches()[0].full);
+    EXPECT_EQ(list_.quadCount(), 2u);
+    EXPECT_EQ(list_.vertices()[5].u, third);
+    EXPECT_EQ(list_.vertices()[5].color, red);
+}
+
 // A list cleared for the next pass holds only what was added since, though it keeps its room.
 TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
     DrawList list;
