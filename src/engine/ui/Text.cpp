@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/internal/Rounding.h"
 #include "engine/ui/internal/ScreenQuads.h"
 #include "engine/ui/internal/Utf8.h"
 
@@ -113,7 +114,8 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
     layoutAscent_ = lm.ascent;
     for (const RichTextRun& run : runs_)
         for (size_t pos = 0; pos < run.text.size();) {
-            const char32_t cp = ui_internal::DecodeUtf8(run.text, pos);
+            const auto byte = static_cast<unsigned char>(run.text[pos]);
+            const char32_t cp = byte < 0x80 ? (++pos, byte) : ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
             FontLibrary::Glyph* g = cp == '\n' ? nullptr : &fonts.Metrics(cp, size, bold_);
             placed_.push_back({cp, 0, 0, g ? g->advance : 0.0f, run.color, 0, g});
@@ -301,7 +303,7 @@ template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
                     line = static_cast<size_t>(p.line);
                     lineX = LineX(line);
                 }
-                const float left = std::round(lineX + p.x) + static_cast<float>(g.offsetX);
+                const float left = ui_internal::Round(lineX + p.x) + static_cast<float>(g.offsetX);
                 const float top = layoutOrigin_.y + p.lineTop - static_cast<float>(g.offsetY);
                 const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
                              static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};

@@ -42,13 +42,15 @@ public:
     }
     // Corners in order bottom left, bottom right, top right, top left.
     void Add(const UILocalVertex* q) {
-        const ScreenPlacement at = at_; // read once: the stores below could alias it
+        // The terms read once into locals: the stores below could alias them.
+        const float m00 = at_.m00, m10 = at_.m10, z0 = at_.z0, m30 = at_.m30;
+        const float m01 = at_.m01, m11 = at_.m11, z1 = at_.z1, m31 = at_.m31;
         TexturedVertex* to = &out_[kept_];
         for (size_t k = 0; k < 4; ++k) {
             const float x = q[k].position.x, y = q[k].position.y;
             // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
-            to[k] = {at.m00 * x + at.m10 * y + at.z0 + at.m30, at.m01 * x + at.m11 * y + at.z1 + at.m31,
-                     DrawList::Fraction(q[k].uv.x), DrawList::Fraction(q[k].uv.y), Pack(q[k].color)};
+            to[k] = {m00 * x + m10 * y + z0 + m30, m01 * x + m11 * y + z1 + m31, DrawList::Fraction(q[k].uv.x),
+                     DrawList::Fraction(q[k].uv.y), Pack(q[k].color)};
         }
         Keep(to);
     }
@@ -56,17 +58,18 @@ public:
     // at the first corner: the same vertices as the four corners given to Add, each product made once.
     void AddRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                  const Color& color) {
-        const ScreenPlacement at = at_;
-        const float ax0 = at.m00 * x0, ax1 = at.m00 * x1, by0 = at.m10 * y0, by1 = at.m10 * y1;
-        const float cx0 = at.m01 * x0, cx1 = at.m01 * x1, dy0 = at.m11 * y0, dy1 = at.m11 * y1;
+        // The terms read once into locals: the stores below could alias them.
+        const float z0 = at_.z0, m30 = at_.m30, z1 = at_.z1, m31 = at_.m31;
+        const float ax0 = at_.m00 * x0, ax1 = at_.m00 * x1, by0 = at_.m10 * y0, by1 = at_.m10 * y1;
+        const float cx0 = at_.m01 * x0, cx1 = at_.m01 * x1, dy0 = at_.m11 * y0, dy1 = at_.m11 * y1;
         const uint16_t s0 = DrawList::Fraction(u0), s1 = DrawList::Fraction(u1);
         const uint16_t t0 = DrawList::Fraction(v0), t1 = DrawList::Fraction(v1);
         const uint32_t c = Pack(color);
         TexturedVertex* to = &out_[kept_];
-        to[0] = {ax0 + by0 + at.z0 + at.m30, cx0 + dy0 + at.z1 + at.m31, s0, t0, c};
-        to[1] = {ax1 + by0 + at.z0 + at.m30, cx1 + dy0 + at.z1 + at.m31, s1, t0, c};
-        to[2] = {ax1 + by1 + at.z0 + at.m30, cx1 + dy1 + at.z1 + at.m31, s1, t1, c};
-        to[3] = {ax0 + by1 + at.z0 + at.m30, cx0 + dy1 + at.z1 + at.m31, s0, t1, c};
+        to[0] = {ax0 + by0 + z0 + m30, cx0 + dy0 + z1 + m31, s0, t0, c};
+        to[1] = {ax1 + by0 + z0 + m30, cx1 + dy0 + z1 + m31, s1, t0, c};
+        to[2] = {ax1 + by1 + z0 + m30, cx1 + dy1 + z1 + m31, s1, t1, c};
+        to[3] = {ax0 + by1 + z0 + m30, cx0 + dy1 + z1 + m31, s0, t1, c};
         Keep(to);
     }
     void Finish() { out_.resize(kept_); }
