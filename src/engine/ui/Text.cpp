@@ -19,8 +19,9 @@ namespace {
 
 // Scripts written without spaces break between any two characters (CJK, kana, Hangul, full-width forms).
 bool BreaksAround(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+    if (cp < 0x2E80) return false; // Latin text, asked once a character, answers at the first test
+    return cp <= 0x9FFF || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
 constexpr Vector2 kOutlineDirections[] = {{1, 0},
