@@ -7,6 +7,7 @@ namespace engine {
 
 void DrawList::Clear() {
     used_ = 0;
+    texturedUsed_ = 0;
     batches_.clear();
     material_ = nullptr;
     texture_ = nullptr;
@@ -25,12 +26,42 @@ void DrawList::Reserve(size_t vertices) {
     vertices_.resize(std::max(vertices, vertices_.size() * 2));
 }
 
+void DrawList::ReserveTextured(size_t vertices) {
+    textured_.resize(std::max(vertices, textured_.size() * 2));
+}
+
 void DrawList::StartBatch() {
     stateMoved_ = false;
     if (!batches_.empty() && batches_.back().material == material_ && batches_.back().texture == texture_ &&
         batches_.back().clip == clip_)
         return;
-    batches_.push_back({material_, texture_, clip_, static_cast<uint32_t>(used_ / 4), 0, false});
+    // A batch starts textured, at the end of the textured vertices, and turns full when a quad needs it.
+    batches_.push_back({material_, texture_, clip_, static_cast<uint32_t>(texturedUsed_ / 4), 0, false, false});
+}
+
+void DrawList::MakeFull(Batch& batch) {
+    batch.full = true;
+    const size_t count = static_cast<size_t>(batch.quadCount) * 4;
+    const size_t first = static_cast<size_t>(batch.firstQuad) * 4; // the last of the textured vertices
+    DrawVertex* to = Grow(batch.quadCount);
+    for (size_t i = 0; i < count; ++i)
+        to[i] = Unpacked(textured_[first + i]);
+    texturedUsed_ = first;
+    batch.firstQuad = static_cast<uint32_t>((used_ - count) / 4);
+}
+
+DrawVertex* DrawList::AddQuads(size_t count, bool shapes) {
+    if (stateMoved_) StartBatch();
+    Batch& batch = batches_.back();
+    if (!batch.full) MakeFull(batch);
+    batch.quadCount += static_cast<uint32_t>(count);
+    batch.shapes |= shapes;
+    return Grow(count);
+}
+
+DrawVertex DrawList::Corner(const Batch& batch, size_t quad, size_t corner) const {
+    const size_t i = (batch.firstQuad + quad) * 4 + corner;
+    return batch.full ? vertices_[i] : Unpacked(textured_[i]);
 }
 
 uint32_t DrawList::Pack(Color c) {
@@ -40,7 +71,22 @@ uint32_t DrawList::Pack(Color c) {
 
 void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1,
                                uint32_t color) {
-    DrawVertex* q = NewQuads(1, false);
+    if (stateMoved_) StartBatch();
+    Batch& batch = batches_.back();
+    // A coordinate that is not a number fails every comparison, so it is not inside either.
+    const bool inside = u0 >= 0.0f && u0 <= 1.0f && u1 >= 0.0f && u1 <= 1.0f && v0 >= 0.0f && v0 <= 1.0f &&
+                        v1 >= 0.0f && v1 <= 1.0f;
+    if (!batch.full && inside) {
+        ++batch.quadCount;
+        TexturedVertex* q = GrowTextured(1);
+        const uint16_t s0 = Fraction(u0), s1 = Fraction(u1), t0 = Fraction(v0), t1 = Fraction(v1);
+        q[0] = {corners[0].x, corners[0].y, s0, t1, color};
+        q[1] = {corners[1].x, corners[1].y, s1, t1, color};
+        q[2] = {corners[2].x, corners[2].y, s1, t0, color};
+        q[3] = {corners[3].x, corners[3].y, s0, t0, color};
+        return;
+    }
+    DrawVertex* q = AddQuads(1, false);
     q[0] = {corners[0].x, corners[0].y, u0, v1, color, 0, 0, 0, 0};
     q[1] = {corners[1].x, corners[1].y, u1, v1, color, 0, 0, 0, 0};
     q[2] = {corners[2].x, corners[2].y, u1, v0, color, 0, 0, 0, 0};

@@ -1,10 +1,13 @@
 // The geometry of one pass, as renderers emit it: quads in world (or screen) units, grouped into batches
-// of consecutive quads that share a material, a texture and a clip rectangle. Every quad is drawn with the
-// same vertex layout, so sprites, shapes and lines of one material and texture are one draw call.
+// of consecutive quads that share a material, a texture and a clip rectangle; one batch is one draw call,
+// so sprites, shapes and lines of one material and texture draw together.
 //
-// Vertex fields (see the shader sources): position, uv, packed RGBA colour, and the shape record
-// (kind, half width, half height, corner radius or glow fraction) that the fragment stage turns into an
-// anti-aliased edge. Buffers keep their capacity between frames, so a steady frame allocates nothing.
+// A batch of textured quads whose texture coordinates lie within the texture holds its quads in the
+// 16-byte textured vertex, written once where the quads are made and uploaded as they are. A batch with a
+// shape or a line (or a coordinate past the texture's edge) holds the full vertex: position, uv, packed
+// RGBA colour, and the shape record (kind, half width, half height, corner radius or glow fraction) that
+// the fragment stage turns into an anti-aliased edge. Buffers keep their capacity between frames, so a
+// steady frame allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +29,8 @@ struct DrawVertex {
     float kind, a, b, c;
 };
 
-// The vertex of batches of textured quads only, as uploaded: position, texture coordinates as 16-bit
-// fractions of the texture (0 to 65535) and the packed colour.
+// The vertex of batches of textured quads only: position, texture coordinates as 16-bit fractions of the
+// texture (0 to 65535) and the packed colour.
 struct TexturedVertex {
     float x, y;
     uint16_t u, v;
@@ -49,9 +52,10 @@ public:
         const Material* material;
         const Texture* texture;
         std::optional<ClipRect> clip;
-        uint32_t firstQuad;
+        uint32_t firstQuad; // in vertices() when full, else in texturedVertices()
         uint32_t quadCount;
         bool shapes; // some quads are shapes or lines; false: textured quads only, a cheaper shader
+        bool full;   // held in the full vertex: it has shapes, or a texture coordinate outside 0 to 1
     };
 
     void Clear();
@@ -62,10 +66,25 @@ public:
     }
 
     // Four corners in order bottom left, bottom right, top right, top left, to be filled by the caller.
-    DrawVertex* AddQuad() { return NewQuads(1, true); }
-    // `count` quads at once, to be filled by the caller; `shapes` false: textured quads only (their texture
-    // coordinates from 0 to 1), which draw with the textured vertex and shader.
-    DrawVertex* AddQuads(size_t count, bool shapes) { return NewQuads(count, shapes); }
+    DrawVertex* AddQuad() { return AddQuads(1, true); }
+    // `count` quads in the full vertex at once, to be filled by the caller; `shapes` false: textured quads
+    // only (drawn with the textured shader, their coordinates kept as they are).
+    DrawVertex* AddQuads(size_t count, bool shapes);
+    // `count` textured quads written by `fill(TexturedVertex*)` in place, which says whether their texture
+    // coordinates all lay within the texture. False, with nothing added, when they did not or when the
+    // batch holds full vertices already: the caller adds them with AddQuads then.
+    template <typename Fill> bool AddTexturedQuads(size_t count, Fill&& fill) {
+        if (stateMoved_) StartBatch();
+        Batch& batch = batches_.back();
+        if (batch.full) return false;
+        TexturedVertex* at = GrowTextured(count);
+        if (!fill(at)) {
+            texturedUsed_ -= count * 4;
+            return false;
+        }
+        batch.quadCount += static_cast<uint32_t>(count);
+        return true;
+    }
     // A textured quad: corners as above with texture coordinates (u0, v0) at the top left.
     void AddTexturedQuad(const Vector2 corners[4], float u0, float v0, float u1, float v1, Color color) {
         AddTexturedQuad(corners, u0, v0, u1, v1, Pack(color));
@@ -80,25 +99,50 @@ public:
     void AddSegment(Vector2 a, Vector2 b, float widthA, float widthB, Color colorA, Color colorB,
                     float alongA, float alongB);
 
+    // The full vertices of the batches that hold them, and the textured ones of the others.
     std::span<const DrawVertex> vertices() const { return {vertices_.data(), used_}; }
+    std::span<const TexturedVertex> texturedVertices() const { return {textured_.data(), texturedUsed_}; }
     const std::vector<Batch>& batches() const { return batches_; }
-    size_t quadCount() const { return used_ / 4; }
+    size_t quadCount() const { return (used_ + texturedUsed_) / 4; }
+    // Corner `corner` (0 to 3) of quad `quad` of a batch as a full vertex, whichever form the batch holds
+    // (a textured corner has kind 0 and its coordinates as fractions).
+    DrawVertex Corner(const Batch& batch, size_t quad, size_t corner) const;
 
     static uint32_t Pack(Color color);
+    // Writes `count` vertices in their 16-byte form; false when a texture coordinate is not a number or
+    // lies outside 0 to 1 (a repeating picture), whose quads must keep their full vertices.
+    // Any vertex with the fields x, y, u, v and color will do.
+    template <typename Vertex> static bool PackTextured(const Vertex* from, size_t count, TexturedVertex* to) {
+        // The range of the coordinates, and their sum, which is not a number when one of them is not.
+        float lo = 0.0f, hi = 1.0f, sum = 0.0f;
+        for (size_t i = 0; i < count; ++i) {
+            const Vertex& d = from[i];
+            const float u = d.u, v = d.v; // by value, so that the comparisons below are branch-free
+            lo = lo < u ? lo : u;
+            lo = lo < v ? lo : v;
+            hi = hi > u ? hi : u;
+            hi = hi > v ? hi : v;
+            sum += u;
+            sum += v;
+            to[i] = {d.x, d.y, Fraction(u), Fraction(v), d.color};
+        }
+        return lo >= 0.0f && hi <= 1.0f && sum == sum;
+    }
+    static uint16_t Fraction(float t) { return static_cast<uint16_t>(t * 65535.0f + 0.5f); }
+    // A textured vertex as a full one: kind 0, its coordinates as the fractions they were held in.
+    static DrawVertex Unpacked(const TexturedVertex& t) {
+        return {t.x, t.y, static_cast<float>(t.u) / 65535.0f, static_cast<float>(t.v) / 65535.0f, t.color,
+                0, 0, 0, 0};
+    }
 
 private:
-    DrawVertex* NewQuads(size_t count, bool shapes) {
-        if (stateMoved_) StartBatch();
-        Batch& batch = batches_.back();
-        batch.quadCount += static_cast<uint32_t>(count);
-        batch.shapes |= shapes;
-        return Grow(count);
-    }
     void MoveState(const Material* material, const Texture* texture, std::optional<ClipRect> clip);
     // Starts a batch when the state differs from the last batch's.
     void StartBatch();
+    // Turns the last batch's textured quads into full vertices, before a quad that needs them joins it.
+    void MakeFull(Batch& batch);
 
-    // Room for `count` more quads; the vector only grows, so a steady frame neither allocates nor clears.
+    // Room for `count` more quads; the vectors only grow, so a steady frame neither allocates nor clears.
     DrawVertex* Grow(size_t count) {
         const size_t need = used_ + count * 4;
         if (need > vertices_.size()) Reserve(need);
@@ -106,10 +150,20 @@ private:
         used_ = need;
         return at;
     }
+    TexturedVertex* GrowTextured(size_t count) {
+        const size_t need = texturedUsed_ + count * 4;
+        if (need > textured_.size()) ReserveTextured(need);
+        TexturedVertex* at = &textured_[texturedUsed_];
+        texturedUsed_ = need;
+        return at;
+    }
     void Reserve(size_t vertices);
+    void ReserveTextured(size_t vertices);
 
     std::vector<DrawVertex> vertices_; // the first used_ are this pass's
     size_t used_ = 0;
+    std::vector<TexturedVertex> textured_; // the first texturedUsed_ are this pass's
+    size_t texturedUsed_ = 0;
     std::vector<Batch> batches_;
     const Material* material_ = nullptr;
     const Texture* texture_ = nullptr;

@@ -7,31 +7,16 @@
 #include "engine/ui/UISystem.h"
 #include "engine/ui/internal/CanvasLayer.h"
 #include "engine/ui/internal/CanvasWalk.h"
+#include "engine/ui/internal/ScreenQuads.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
 
-namespace {
-
-Color Multiply(Color a, Color b, float alpha) {
-    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a * alpha};
-}
-
-// Screen-aligned bounds of four points.
-Rect Bounds(const UIVertex* v) {
-    float xmin = v[0].x, xmax = v[0].x, ymin = v[0].y, ymax = v[0].y;
-    for (int i = 1; i < 4; ++i) {
-        xmin = std::min(xmin, v[i].x);
-        xmax = std::max(xmax, v[i].x);
-        ymin = std::min(ymin, v[i].y);
-        ymax = std::max(ymax, v[i].y);
-    }
-    return Rect::MinMaxRect(xmin, ymin, xmax, ymax);
-}
-
-} // namespace
+using ui_internal::Bounds;
+using ui_internal::Multiply;
 
 void Canvas::Awake() {
     if (!gameObject().rectTransform())
@@ -100,19 +85,43 @@ const UIGeometry& Canvas::geometry() {
     return geometry_;
 }
 
+namespace {
+
+ScreenPlacement PlacementOf(Graphic& g, const ui_internal::BranchState& state) {
+    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    return {m.m[0][0],     m.m[1][0],   m.m[2][0] * 0.0f, m.m[3][0],     m.m[0][1],
+            m.m[1][1],     m.m[2][1] * 0.0f, m.m[3][1],   g.tint(),      state.alpha,
+            state.clipped, state.clipped ? state.clip : Rect{}};
+}
+
+} // namespace
+
+void Canvas::KeepScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version, bool glyphs) {
+    Graphic::ScreenQuads& out = g.screen_;
+    out.glyphs = glyphs;
+    out.valid = true;
+    out.meshBuild = g.rebuildCount();
+    out.transformVersion = version;
+    out.tint = g.tint();
+    out.alpha = state.alpha;
+    out.clipped = state.clipped;
+    out.clip = state.clipped ? state.clip : Rect{};
+    ++out.builds;
+}
+
 // Turns a graphic's mesh into screen pixels: its world matrix, the tint and the branch's alpha applied, and
 // the quads wholly outside the clip dropped rather than drawn and scissored away.
 void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state, uint64_t version) {
     Graphic::ScreenQuads& out = g.screen_;
     const auto& mesh = g.mesh_;
-    const Matrix4x4& m = g.transform().localToWorldMatrix();
+    const ScreenPlacement at = PlacementOf(g, state);
     const float scale = g.transform().lossyScale().x;
-    const Color tint = g.tint();
     const size_t count = mesh.size() / 4 * 4;
+    out.glyphVertices.clear();
     out.vertices.resize(count);
     out.shapes = false;
     size_t kept = 0;
-    // Neighbouring vertices mostly share a colour (a quad's four always do in text): pack it once.
+    // Neighbouring vertices mostly share a colour: pack it once.
     Color lastColor;
     uint32_t packed = 0;
     bool havePacked = false;
@@ -123,12 +132,12 @@ void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state,
             const UILocalVertex& lv = mesh[i + k];
             // Matrix4x4::MultiplyPoint3x4 of (x, y, 0), term for term.
             const float x = lv.position.x, y = lv.position.y;
-            const float px = m.m[0][0] * x + m.m[1][0] * y + m.m[2][0] * 0.0f + m.m[3][0];
-            const float py = m.m[0][1] * x + m.m[1][1] * y + m.m[2][1] * 0.0f + m.m[3][1];
+            const float px = at.m00 * x + at.m10 * y + at.z0 + at.m30;
+            const float py = at.m01 * x + at.m11 * y + at.z1 + at.m31;
             if (!havePacked || !(lv.color == lastColor)) {
                 havePacked = true;
                 lastColor = lv.color;
-                packed = UIGeometry::Pack(Multiply(lv.color, tint, state.alpha));
+                packed = UIGeometry::Pack(Multiply(lv.color, at.tint, at.alpha));
             }
             if (lv.shape == UIShape::None) {
                 q[k] = {px, py, lv.uv.x, lv.uv.y, packed, 0, 0, 0, 0};
@@ -150,14 +159,7 @@ void Canvas::BuildScreenQuads(Graphic& g, const ui_internal::BranchState& state,
         out.shapes |= shape;
     }
     out.vertices.resize(kept);
-    out.valid = true;
-    out.meshBuild = g.rebuildCount();
-    out.transformVersion = version;
-    out.tint = tint;
-    out.alpha = state.alpha;
-    out.clipped = state.clipped;
-    out.clip = state.clipped ? state.clip : Rect{};
-    ++out.builds;
+    KeepScreenQuads(g, state, version, false);
 }
 
 void Canvas::BuildGeometry() {
@@ -166,15 +168,30 @@ void Canvas::BuildGeometry() {
     auto visit = [this](GameObject& o, const ui_internal::BranchState& state) {
         Graphic* g = o.GetComponent<Graphic>();
         if (!g || !g->enabled() || state.alpha <= 0.0f) return;
-        if (g->mesh().empty()) return;
+        // A label finds its font when it first lays out: until then it has neither glyphs nor a mesh.
+        if (!g->glyphAtlas() && g->mesh().empty()) return;
+        const GlyphAtlas* glyphs = g->glyphAtlas();
+        if (glyphs) g->Refresh(); // its glyph quads are written without the mesh
         // A graphic whose mesh, pose, tint and branch are as they were keeps its quads from last time.
         const Graphic::ScreenQuads& quads = g->screen_;
         const uint64_t version = g->transform().version();
-        if (!quads.valid || quads.meshBuild != g->rebuildCount() || quads.transformVersion != version ||
-            quads.tint != g->tint() || quads.alpha != state.alpha || quads.clipped != state.clipped ||
-            (state.clipped && quads.clip != state.clip))
-            BuildScreenQuads(*g, state, version);
-        geometry_.SetState(g->mainTexture(), g->glyphAtlas(), g->material(), state.clipped, state.clip);
+        const bool stale = !quads.valid || quads.meshBuild != g->rebuildCount() ||
+                           quads.transformVersion != version || quads.tint != g->tint() ||
+                           quads.alpha != state.alpha || quads.clipped != state.clipped ||
+                           (state.clipped && quads.clip != state.clip) || quads.glyphs != (glyphs != nullptr);
+        geometry_.SetState(g->mainTexture(), glyphs, g->material(), state.clipped, state.clip);
+        if (glyphs) {
+            // Glyphs are plain quads within the atlas: written once, in the vertex the renderer uploads.
+            if (stale) {
+                g->screen_.vertices.clear();
+                g->screen_.shapes = false;
+                g->PopulateGlyphQuads(PlacementOf(*g, state), g->screen_.glyphVertices);
+                KeepScreenQuads(*g, state, version, true);
+            }
+            geometry_.AddQuads(quads.glyphVertices.data(), quads.glyphVertices.size() / 4);
+            return;
+        }
+        if (stale) BuildScreenQuads(*g, state, version);
         geometry_.AddQuads(quads.vertices.data(), quads.vertices.size() / 4, quads.shapes);
     };
     ui_internal::WalkCanvas(*this, visit);

@@ -56,6 +56,9 @@ protected:
 private:
     friend class UISystem;
     void BuildScreenQuads(Graphic& graphic, const ui_internal::BranchState& state, uint64_t version);
+    // Notes what a graphic's screen quads were built from.
+    static void KeepScreenQuads(Graphic& graphic, const ui_internal::BranchState& state, uint64_t version,
+                                bool glyphs);
 
     UIGeometry geometry_;
     int geometryFrame_ = -1; // the frame it was built in

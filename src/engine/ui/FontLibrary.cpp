@@ -92,11 +92,10 @@ const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size, bool bo
     return Rasterized(Entry(cp, std::max(size, 1), bold));
 }
 
-const FontLibrary::Glyph& FontLibrary::Rasterized(Glyph& g) {
+const FontLibrary::Glyph& FontLibrary::Rasterize(Glyph& g) {
     const char32_t cp = g.cp;
     const int size = g.pixelSize;
     const bool bold = g.bold;
-    if (g.rasterized && g.atlasResets == atlas_.resets()) return g;
     g.rasterized = true;
     g.width = g.height = 0;
     UseSize(size, bold);

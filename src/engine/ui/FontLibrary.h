@@ -58,7 +58,10 @@ public:
             if (Glyph* known = lastRow_->glyphs[cp]) return *known;
         return Entry(cp, pixelSize < 1 ? 1 : pixelSize, bold);
     }
-    const Glyph& Rasterized(Glyph& entry);
+    const Glyph& Rasterized(Glyph& entry) {
+        if (entry.rasterized && entry.atlasResets == atlas_.resets()) return entry; // drawn, still in the atlas
+        return Rasterize(entry);
+    }
     GlyphAtlas& atlas() { return atlas_; }
     // Glyph pictures drawn so far (tests check that redrawing a label draws none).
     uint64_t rasterCount() const { return rasterCount_; }
@@ -67,6 +70,8 @@ private:
     explicit FontLibrary(TTF_Font* font) : font_(font) {}
     void UseSize(int pixelSize, bool bold = false);
     Glyph& Entry(char32_t cp, int pixelSize, bool bold);
+    // Draws the glyph into the atlas (again, when the atlas started afresh since).
+    const Glyph& Rasterize(Glyph& entry);
     Glyph& NewEntry(char32_t cp, int pixelSize, bool bold);
 
     // The entries of the first 128 code points at one size and weight, so that most glyphs of a

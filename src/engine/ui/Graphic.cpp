@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/internal/ScreenQuads.h"
 
 namespace engine {
 
@@ -17,16 +18,32 @@ RectTransform& Graphic::rectTransform() const {
     return *rt;
 }
 
-const std::vector<UILocalVertex>& Graphic::mesh() {
+bool Graphic::Refresh() {
     const Rect r = rectTransform().rect();
-    if (dirty_ || r != builtRect_ || MeshStale()) {
-        dirty_ = false;
-        builtRect_ = r;
+    if (!dirty_ && r == builtRect_ && !MeshStale()) return false;
+    dirty_ = false;
+    builtRect_ = r;
+    meshWritten_ = false;
+    ++rebuilds_;
+    return true;
+}
+
+const std::vector<UILocalVertex>& Graphic::mesh() {
+    if (Refresh() || !meshWritten_) {
         mesh_.clear();
         OnPopulateMesh(mesh_);
-        ++rebuilds_;
+        meshWritten_ = true;
     }
     return mesh_;
+}
+
+void Graphic::PopulateGlyphQuads(const ScreenPlacement& at, std::vector<TexturedVertex>& out) {
+    const std::vector<UILocalVertex>& m = mesh();
+    ui_internal::ScreenQuadWriter writer(at, out);
+    writer.Begin(m.size() / 4);
+    for (size_t i = 0; i + 4 <= m.size(); i += 4)
+        writer.Add(&m[i]);
+    writer.Finish();
 }
 
 bool Graphic::HitTest(Vector2 p) const {

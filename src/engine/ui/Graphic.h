@@ -17,6 +17,18 @@ namespace engine {
 
 class RectTransform;
 
+// Where a graphic's quads land on the screen: the terms of its world matrix for the drawing plane (z0 and
+// z1 the z column times 0, as Matrix4x4::MultiplyPoint3x4 adds them), the tint and the branch's alpha,
+// and the clip in screen pixels.
+struct ScreenPlacement {
+    float m00, m10, z0, m30;
+    float m01, m11, z1, m31;
+    Color tint;
+    float alpha;
+    bool clipped;
+    Rect clip;
+};
+
 struct UILocalVertex {
     Vector2 position; // the object's own space
     Vector2 uv;       // for shapes: the offset from the shape's centre, in the object's units
@@ -60,6 +72,11 @@ protected:
     virtual void OnPopulateMesh(std::vector<UILocalVertex>& out) = 0;
     // Whether the mesh must be built again beyond the dirty flag and the rectangle (text: the atlas).
     virtual bool MeshStale() const { return false; }
+    // A graphic that samples the glyph atlas draws plain textured quads within it: its canvas asks for
+    // them in screen pixels in the renderer's textured vertex, built again only when the mesh, the pose,
+    // the tint or the branch changed. The default transforms the mesh; a label lays its glyphs out
+    // straight into that form.
+    virtual void PopulateGlyphQuads(const ScreenPlacement& at, std::vector<TexturedVertex>& out);
     // Adds an axis-aligned quad of one colour.
     static void AddRect(std::vector<UILocalVertex>& out, Rect r, Color color, float u0 = 0, float v0 = 1,
                         float u1 = 1, float v1 = 0);
@@ -68,9 +85,16 @@ protected:
 
 private:
     friend class Canvas;
+    // Whether the mesh is out of date (its values, its rectangle, or what MeshStale says); if so, counts a
+    // rebuild and leaves the mesh to be written.
+    bool Refresh();
     // The mesh in screen pixels as the canvas last built it, and what it was built from.
     struct ScreenQuads {
         std::vector<UIVertex> vertices; // quads wholly outside the clip left out
+        // A label's glyph quads (plain quads within the glyph atlas), in the renderer's textured vertex
+        // instead; `glyphs` says which of the two holds them.
+        std::vector<TexturedVertex> glyphVertices;
+        bool glyphs = false;
         bool shapes = false;
         bool valid = false;
         uint64_t meshBuild = 0, transformVersion = 0;
@@ -87,6 +111,7 @@ private:
     std::vector<UILocalVertex> mesh_;
     Rect builtRect_{};
     bool dirty_ = true;
+    bool meshWritten_ = false; // mesh_ holds the vertices of the last rebuild (a label may not need them)
     uint64_t rebuilds_ = 0;
     ScreenQuads screen_;
 };

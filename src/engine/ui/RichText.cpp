@@ -63,12 +63,24 @@ void Append(std::vector<RichTextRun>& out, std::string_view text, Color color) {
 } // namespace
 
 void RichText::Parse(std::string_view s, Color base, std::vector<RichTextRun>& out) {
-    out.clear();
-    if (s.find_first_of("<&") == std::string_view::npos) {
-        if (s.empty()) return;
-        out.push_back({std::string(s), base});
+    bool plain = true;
+    for (const char c : s)
+        if (c == '<' || c == '&') {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        // Text without markup, the most common: one run, whose string keeps its room from the last parse.
+        if (s.empty()) {
+            out.clear();
+            return;
+        }
+        out.resize(1);
+        out[0].text.assign(s);
+        out[0].color = base;
         return;
     }
+    out.clear();
     if (s.find('<') == std::string_view::npos) {
         Append(out, s, base);
         return;

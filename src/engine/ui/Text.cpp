@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/internal/Rounding.h"
+#include "engine/ui/internal/ScreenQuads.h"
 #include "engine/ui/internal/Utf8.h"
 
 namespace engine {
@@ -16,8 +19,9 @@ namespace {
 
 // Scripts written without spaces break between any two characters (CJK, kana, Hangul, full-width forms).
 bool BreaksAround(char32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF);
+    if (cp < 0x2E80) return false; // Latin text, asked once a character, answers at the first test
+    return cp <= 0x9FFF || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
 constexpr Vector2 kOutlineDirections[] = {{1, 0},
@@ -111,7 +115,8 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
     layoutAscent_ = lm.ascent;
     for (const RichTextRun& run : runs_)
         for (size_t pos = 0; pos < run.text.size();) {
-            const char32_t cp = ui_internal::DecodeUtf8(run.text, pos);
+            const auto byte = static_cast<unsigned char>(run.text[pos]);
+            const char32_t cp = byte < 0x80 ? (++pos, byte) : ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
             FontLibrary::Glyph* g = cp == '\n' ? nullptr : &fonts.Metrics(cp, size, bold_);
             placed_.push_back({cp, 0, 0, g ? g->advance : 0.0f, run.color, 0, g});
@@ -273,27 +278,33 @@ Vector2 Text::PreferredSize() {
     return preferred_;
 }
 
-void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
+template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
     // Drawing a glyph may make the atlas start afresh, which moves the glyphs placed before it in this
     // mesh: build again then (once is enough, the label's glyphs now fit the empty atlas).
     for (int attempt = 0; attempt < 2; ++attempt) {
-        out.clear();
         EnsureLayout();
-        if (!fonts_) return;
+        if (!fonts_) {
+            sink.Begin(0);
+            sink.Finish();
+            return;
+        }
         GlyphAtlas& atlas = fonts_->atlas();
         const uint64_t generation = atlas.generation();
         const float s = layoutScale_;
-        // Every glyph's quad is written in place: room for all of them first, the unused trimmed after.
         const size_t copies = outlineWidth_ > 0 ? std::size(kOutlineDirections) + 1 : 1;
-        out.resize(placed_.size() * 4 * copies);
-        size_t used = 0;
+        sink.Begin(placed_.size() * copies);
         auto emit = [&](Vector2 offset, const Color* only) {
+            size_t line = SIZE_MAX;
+            float lineX = 0;
             for (const Placed& p : placed_) {
                 if (p.cp == ' ' || p.cp == '\n') continue;
                 const FontLibrary::Glyph& g = fonts_->Rasterized(*p.glyph);
                 if (g.width == 0) continue;
-                const float left =
-                    std::round(LineX(static_cast<size_t>(p.line)) + p.x) + static_cast<float>(g.offsetX);
+                if (static_cast<size_t>(p.line) != line) {
+                    line = static_cast<size_t>(p.line);
+                    lineX = LineX(line);
+                }
+                const float left = ui_internal::Round(lineX + p.x) + static_cast<float>(g.offsetX);
                 const float top = layoutOrigin_.y + p.lineTop - static_cast<float>(g.offsetY);
                 const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
                              static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
@@ -303,28 +314,52 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
                 const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
                 const float u0 = static_cast<float>(g.x) / W, v0 = static_cast<float>(g.y + g.height) / H;
                 const float u1 = static_cast<float>(g.x + g.width) / W, v1 = static_cast<float>(g.y) / H;
-                UILocalVertex* q = &out[used];
-                used += 4;
-                q[0].position = {r.xMin(), r.yMin()};
-                q[0].uv = {u0, v0};
-                q[1].position = {r.xMax(), r.yMin()};
-                q[1].uv = {u1, v0};
-                q[2].position = {r.xMax(), r.yMax()};
-                q[2].uv = {u1, v1};
-                q[3].position = {r.xMin(), r.yMax()};
-                q[3].uv = {u0, v1};
-                for (int k = 0; k < 4; ++k)
-                    q[k].color = c;
+                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, v0, u1, v1, c);
             }
         };
         if (outlineWidth_ > 0)
             for (Vector2 d : kOutlineDirections)
                 emit(d * (outlineWidth_ * s), &outlineColor_);
         emit({}, nullptr);
-        out.resize(used);
+        sink.Finish();
         atlasGeneration_ = atlas.generation();
         if (atlas.generation() == generation) return;
     }
+}
+
+void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
+    // Every glyph's quad is written in place: room for all of them first, the unused trimmed after.
+    struct MeshSink {
+        std::vector<UILocalVertex>& out;
+        size_t used = 0;
+        void Begin(size_t quads) {
+            out.clear();
+            out.resize(quads * 4);
+            used = 0;
+        }
+        void AddRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     const Color& c) {
+            UILocalVertex* q = &out[used];
+            used += 4;
+            q[0].position = {x0, y0};
+            q[0].uv = {u0, v0};
+            q[1].position = {x1, y0};
+            q[1].uv = {u1, v0};
+            q[2].position = {x1, y1};
+            q[2].uv = {u1, v1};
+            q[3].position = {x0, y1};
+            q[3].uv = {u0, v1};
+            for (int k = 0; k < 4; ++k)
+                q[k].color = c;
+        }
+        void Finish() { out.resize(used); }
+    } sink{out};
+    WriteGlyphQuads(sink);
+}
+
+void Text::PopulateGlyphQuads(const ScreenPlacement& at, std::vector<TexturedVertex>& out) {
+    ui_internal::ScreenQuadWriter writer(at, out);
+    WriteGlyphQuads(writer);
 }
 
 } // namespace engine

@@ -62,6 +62,7 @@ public:
 
 protected:
     void OnPopulateMesh(std::vector<UILocalVertex>& out) override;
+    void PopulateGlyphQuads(const ScreenPlacement& at, std::vector<TexturedVertex>& out) override;
     bool MeshStale() const override;
 
 private:
@@ -80,6 +81,9 @@ private:
     // Lays the text out for the current rectangle (or unwrapped) at a pixel size; the block's size.
     Vector2 LayoutAt(FontLibrary& fonts, int rasterSize, float maxWidth, bool wrap);
     void EnsureLayout();
+    // Hands the glyphs' quads, in the object's own space, to `sink` (Begin with room for the most there
+    // can be, AddRect for each quad, Finish), the outline's copies first.
+    template <typename Sink> void WriteGlyphQuads(Sink& sink);
     void Changed();
     float LineX(size_t line) const;
     float CanvasScale() const;

@@ -4,6 +4,7 @@ namespace engine {
 
 void UIGeometry::Clear() {
     vertices_.clear();
+    textured_.clear();
     batches_.clear();
     state_ = {};
 }
@@ -18,7 +19,7 @@ void UIGeometry::SetState(const Texture* texture, const GlyphAtlas* glyphs, UIMa
 }
 
 UIBatch& UIGeometry::BatchForState(bool shapes) {
-    const auto quad = static_cast<uint32_t>(vertices_.size() / 4);
+    const auto quad = static_cast<uint32_t>((state_.glyphs ? textured_.size() : vertices_.size()) / 4);
     if (batches_.empty() || batches_.back().texture != state_.texture ||
         batches_.back().glyphs != state_.glyphs || batches_.back().material != state_.material ||
         batches_.back().clipped != state_.clipped || batches_.back().clip != state_.clip) {
@@ -33,22 +34,16 @@ UIBatch& UIGeometry::BatchForState(bool shapes) {
     return batch;
 }
 
-UIVertex* UIGeometry::AddQuad(bool shape) {
-    ++BatchForState(shape).quadCount;
-    vertices_.resize(vertices_.size() + 4);
-    return &vertices_[vertices_.size() - 4];
-}
-
 void UIGeometry::AddQuads(const UIVertex* quads, size_t quadCount, bool shapes) {
     if (quadCount == 0) return;
     BatchForState(shapes).quadCount += static_cast<uint32_t>(quadCount);
     vertices_.insert(vertices_.end(), quads, quads + quadCount * 4);
 }
 
-void UIGeometry::DropLastQuad() {
-    if (vertices_.size() < 4) return;
-    vertices_.resize(vertices_.size() - 4);
-    if (--batches_.back().quadCount == 0) batches_.pop_back();
+void UIGeometry::AddQuads(const TexturedVertex* quads, size_t quadCount) {
+    if (quadCount == 0) return;
+    BatchForState(false).quadCount += static_cast<uint32_t>(quadCount);
+    textured_.insert(textured_.end(), quads, quads + quadCount * 4);
 }
 
 uint32_t UIGeometry::Pack(Color c) {

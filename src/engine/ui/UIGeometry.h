@@ -2,13 +2,16 @@
 // batches of consecutive quads that share a texture, a material and a clip rectangle.
 //
 // A batch's picture is a texture (a sprite's), the glyph atlas (text), or neither (plain colour: draw
-// with a white texture). Buffers keep their capacity between frames, so a steady frame allocates nothing.
+// with a white texture). The glyph atlas's batches hold their quads in the renderer's 16-byte textured
+// vertex, in which labels write them; the others hold the full vertex. Buffers keep their capacity
+// between frames, so a steady frame allocates nothing.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
 
 namespace engine {
 
@@ -34,7 +37,7 @@ struct UIBatch {
     UIMaterial material = UIMaterial::Normal;
     bool clipped = false;
     Rect clip; // screen pixels, when clipped
-    uint32_t firstQuad = 0;
+    uint32_t firstQuad = 0; // in texturedVertices() for the glyph atlas, else in vertices()
     uint32_t quadCount = 0;
     bool shapes = false; // some quads are shapes; false: textured quads only, drawn as sprites are
 };
@@ -45,16 +48,16 @@ public:
     // Quads added from now on use this state; a new batch starts only when it differs from the last one.
     void SetState(const Texture* texture, const GlyphAtlas* glyphs, UIMaterial material, bool clipped,
                   Rect clip);
-    // Four corners in order bottom left, bottom right, top right, top left.
-    UIVertex* AddQuad(bool shape = true);
-    // Appends quads already in screen pixels (four vertices each) with the current state.
+    // Appends quads already in screen pixels (four vertices each, corners in order bottom left, bottom
+    // right, top right, top left) with the current state, which is not the glyph atlas's.
     void AddQuads(const UIVertex* quads, size_t quadCount, bool shapes);
-    // Takes back the quad added last (a batch left empty goes too).
-    void DropLastQuad();
+    // The same in the textured vertex, with the glyph atlas's state.
+    void AddQuads(const TexturedVertex* quads, size_t quadCount);
 
     const std::vector<UIVertex>& vertices() const { return vertices_; }
+    const std::vector<TexturedVertex>& texturedVertices() const { return textured_; }
     const std::vector<UIBatch>& batches() const { return batches_; }
-    size_t quadCount() const { return vertices_.size() / 4; }
+    size_t quadCount() const { return (vertices_.size() + textured_.size()) / 4; }
 
     static uint32_t Pack(Color color);
 
@@ -62,6 +65,7 @@ private:
     UIBatch& BatchForState(bool shapes);
 
     std::vector<UIVertex> vertices_;
+    std::vector<TexturedVertex> textured_;
     std::vector<UIBatch> batches_;
     UIBatch state_;
 };

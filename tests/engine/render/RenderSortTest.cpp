@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -245,8 +246,8 @@ TEST_F(RenderSortTest, ASpriteIsDrawnWhereItsPoseSpriteAndSizeNowSay) {
     auto corners = [&] {
         render_.BuildCamera(camera_, list_);
         EXPECT_EQ(list_.quadCount(), 1u);
-        const DrawVertex& a = list_.vertices()[0];
-        const DrawVertex& b = list_.vertices()[2];
+        const DrawVertex a = list_.Corner(list_.batches()[0], 0, 0);
+        const DrawVertex b = list_.Corner(list_.batches()[0], 0, 2);
         return std::array<float, 4>{a.x, a.y, b.x, b.y};
     };
     using Box = std::array<float, 4>;
@@ -261,10 +262,84 @@ TEST_F(RenderSortTest, ASpriteIsDrawnWhereItsPoseSpriteAndSizeNowSay) {
     sprite.SetSize({});
     sprite.SetSprite(wide);
     EXPECT_EQ(corners(), (Box{2, 3, 10, 11})) << "another sprite, pivot at its corner, 4 units a side";
-    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack(Color::white()));
+    EXPECT_EQ(list_.texturedVertices()[0].color, DrawList::Pack(Color::white()));
     sprite.SetColor({1, 0.5f, 0, 1});
     corners();
-    EXPECT_EQ(list_.vertices()[0].color, DrawList::Pack({1, 0.5f, 0, 1}));
+    EXPECT_EQ(list_.texturedVertices()[0].color, DrawList::Pack({1, 0.5f, 0, 1}));
+}
+
+// A sprite's quad in the textured vertex is made again when its colour, a flip or its texture's size
+// changes; a sprite reaching past its texture, or drawn into a batch that holds shapes, draws its
+// coordinates as they are.
+TEST_F(RenderSortTest, ASpritesTexturedQuadFollowsItsColourFlipsAndTexture) {
+    auto texture = std::make_shared<Texture>("t", 4, 4, std::vector<uint8_t>(64, 255));
+    auto& sprite = GameObject::Create("Sprite").AddComponent<SpriteRenderer>();
+    sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{1, 0, 2, 4}));
+    // The bottom right corner: its u, its v, its colour, and whether its batch holds full vertices.
+    struct Drawn {
+        float u, v;
+        uint32_t color;
+        bool full;
+        bool operator==(const Drawn&) const = default;
+    };
+    auto drawn = [&] {
+        render_.BuildCamera(camera_, list_);
+        EXPECT_EQ(list_.quadCount(), 1u);
+        const DrawList::Batch& batch = list_.batches().back();
+        const DrawVertex corner = list_.Corner(batch, 0, 1);
+        return Drawn{corner.u, corner.v, corner.color, batch.full};
+    };
+    const float third = 1.0f / 3.0f;
+    const uint32_t white = DrawList::Pack(Color::white()), red = DrawList::Pack(Color::red());
+    auto fraction = [](float t) { return static_cast<float>(DrawList::Fraction(t)) / 65535.0f; };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Drawn want;
+    };
+    const Step steps[] = {
+        {"as made", [] {}, {fraction(0.75f), 1, white, false}},
+        {"a steady frame", [] {}, {fraction(0.75f), 1, white, false}},
+        {"red", [&] { sprite.SetColor(Color::red()); }, {fraction(0.75f), 1, red, false}},
+        {"flipped across", [&] { sprite.SetFlipX(true); }, {fraction(0.25f), 1, red, false}},
+        {"flipped up too", [&] { sprite.SetFlipY(true); }, {fraction(0.25f), 0, red, false}},
+        {"the texture three times wider",
+         [&] { texture->SetPixels(12, 4, std::vector<uint8_t>(12 * 4 * 4, 255)); },
+         {fraction(1.0f / 12.0f), 0, red, false}},
+        {"reaching past its texture",
+         [&] { sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{-4, 0, 8, 4})); },
+         {-third, 0, red, true}},
+        {"inside again, unflipped",
+         [&] {
+             sprite.SetSprite(std::make_shared<Sprite>(texture, TextureRect{0, 0, 4, 4}));
+             sprite.SetFlipX(false);
+             sprite.SetFlipY(false);
+         },
+         {fraction(third), 1, red, false}},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const Drawn got = drawn();
+        EXPECT_NEAR(got.u, s.want.u, 1e-7) << s.what;
+        EXPECT_EQ(got.v, s.want.v) << s.what;
+        EXPECT_EQ(got.color, s.want.color) << s.what;
+        EXPECT_EQ(got.full, s.want.full) << s.what;
+    }
+
+    // Behind a shape of the same texture and material the batch holds full vertices: the sprite's
+    // coordinates go in as they are, not as fractions.
+    auto& shape = GameObject::Create("Shape").AddComponent<ShapeRenderer>();
+    shape.SetSortingOrder(-1);
+    auto material = std::make_shared<Material>(Shader::Find("Sprites/Default"));
+    material->SetMainTexture(texture);
+    shape.SetSharedMaterial(material);
+    sprite.SetSharedMaterial(material);
+    render_.BuildCamera(camera_, list_);
+    ASSERT_EQ(list_.batches().size(), 1u) << "the shape and the sprite draw together";
+    EXPECT_TRUE(list_.batches()[0].full);
+    EXPECT_EQ(list_.quadCount(), 2u);
+    EXPECT_EQ(list_.vertices()[5].u, third);
+    EXPECT_EQ(list_.vertices()[5].color, red);
 }
 
 // A list cleared for the next pass holds only what was added since, though it keeps its room.
@@ -277,17 +352,19 @@ TEST(DrawListTest, AClearedListHoldsOnlyWhatWasAddedSince) {
     ASSERT_EQ(list.vertices().size(), 16u);
     list.Clear();
     EXPECT_EQ(list.vertices().size(), 0u);
+    EXPECT_EQ(list.texturedVertices().size(), 0u);
     EXPECT_EQ(list.quadCount(), 0u);
     EXPECT_TRUE(list.batches().empty());
     list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
-    ASSERT_EQ(list.vertices().size(), 4u);
+    EXPECT_EQ(list.vertices().size(), 0u);
+    ASSERT_EQ(list.texturedVertices().size(), 4u);
     ASSERT_EQ(list.batches().size(), 1u);
     EXPECT_EQ(list.batches()[0].quadCount, 1u);
     EXPECT_FALSE(list.batches()[0].shapes);
-    for (const DrawVertex& v : list.vertices())
+    for (const TexturedVertex& v : list.texturedVertices())
         EXPECT_EQ(v.color, DrawList::Pack(Color::white()));
-    EXPECT_EQ(list.vertices()[2].x, 1);
-    EXPECT_EQ(list.vertices()[2].v, 0) << "the top right corner takes v0";
+    EXPECT_EQ(list.texturedVertices()[2].x, 1);
+    EXPECT_EQ(list.texturedVertices()[2].v, 0) << "the top right corner takes v0";
 }
 
 // A batch starts only where the state differs from the last batch's, however often it was set between,
@@ -358,6 +435,107 @@ TEST(SpriteTest, TextureCoordinatesFollowTheTexturesSize) {
     }
 }
 
+// Textured quads are held in the 16-byte vertex where they are added; a batch turns to the full vertex
+// when a shape, a line or a quad reaching past its texture joins it, keeping its earlier quads (their
+// coordinates as the fractions they were held in) and staying one batch, and later batches start textured
+// again.
+TEST(DrawListTest, ABatchHoldsTexturedVerticesUntilAQuadNeedsTheFullOne) {
+    auto a = Texture::Solid("a", 255, 0, 0, 255), b = Texture::Solid("b", 0, 255, 0, 255);
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const float third = 1.0f / 3.0f;
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> join; // added after two textured quads of texture a
+        bool shapes;
+        float lastU; // the u of the joining quad's bottom right corner
+    };
+    const Case cases[] = {
+        {"a shape", [](DrawList& l) { l.AddShape(ShapeKind::Circle, {5, 5}, {1, 0}, {0, 1}, {1, 1}, 0,
+                                                 Color::green()); },
+         true, 1.0f},
+        {"a line", [](DrawList& l) { l.AddSegment({0, 0}, {1, 0}, 1, 1, Color::red(), Color::red(), 0, 1); },
+         true, 1.0f},
+        {"a repeating quad", [&](DrawList& l) { l.AddTexturedQuad(corners, 0, 0, 2.5f, 1, Color::red()); },
+         false, 2.5f},
+        {"coordinates not a number",
+         [&](DrawList& l) {
+             l.AddTexturedQuad(corners, 0, 0, std::numeric_limits<float>::quiet_NaN(), 1, Color::red());
+         },
+         false, std::numeric_limits<float>::quiet_NaN()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList list;
+        list.SetState(nullptr, b.get());
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white()); // an earlier batch stays textured
+        list.SetState(nullptr, a.get());
+        list.AddTexturedQuad(corners, 0, 0, third, 1, Color::red());
+        list.AddTexturedQuad(corners, third, 0, 1, 1, Color{0, 0, 1, 1});
+        c.join(list);
+        ASSERT_EQ(list.batches().size(), 2u);
+        const DrawList::Batch& held = list.batches()[1];
+        EXPECT_TRUE(held.full);
+        EXPECT_EQ(held.shapes, c.shapes);
+        ASSERT_EQ(held.quadCount, 3u);
+        EXPECT_EQ(list.vertices().size(), 12u);
+        ASSERT_EQ(list.texturedVertices().size(), 4u) << "the first batch's quad, and only it";
+        EXPECT_FALSE(list.batches()[0].full);
+        // The earlier quads as they were, at the front of the batch, in the full vertex.
+        const DrawVertex first = list.Corner(held, 0, 1), second = list.Corner(held, 1, 3);
+        EXPECT_EQ(first.color, DrawList::Pack(Color::red()));
+        EXPECT_NEAR(first.u, third, 1.0 / 65535);
+        EXPECT_EQ(first.v, 1.0f);
+        EXPECT_EQ(first.kind, 0.0f);
+        EXPECT_EQ(second.color, DrawList::Pack(Color{0, 0, 1, 1}));
+        EXPECT_NEAR(second.u, third, 1.0 / 65535);
+        EXPECT_EQ(second.v, 0.0f);
+        const DrawVertex joined = list.Corner(held, 2, 1);
+        if (std::isnan(c.lastU))
+            EXPECT_TRUE(std::isnan(joined.u));
+        else
+            EXPECT_EQ(joined.u, c.lastU);
+        // A full batch takes textured quads as they are, and none in the 16-byte vertex.
+        list.AddTexturedQuad(corners, 0, 0, third, 1, Color::white());
+        EXPECT_EQ(list.Corner(list.batches()[1], 3, 1).u, third);
+        EXPECT_FALSE(list.AddTexturedQuads(1, [](TexturedVertex*) { return true; }));
+        EXPECT_EQ(list.batches()[1].quadCount, 4u);
+        EXPECT_EQ(list.texturedVertices().size(), 4u);
+        // The next batch starts in the 16-byte vertex again.
+        list.SetState(nullptr, b.get());
+        list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+        ASSERT_EQ(list.batches().size(), 3u);
+        EXPECT_FALSE(list.batches()[2].full);
+        EXPECT_EQ(list.batches()[2].firstQuad, 1u);
+        EXPECT_EQ(list.texturedVertices().size(), 8u);
+        EXPECT_EQ(list.quadCount(), 6u);
+    }
+}
+
+// Quads written in place in the 16-byte vertex join the batch only when their writer says they fit the
+// texture; otherwise their room is taken back.
+TEST(DrawListTest, TexturedQuadsWrittenInPlaceJoinOnlyWhenTheyFit) {
+    DrawList list;
+    const Vector2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    list.AddTexturedQuad(corners, 0, 0, 1, 1, Color::white());
+    EXPECT_FALSE(list.AddTexturedQuads(2, [](TexturedVertex* to) {
+        for (int i = 0; i < 8; ++i)
+            to[i] = {9, 9, 1, 1, 0};
+        return false;
+    }));
+    EXPECT_EQ(list.texturedVertices().size(), 4u);
+    EXPECT_EQ(list.batches()[0].quadCount, 1u);
+    EXPECT_TRUE(list.AddTexturedQuads(2, [](TexturedVertex* to) {
+        for (int i = 0; i < 8; ++i)
+            to[i] = {static_cast<float>(i), 0, 7, 7, 0x55u};
+        return true;
+    }));
+    ASSERT_EQ(list.texturedVertices().size(), 12u);
+    EXPECT_EQ(list.batches()[0].quadCount, 3u);
+    EXPECT_EQ(list.texturedVertices()[4].x, 0.0f);
+    EXPECT_EQ(list.texturedVertices()[11].x, 7.0f);
+    EXPECT_EQ(list.texturedVertices()[11].color, 0x55u);
+}
+
 // Textured quads go up in 16 bytes only while every texture coordinate is a number from 0 to 1; one
 // corner past an edge, or not a number, keeps the batch's full vertices.
 TEST(DrawListTest, TexturedVerticesPackOnlyWhileTheirCoordinatesLieInTheTexture) {
@@ -393,7 +571,7 @@ TEST(DrawListTest, TexturedVerticesPackOnlyWhileTheirCoordinatesLieInTheTexture)
             from[corner].u = c.u;
             from[corner].v = c.v;
             TexturedVertex to[4];
-            EXPECT_EQ(render_internal::PackTextured(from, 4, to), c.fits) << c.what << ", corner " << corner;
+            EXPECT_EQ(DrawList::PackTextured(from, 4, to), c.fits) << c.what << ", corner " << corner;
             if (!c.fits) continue;
             for (size_t k = 0; k < 4; ++k) {
                 EXPECT_EQ(to[k].x, from[k].x);
@@ -405,7 +583,7 @@ TEST(DrawListTest, TexturedVerticesPackOnlyWhileTheirCoordinatesLieInTheTexture)
             EXPECT_EQ(to[(corner + 1) % 4].u, 32768) << "one half";
         }
     }
-    EXPECT_TRUE(render_internal::PackTextured(nullptr, 0, nullptr)) << "an empty batch";
+    EXPECT_TRUE(DrawList::PackTextured(static_cast<const DrawVertex*>(nullptr), 0, nullptr)) << "an empty batch";
 }
 
 } // namespace

@@ -19,11 +19,12 @@
 
 namespace render_test {
 
-// Packed colour of the first vertex of each quad, in draw order.
+// Packed colour of the first vertex of each quad, in draw order, whichever vertex its batch holds.
 inline std::vector<uint32_t> QuadColours(const engine::DrawList& list) {
     std::vector<uint32_t> out;
-    for (size_t i = 0; i < list.vertices().size(); i += 4)
-        out.push_back(list.vertices()[i].color);
+    for (const engine::DrawList::Batch& batch : list.batches())
+        for (size_t q = 0; q < batch.quadCount; ++q)
+            out.push_back(list.Corner(batch, q, 0).color);
     return out;
 }
 

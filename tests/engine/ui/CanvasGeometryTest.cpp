@@ -128,13 +128,73 @@ TEST_F(CanvasGeometryTest, AChangeRebuildsOnlyTheQuadsOfTheGraphicItTouches) {
 
     // Steady frames transform nothing and draw the same quads.
     const std::vector<UIVertex> before = canvas->geometry().vertices();
+    const std::vector<TexturedVertex> glyphsBefore = canvas->geometry().texturedVertices();
+    ASSERT_EQ(glyphsBefore.size(), 12u) << "the label's glyphs, in the textured vertex";
     const uint64_t labelBuilds = label->screenBuildCount();
     Frames(3);
     const std::vector<UIVertex>& after = canvas->geometry().vertices();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(std::memcmp(after.data(), before.data(), after.size() * sizeof(UIVertex)), 0);
+    const std::vector<TexturedVertex>& glyphsAfter = canvas->geometry().texturedVertices();
+    ASSERT_EQ(glyphsAfter.size(), glyphsBefore.size());
+    EXPECT_EQ(std::memcmp(glyphsAfter.data(), glyphsBefore.data(), glyphsAfter.size() * sizeof(TexturedVertex)),
+              0);
     EXPECT_EQ(a->screenBuildCount(), aBuilds);
     EXPECT_EQ(label->screenBuildCount(), labelBuilds);
+}
+
+// A label writes its glyph quads straight into screen pixels, in the vertex the renderer uploads: the same
+// vertices as its mesh taken through its world matrix, tint and branch alpha, with the quads outside the
+// mask left out (here a scaled, outlined label in the faded, masked group, reaching past the mask).
+TEST_F(CanvasGeometryTest, ALabelsGlyphQuadsAreItsMeshInScreenPixels) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    RectTransform& place = Place(*group, "Inside", 150, 30, 300, 60);
+    place.SetLocalScale({1.5f, 1.25f, 1});
+    Text& inside = place.gameObject().AddComponent<Text>();
+    inside.SetText("abcdefghijklmnop");
+    inside.SetOutline(Color::black(), 1.5f);
+    inside.SetColor({0.2f, 0.4f, 0.6f, 0.8f});
+    inside.SetTint({0.5f, 1, 0.25f, 1});
+    fade->alpha = 0.5f;
+    Frames();
+    const UIGeometry& g = canvas->geometry();
+    const UIBatch* batch = nullptr;
+    for (const UIBatch& b : g.batches())
+        if (b.glyphs && b.clipped) batch = &b;
+    ASSERT_NE(batch, nullptr);
+
+    const uint64_t builds = inside.rebuildCount();
+    const std::vector<UILocalVertex>& mesh = inside.mesh();
+    EXPECT_EQ(inside.rebuildCount(), builds) << "the mesh is written when asked for, not built again";
+    const Matrix4x4& m = inside.transform().localToWorldMatrix();
+    std::vector<TexturedVertex> want;
+    for (size_t i = 0; i + 4 <= mesh.size(); i += 4) {
+        TexturedVertex quad[4];
+        float xmin = 1e9f, xmax = -1e9f, ymin = 1e9f, ymax = -1e9f;
+        for (size_t k = 0; k < 4; ++k) {
+            const UILocalVertex& lv = mesh[i + k];
+            const Vector3 p = m.MultiplyPoint3x4({lv.position.x, lv.position.y, 0});
+            const Color c{lv.color.r * 0.5f, lv.color.g, lv.color.b * 0.25f, lv.color.a * 0.5f};
+            quad[k] = {p.x, p.y, DrawList::Fraction(lv.uv.x), DrawList::Fraction(lv.uv.y), UIGeometry::Pack(c)};
+            xmin = std::min(xmin, p.x);
+            xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y);
+            ymax = std::max(ymax, p.y);
+        }
+        if (Rect::MinMaxRect(xmin, ymin, xmax, ymax).Overlaps(batch->clip)) want.insert(want.end(), quad, quad + 4);
+    }
+    ASSERT_GT(mesh.size(), want.size()) << "some glyphs lie outside the mask";
+    ASSERT_GT(want.size(), 4u * 16) << "the outline's copies and the glyphs inside the mask";
+    ASSERT_EQ(batch->quadCount * 4, want.size());
+    const TexturedVertex* got = &g.texturedVertices()[batch->firstQuad * 4];
+    for (size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("vertex " + std::to_string(i));
+        EXPECT_EQ(got[i].x, want[i].x);
+        EXPECT_EQ(got[i].y, want[i].y);
+        EXPECT_EQ(got[i].u, want[i].u);
+        EXPECT_EQ(got[i].v, want[i].v);
+        EXPECT_EQ(got[i].color, want[i].color);
+    }
 }
 
 // Batches of textured quads say so, so that the renderer draws them as it draws sprites; a batch with a
@@ -146,7 +206,7 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
     bool sawShapes = false, sawPlain = false;
     for (const UIBatch& batch : g.batches()) {
         bool shape = false;
-        for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount; ++q)
+        for (uint32_t q = batch.firstQuad; q < batch.firstQuad + batch.quadCount && !batch.glyphs; ++q)
             shape |= g.vertices()[q * 4].shape != 0;
         EXPECT_EQ(batch.shapes, shape) << "batch from quad " << batch.firstQuad;
         sawShapes |= shape;
@@ -162,11 +222,39 @@ TEST_F(CanvasGeometryTest, PlainBatchesDrawAsSpritesAndShapesKeepTheirFields) {
     DrawList list;
     layer.Emit(list, 720, 1280);
     ASSERT_EQ(list.batches().size(), g.batches().size());
+    size_t full = 0, textured = 0;
     for (size_t i = 0; i < g.batches().size(); ++i) {
-        EXPECT_EQ(list.batches()[i].shapes, g.batches()[i].shapes) << "batch " << i;
-        EXPECT_EQ(list.batches()[i].quadCount, g.batches()[i].quadCount) << "batch " << i;
+        const DrawList::Batch& drawn = list.batches()[i];
+        const UIBatch& built = g.batches()[i];
+        EXPECT_EQ(drawn.shapes, built.shapes) << "batch " << i;
+        EXPECT_EQ(drawn.full, built.shapes) << "batch " << i;
+        ASSERT_EQ(drawn.quadCount, built.quadCount) << "batch " << i;
+        const size_t count = built.quadCount * 4;
+        if (built.glyphs) {
+            // The label's glyphs, written in the textured vertex where they were made, copied as they are.
+            ASSERT_FALSE(drawn.full) << "batch " << i;
+            EXPECT_EQ(std::memcmp(&list.texturedVertices()[drawn.firstQuad * 4],
+                                  &g.texturedVertices()[built.firstQuad * 4], count * sizeof(TexturedVertex)),
+                      0)
+                << "batch " << i;
+            textured += count;
+            continue;
+        }
+        const UIVertex* from = &g.vertices()[built.firstQuad * 4];
+        if (drawn.full) {
+            EXPECT_EQ(std::memcmp(&list.vertices()[drawn.firstQuad * 4], from, count * sizeof(UIVertex)), 0)
+                << "batch " << i;
+            full += count;
+            continue;
+        }
+        std::vector<TexturedVertex> want(count);
+        ASSERT_TRUE(DrawList::PackTextured(from, count, want.data()));
+        EXPECT_EQ(std::memcmp(&list.texturedVertices()[drawn.firstQuad * 4], want.data(),
+                              count * sizeof(TexturedVertex)),
+                  0)
+            << "batch " << i;
+        textured += count;
     }
-    ASSERT_EQ(list.vertices().size(), g.vertices().size());
-    EXPECT_EQ(
-        std::memcmp(list.vertices().data(), g.vertices().data(), g.vertices().size() * sizeof(UIVertex)), 0);
+    EXPECT_EQ(list.vertices().size(), full);
+    EXPECT_EQ(list.texturedVertices().size(), textured);
 }

@@ -21,6 +21,8 @@ TEST(RichText, ColourTagsNestAndWhatIsUnpairedOrMalformedShowsAsText) {
         {"<color=#FFEB5EFF>Ann</color>", {{"Ann", kSoftYellow}}},
         {"a<color=#FF0000>b</color>c", {{"a", kBase}, {"b", kRed}, {"c", kBase}}},
         {"<color=#FF0000FF>r<color=#00FF00FF>g</color>r</color>", {{"r", kRed}, {"g", kGreen}, {"r", kRed}}},
+        // Plain text parsed into the runs of the last text: one run of its own.
+        {"plain again", {{"plain again", kBase}}},
         // An opening tag never closed is text, and so is everything inside it in the base colour.
         {"<color=#FF0000>open", {{"<color=#FF0000>open", kBase}}},
         // Only the outer tag lacks a partner: the inner pair still colours its text.

@@ -1,6 +1,11 @@
 #include "engine/ui/Text.h"
 #include "UITestSupport.h"
 #include "engine/ui/FontLibrary.h"
+#include "engine/ui/internal/Rounding.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 using namespace engine;
 using ui_test::UIFixture;
@@ -148,4 +153,29 @@ TEST_F(TextTest, GlyphEntriesStayPutAndDrawAsTheirLookUp) {
     }
     EXPECT_GT(entries[0]->width, 0);
     EXPECT_GT(entries[3]->width, 0);
+}
+
+// The glyph loop's rounding is std::round's for every float it can meet: halves away from zero, the sign
+// of a zero kept, and whole numbers, endless values and NaN as they are.
+TEST(RoundingTest, RoundsAsTheLibraryDoes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float edges[] = {0.0f,       -0.0f,      0.25f,      -0.25f,      0.5f,        -0.5f,
+                           0.49999997f, -0.49999997f, 1.5f,     -1.5f,       2.5f,        -2.5f,
+                           8388607.5f, -8388607.5f, 8388608.0f, -8388608.0f, 16777217.0f, 3.0e9f,
+                           -3.0e9f,    inf,        -inf,       1e-40f,      -1e-40f,     123.456f};
+    auto same = [](float got, float want) {
+        return std::memcmp(&got, &want, sizeof got) == 0 || (std::isnan(got) && std::isnan(want));
+    };
+    for (float x : edges)
+        EXPECT_TRUE(same(ui_internal::Round(x), std::round(x))) << x;
+    EXPECT_TRUE(std::isnan(ui_internal::Round(nan)));
+    // Every 101st float bit pattern from -2^24 to 2^24, halves included.
+    for (uint32_t bits = 0; bits < 0x4B800000u; bits += 101)
+        for (float sign : {1.0f, -1.0f}) {
+            float x;
+            std::memcpy(&x, &bits, sizeof x);
+            x *= sign;
+            ASSERT_TRUE(same(ui_internal::Round(x), std::round(x))) << x;
+            ASSERT_TRUE(same(ui_internal::Round(x + 0.5f), std::round(x + 0.5f))) << x + 0.5f;
+        }
 }

@@ -1,5 +1,6 @@
 #include "engine/render/internal/GlDevice.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/Debug.h"
@@ -258,79 +259,19 @@ void GlDevice::EnsureIndices(size_t quads) {
     indexQuads_ = grown;
 }
 
-bool PackTextured(const DrawVertex* from, size_t count, TexturedVertex* to) {
-    // The range of the coordinates, and their sum, which is not a number when one of them is not.
-    float lo = 0.0f, hi = 1.0f, sum = 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        const DrawVertex& d = from[i];
-        const float u = d.u, v = d.v; // by value, so that the comparisons below are branch-free
-        lo = lo < u ? lo : u;
-        lo = lo < v ? lo : v;
-        hi = hi > u ? hi : u;
-        hi = hi > v ? hi : v;
-        sum += u;
-        sum += v;
-        to[i] = {d.x, d.y, static_cast<uint16_t>(u * 65535.0f + 0.5f),
-                 static_cast<uint16_t>(v * 65535.0f + 0.5f), d.color};
-    }
-    return lo >= 0.0f && hi <= 1.0f && sum == sum;
-}
-
 void GlDevice::Upload(const DrawList& list) {
-    const std::span<const DrawVertex> v = list.vertices();
-    const std::vector<DrawList::Batch>& batches = list.batches();
-    compactUsed_ = 0;
-    compactFirst_.assign(batches.size(), kFull);
-    bool anyFull = false;
-    for (size_t b = 0; b < batches.size(); ++b) {
-        const DrawList::Batch& batch = batches[b];
-        if (!batch.shapes) {
-            const size_t start = compactUsed_;
-            const DrawVertex* from = &v[static_cast<size_t>(batch.firstQuad) * 4];
-            const size_t count = static_cast<size_t>(batch.quadCount) * 4;
-            // Room without clearing it: every vertex of the batch is written below.
-            if (start + count > compact_.size())
-                compact_.resize(std::max(start + count, compact_.size() * 2));
-            const bool inside = PackTextured(from, count, &compact_[start]);
-            if (inside) {
-                compactFirst_[b] = static_cast<uint32_t>(start / 4);
-                compactUsed_ = start + count;
-                continue;
-            }
-            // Coordinates that wrap or reach past the edge keep their floats: the batch's room is taken back.
-        }
-        anyFull = true;
-    }
-    if (anyFull) {
-        gl_.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-        size_t bytes = v.size() * sizeof(DrawVertex);
-        if (bytes > vertexCapacity_) vertexCapacity_ = std::max(bytes, vertexCapacity_ * 2);
-        // Orphaning the old storage lets the driver keep drawing from it while we fill the new one.
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr, GL_STREAM_DRAW);
-        // Only the quads of batches drawn from here, one upload per run of such batches.
-        for (size_t b = 0; b < batches.size();) {
-            if (compactFirst_[b] != kFull) {
-                ++b;
-                continue;
-            }
-            size_t end = b;
-            while (end < batches.size() && compactFirst_[end] == kFull)
-                ++end;
-            const size_t first = static_cast<size_t>(batches[b].firstQuad) * 4;
-            const size_t last =
-                static_cast<size_t>(batches[end - 1].firstQuad + batches[end - 1].quadCount) * 4;
-            gl_.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(DrawVertex)),
-                              static_cast<GLsizeiptr>((last - first) * sizeof(DrawVertex)), &v[first]);
-            b = end;
-        }
-    }
-    if (compactUsed_ > 0) {
-        gl_.BindBuffer(GL_ARRAY_BUFFER, texturedBuffer_);
-        size_t bytes = compactUsed_ * sizeof(TexturedVertex);
-        if (bytes > texturedCapacity_) texturedCapacity_ = std::max(bytes, texturedCapacity_ * 2);
-        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texturedCapacity_), nullptr, GL_STREAM_DRAW);
-        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), compact_.data());
-    }
+    // Orphaning the old storage lets the driver keep drawing from it while we fill the new one.
+    auto upload = [this](uint32_t buffer, size_t& capacity, const void* data, size_t bytes) {
+        if (bytes == 0) return;
+        gl_.BindBuffer(GL_ARRAY_BUFFER, buffer);
+        if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+        gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+    };
+    const std::span<const DrawVertex> full = list.vertices();
+    const std::span<const TexturedVertex> textured = list.texturedVertices();
+    upload(vertexBuffer_, vertexCapacity_, full.data(), full.size_bytes());
+    upload(texturedBuffer_, texturedCapacity_, textured.data(), textured.size_bytes());
 }
 
 int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Material& fallback,
@@ -359,15 +300,14 @@ int GlDevice::Draw(const DrawList& list, const Camera::Projection& p, const Mate
         } else {
             gl_.Disable(GL_SCISSOR_TEST);
         }
-        const bool compact = compactFirst_[b] != kFull;
-        const uint32_t array = compact ? texturedArray_ : vertexArray_;
+        const uint32_t array = batch.full ? vertexArray_ : texturedArray_;
         if (array != boundArray) {
             gl_.BindVertexArray(array);
             boundArray = array;
         }
-        const uint32_t first = compact ? compactFirst_[b] : batch.firstQuad;
-        gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
-                         reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * 6 * sizeof(uint32_t)));
+        gl_.DrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
         ++draws;
     }
     gl_.Disable(GL_SCISSOR_TEST);

@@ -17,10 +17,6 @@
 
 namespace engine::render_internal {
 
-// Writes `count` vertices in their 16-byte form; false when a texture coordinate is not a number or lies
-// outside 0 to 1 (a repeating picture), whose batch then keeps its full vertices.
-bool PackTextured(const DrawVertex* from, size_t count, TexturedVertex* to);
-
 // An off-screen colour buffer with its texture.
 struct RenderTarget {
     std::shared_ptr<Texture> texture;
@@ -71,10 +67,8 @@ private:
     void UseMaterial(Program& program, const Material& material);
     void SetBlend(BlendMode mode);
     void EnsureIndices(size_t quads);
-    // Packs the textured batches into compact_ (those whose texture coordinates all lie within the texture)
-    // and uploads them and the rest; compactFirst_ then holds each batch's first quad there, or kFull.
+    // Uploads the list's full and textured vertices, each as they are.
     void Upload(const DrawList& list);
-    static constexpr uint32_t kFull = UINT32_MAX;
 
     GlApi& gl_;
     bool es_;
@@ -83,9 +77,6 @@ private:
     uint32_t vertexArray_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, emptyArray_ = 0;
     uint32_t texturedArray_ = 0, texturedBuffer_ = 0;  // the 16-byte vertices of textured batches
     size_t vertexCapacity_ = 0, texturedCapacity_ = 0; // bytes
-    std::vector<TexturedVertex> compact_;              // only grows: the first compactUsed_ are this frame's
-    size_t compactUsed_ = 0;
-    std::vector<uint32_t> compactFirst_;
     size_t indexQuads_ = 0;
     std::vector<uint32_t> indices_;
     int viewportWidth_ = 0, viewportHeight_ = 0;

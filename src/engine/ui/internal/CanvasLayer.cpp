@@ -45,6 +45,7 @@ void CanvasLayer::Emit(DrawList& out, int, int) {
     const UIGeometry& g = canvas_.geometry();
     RenderBridge& bridge = ui_.renderBridge();
     const auto& v = g.vertices();
+    const auto& tv = g.texturedVertices();
     for (const UIBatch& b : g.batches()) {
         const Texture* texture = b.glyphs    ? bridge.AtlasTexture(ui_)
                                  : b.texture ? b.texture
@@ -58,10 +59,30 @@ void CanvasLayer::Emit(DrawList& out, int, int) {
             clip = ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
         }
         out.SetState(bridge.MaterialFor(render_, b.material), texture, clip);
-        // Batches without shapes are textured quads, drawn as sprites are.
-        DrawVertex* d = out.AddQuads(b.quadCount, b.shapes);
-        std::memcpy(static_cast<void*>(d), &v[static_cast<size_t>(b.firstQuad) * 4],
-                    static_cast<size_t>(b.quadCount) * 4 * sizeof(UIVertex));
+        if (b.glyphs) {
+            // Glyph quads come in the textured vertex already: copied as they are.
+            const TexturedVertex* from = &tv[static_cast<size_t>(b.firstQuad) * 4];
+            const size_t count = static_cast<size_t>(b.quadCount) * 4;
+            if (out.AddTexturedQuads(b.quadCount, [&](TexturedVertex* to) {
+                    std::memcpy(static_cast<void*>(to), from, count * sizeof(TexturedVertex));
+                    return true;
+                }))
+                continue;
+            // The list's batch holds full vertices already (its clip rounds to the one before).
+            DrawVertex* to = out.AddQuads(b.quadCount, false);
+            for (size_t i = 0; i < count; ++i)
+                to[i] = DrawList::Unpacked(from[i]);
+            continue;
+        }
+        const UIVertex* from = &v[static_cast<size_t>(b.firstQuad) * 4];
+        const size_t count = static_cast<size_t>(b.quadCount) * 4;
+        // Batches without shapes are textured quads, drawn as sprites are; those that reach past their
+        // texture's edge keep their full vertices, as batches with shapes do.
+        if (!b.shapes && out.AddTexturedQuads(b.quadCount, [&](TexturedVertex* to) {
+                return DrawList::PackTextured(from, count, to);
+            }))
+            continue;
+        std::memcpy(static_cast<void*>(out.AddQuads(b.quadCount, b.shapes)), from, count * sizeof(UIVertex));
     }
 }
 
