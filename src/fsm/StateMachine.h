@@ -18,7 +18,9 @@
 // during a check are tested from the next check, those removed are not tested after their removal.
 //
 // States, transitions and machines are the caller's objects, referred to and never owned: keep them alive
-// while the machine holds them (members of one component, say). A machine leaves the tick when destroyed.
+// while the machine holds them (members of one component, say). A machine leaves the tick when destroyed;
+// its own handlers must not delete it while it ticks (a component's Destroy waits for the end of the frame,
+// so destroying the game object that holds the machine is safe).
 #pragma once
 
 #include <cstdint>
