@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -113,14 +114,32 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
     const float lh = std::round(lm.lineSkip * lineSpacing_);
     layoutLineHeight_ = lh;
     layoutAscent_ = lm.ascent;
+    // Most labels are one line that fits: each glyph is placed on the first line as it is found, and the
+    // line breaking below runs only when a line break or a glyph past the width says it must.
+    const float firstLineTop = -0.0f * lh; // the first line's top, as the line breaking writes it
+    float pen = 0, firstWidth = 0;
+    bool oneLine = true;
     for (const RichTextRun& run : runs_)
         for (size_t pos = 0; pos < run.text.size();) {
             const auto byte = static_cast<unsigned char>(run.text[pos]);
             const char32_t cp = byte < 0x80 ? (++pos, byte) : ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
-            FontLibrary::Glyph* g = cp == '\n' ? nullptr : &fonts.Metrics(cp, size, bold_);
-            placed_.push_back({cp, 0, 0, g ? g->advance : 0.0f, run.color, 0, g});
+            if (cp == '\n') {
+                oneLine = false;
+                placed_.push_back({cp, pen, firstLineTop, 0.0f, run.color, 0, nullptr});
+                continue;
+            }
+            FontLibrary::Glyph* g = &fonts.Metrics(cp, size, bold_);
+            const float advance = g->advance;
+            if (wrap && !placed_.empty() && cp != ' ' && pen + advance > maxWidth + 0.5f) oneLine = false;
+            placed_.push_back({cp, pen, firstLineTop, advance, run.color, 0, g});
+            pen += advance;
+            if (cp != ' ') firstWidth = pen;
         }
+    if (oneLine) {
+        lines_.push_back({0, placed_.size(), firstWidth});
+        return {std::max(0.0f, firstWidth), placed_.empty() ? 0.0f : lh};
+    }
 
     auto finish = [&](size_t begin, size_t end) {
         float width = 0, x = 0;

@@ -50,6 +50,32 @@ TEST_F(TextTest, WrapsChineseBetweenCharactersAndLatinAtSpaces) {
     EXPECT_EQ(LineOf(wide, 9), 0);
 }
 
+// A label that fits on one line is placed as the first line of a longer text is: the same pen positions,
+// and the same width (trailing spaces left out), which right alignment shows.
+TEST_F(TextTest, OneLineLabelsAreLaidOutAsFirstLines) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    for (const char* text : {"ab cd", "12,345 pts", "你好 ok", " lead ", "x"}) {
+        Text& alone = Label(text, 400, 200);
+        Text& first = Label(std::string(text) + "\nsecond line", 400, 200);
+        alone.SetAlignment(TextAnchor::UpperRight);
+        first.SetAlignment(TextAnchor::UpperRight);
+        const int n = alone.characterCount();
+        ASSERT_EQ(first.characterCount(), n + 12) << text;
+        for (int i = 0; i <= n; ++i) {
+            const Rect a = alone.CharacterRect(i), b = first.CharacterRect(i);
+            EXPECT_EQ(a.x, b.x) << text << " " << i;
+            EXPECT_EQ(a.width, b.width) << text << " " << i;
+            EXPECT_EQ(a.yMax(), b.yMax()) << text << " " << i;
+        }
+    }
+    // A line exactly as wide as its text keeps it; a pixel narrower moves the last word down.
+    const float width = Label("hello world", 1000, 200).CharacterRect(10).xMax();
+    EXPECT_EQ(LineOf(Label("hello world", width, 200), 10), 0);
+    Text& narrower = Label("hello world", width - 1, 200);
+    EXPECT_EQ(LineOf(narrower, 4), 0);
+    EXPECT_EQ(LineOf(narrower, 6), 1);
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRectangle) {
     Text& t = Label("你好 ok", 400, 200);
     t.SetAlignment(TextAnchor::LowerRight);
