@@ -330,10 +330,7 @@ template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
                 Color c = only ? *only : p.color;
                 if (only) c.a *= p.color.a;
                 // As Graphic::AddRect lays out a quad (the atlas may have grown for this glyph).
-                const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
-                const float u0 = static_cast<float>(g.x) / W, v0 = static_cast<float>(g.y + g.height) / H;
-                const float u1 = static_cast<float>(g.x + g.width) / W, v1 = static_cast<float>(g.y) / H;
-                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, v0, u1, v1, c);
+                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), fonts_->Uv(*p.glyph), c);
             }
         };
         if (outlineWidth_ > 0)
@@ -356,8 +353,8 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
             out.resize(quads * 4);
             used = 0;
         }
-        void AddRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                     const Color& c) {
+        void AddRect(float x0, float y0, float x1, float y1, const FontLibrary::AtlasUv& uv, const Color& c) {
+            const float u0 = uv.u0, v0 = uv.v0, u1 = uv.u1, v1 = uv.v1;
             UILocalVertex* q = &out[used];
             used += 4;
             q[0].position = {x0, y0};

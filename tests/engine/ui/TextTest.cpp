@@ -181,6 +181,46 @@ TEST_F(TextTest, GlyphEntriesStayPutAndDrawAsTheirLookUp) {
     EXPECT_GT(entries[3]->width, 0);
 }
 
+// A glyph's texture coordinates are its place over the atlas's size: worked out again when the atlas grows
+// and when the glyph is drawn again after the atlas started afresh.
+TEST_F(TextTest, GlyphTextureCoordinatesFollowTheAtlas) {
+    ASSERT_NE(ui.fonts(), nullptr);
+    FontLibrary& fonts = *ui.fonts();
+    const GlyphAtlas& atlas = fonts.atlas();
+    FontLibrary::Glyph& a = fonts.Metrics('A', 24);
+    auto expectPlace = [&](const char* when) {
+        SCOPED_TRACE(when);
+        fonts.Rasterized(a);
+        const FontLibrary::AtlasUv& uv = fonts.Uv(a);
+        const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
+        EXPECT_EQ(uv.u0, static_cast<float>(a.x) / W);
+        EXPECT_EQ(uv.u1, static_cast<float>(a.x + a.width) / W);
+        EXPECT_EQ(uv.v0, static_cast<float>(a.y + a.height) / H);
+        EXPECT_EQ(uv.v1, static_cast<float>(a.y) / H);
+        EXPECT_EQ(uv.s0, DrawList::Fraction(uv.u0));
+        EXPECT_EQ(uv.s1, DrawList::Fraction(uv.u1));
+        EXPECT_EQ(uv.t0, DrawList::Fraction(uv.v0));
+        EXPECT_EQ(uv.t1, DrawList::Fraction(uv.v1));
+    };
+    expectPlace("first drawn");
+    const int width = atlas.width(), height = atlas.height();
+    const int placeX = a.x, placeY = a.y;
+    char32_t cp = 0x4E00;
+    while (atlas.width() == width && atlas.height() == height && cp < 0x5000)
+        fonts.Rasterized(fonts.Metrics(cp++, 250));
+    ASSERT_TRUE(atlas.width() != width || atlas.height() != height) << "the atlas did not grow";
+    expectPlace("after the atlas grew");
+    const uint64_t resets = atlas.resets();
+    // Its coordinates asked for all along, so that they were last worked out at the size the atlas keeps.
+    while (atlas.resets() == resets && cp < 0x5400) {
+        fonts.Uv(a);
+        fonts.Rasterized(fonts.Metrics(cp++, 250));
+    }
+    ASSERT_NE(atlas.resets(), resets) << "the atlas did not start afresh";
+    expectPlace("drawn again after the atlas started afresh");
+    EXPECT_TRUE(a.x != placeX || a.y != placeY) << "the glyph was drawn again where it was";
+}
+
 // The glyph loop's rounding is std::round's for every float it can meet: halves away from zero, the sign
 // of a zero kept, and whole numbers, endless values and NaN as they are.
 TEST(RoundingTest, RoundsAsTheLibraryDoes) {
