@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/DrawList.h"
+
 namespace engine {
 
 namespace {
@@ -92,12 +94,28 @@ const FontLibrary::Glyph& FontLibrary::Rasterized(char32_t cp, int size, bool bo
     return Rasterized(Entry(cp, std::max(size, 1), bold));
 }
 
+void FontLibrary::WorkOutUv(Glyph& g) {
+    const float W = static_cast<float>(atlas_.width()), H = static_cast<float>(atlas_.height());
+    AtlasUv& uv = g.uv;
+    uv.u0 = static_cast<float>(g.x) / W;
+    uv.v0 = static_cast<float>(g.y + g.height) / H;
+    uv.u1 = static_cast<float>(g.x + g.width) / W;
+    uv.v1 = static_cast<float>(g.y) / H;
+    uv.s0 = DrawList::Fraction(uv.u0);
+    uv.t0 = DrawList::Fraction(uv.v0);
+    uv.s1 = DrawList::Fraction(uv.u1);
+    uv.t1 = DrawList::Fraction(uv.v1);
+    g.uvAtlasWidth = atlas_.width();
+    g.uvAtlasHeight = atlas_.height();
+}
+
 const FontLibrary::Glyph& FontLibrary::Rasterize(Glyph& g) {
     const char32_t cp = g.cp;
     const int size = g.pixelSize;
     const bool bold = g.bold;
     g.rasterized = true;
     g.width = g.height = 0;
+    g.uvAtlasWidth = g.uvAtlasHeight = 0;
     UseSize(size, bold);
     SDL_Surface* surface =
         TTF_RenderGlyph32_Blended(font_, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});

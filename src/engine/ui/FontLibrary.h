@@ -31,6 +31,12 @@ public:
     struct LineMetrics {
         float ascent = 0, descent = 0, lineSkip = 0; // pixels; descent is negative
     };
+    // A picture's texture coordinates in the atlas, (u0, v0) at its bottom left: as fractions of the atlas
+    // and as the 16-bit fractions of the renderer's textured vertex.
+    struct AtlasUv {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        uint16_t s0 = 0, t0 = 0, s1 = 0, t1 = 0;
+    };
     struct Glyph {
         float advance = 0;
         // The glyph's picture in the atlas (empty for blanks), and where its top left sits from the pen
@@ -39,6 +45,9 @@ public:
         int offsetX = 0, offsetY = 0;
         bool rasterized = false;
         uint64_t atlasResets = 0;
+        // Its texture coordinates, worked out for an atlas of this size (0: not since it was drawn).
+        AtlasUv uv;
+        int uvAtlasWidth = 0, uvAtlasHeight = 0;
         // What the entry is of, so that it can be drawn from the entry alone.
         char32_t cp = 0;
         int pixelSize = 0;
@@ -62,6 +71,12 @@ public:
         if (entry.rasterized && entry.atlasResets == atlas_.resets()) return entry; // drawn, still in the atlas
         return Rasterize(entry);
     }
+    // A drawn glyph's texture coordinates in the atlas as it is now; worked out again only when the glyph
+    // is drawn again or the atlas has grown.
+    const AtlasUv& Uv(Glyph& g) {
+        if (g.uvAtlasWidth != atlas_.width() || g.uvAtlasHeight != atlas_.height()) WorkOutUv(g);
+        return g.uv;
+    }
     GlyphAtlas& atlas() { return atlas_; }
     // Glyph pictures drawn so far (tests check that redrawing a label draws none).
     uint64_t rasterCount() const { return rasterCount_; }
@@ -73,6 +88,7 @@ private:
     // Draws the glyph into the atlas (again, when the atlas started afresh since).
     const Glyph& Rasterize(Glyph& entry);
     Glyph& NewEntry(char32_t cp, int pixelSize, bool bold);
+    void WorkOutUv(Glyph& g);
 
     // The entries of the first 128 code points at one size and weight, so that most glyphs of a
     // label are found without hashing; rows are made as sizes are met and kept.

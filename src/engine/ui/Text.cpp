@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -113,14 +114,32 @@ Vector2 Text::LayoutAt(FontLibrary& fonts, int size, float maxWidth, bool wrap) 
     const float lh = std::round(lm.lineSkip * lineSpacing_);
     layoutLineHeight_ = lh;
     layoutAscent_ = lm.ascent;
+    // Most labels are one line that fits: each glyph is placed on the first line as it is found, and the
+    // line breaking below runs only when a line break or a glyph past the width says it must.
+    const float firstLineTop = -0.0f * lh; // the first line's top, as the line breaking writes it
+    float pen = 0, firstWidth = 0;
+    bool oneLine = true;
     for (const RichTextRun& run : runs_)
         for (size_t pos = 0; pos < run.text.size();) {
             const auto byte = static_cast<unsigned char>(run.text[pos]);
             const char32_t cp = byte < 0x80 ? (++pos, byte) : ui_internal::DecodeUtf8(run.text, pos);
             if (cp == '\r') continue;
-            FontLibrary::Glyph* g = cp == '\n' ? nullptr : &fonts.Metrics(cp, size, bold_);
-            placed_.push_back({cp, 0, 0, g ? g->advance : 0.0f, run.color, 0, g});
+            if (cp == '\n') {
+                oneLine = false;
+                placed_.push_back({cp, pen, firstLineTop, 0.0f, run.color, 0, nullptr});
+                continue;
+            }
+            FontLibrary::Glyph* g = &fonts.Metrics(cp, size, bold_);
+            const float advance = g->advance;
+            if (wrap && !placed_.empty() && cp != ' ' && pen + advance > maxWidth + 0.5f) oneLine = false;
+            placed_.push_back({cp, pen, firstLineTop, advance, run.color, 0, g});
+            pen += advance;
+            if (cp != ' ') firstWidth = pen;
         }
+    if (oneLine) {
+        lines_.push_back({0, placed_.size(), firstWidth});
+        return {std::max(0.0f, firstWidth), placed_.empty() ? 0.0f : lh};
+    }
 
     auto finish = [&](size_t begin, size_t end) {
         float width = 0, x = 0;
@@ -311,10 +330,7 @@ template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
                 Color c = only ? *only : p.color;
                 if (only) c.a *= p.color.a;
                 // As Graphic::AddRect lays out a quad (the atlas may have grown for this glyph).
-                const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
-                const float u0 = static_cast<float>(g.x) / W, v0 = static_cast<float>(g.y + g.height) / H;
-                const float u1 = static_cast<float>(g.x + g.width) / W, v1 = static_cast<float>(g.y) / H;
-                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), u0, v0, u1, v1, c);
+                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), fonts_->Uv(*p.glyph), c);
             }
         };
         if (outlineWidth_ > 0)
@@ -337,8 +353,8 @@ void Text::OnPopulateMesh(std::vector<UILocalVertex>& out) {
             out.resize(quads * 4);
             used = 0;
         }
-        void AddRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                     const Color& c) {
+        void AddRect(float x0, float y0, float x1, float y1, const FontLibrary::AtlasUv& uv, const Color& c) {
+            const float u0 = uv.u0, v0 = uv.v0, u1 = uv.u1, v1 = uv.v1;
             UILocalVertex* q = &out[used];
             used += 4;
             q[0].position = {x0, y0};

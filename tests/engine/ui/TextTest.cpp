@@ -50,6 +50,32 @@ TEST_F(TextTest, WrapsChineseBetweenCharactersAndLatinAtSpaces) {
     EXPECT_EQ(LineOf(wide, 9), 0);
 }
 
+// A label that fits on one line is placed as the first line of a longer text is: the same pen positions,
+// and the same width (trailing spaces left out), which right alignment shows.
+TEST_F(TextTest, OneLineLabelsAreLaidOutAsFirstLines) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    for (const char* text : {"ab cd", "12,345 pts", "你好 ok", " lead ", "x"}) {
+        Text& alone = Label(text, 400, 200);
+        Text& first = Label(std::string(text) + "\nsecond line", 400, 200);
+        alone.SetAlignment(TextAnchor::UpperRight);
+        first.SetAlignment(TextAnchor::UpperRight);
+        const int n = alone.characterCount();
+        ASSERT_EQ(first.characterCount(), n + 12) << text;
+        for (int i = 0; i <= n; ++i) {
+            const Rect a = alone.CharacterRect(i), b = first.CharacterRect(i);
+            EXPECT_EQ(a.x, b.x) << text << " " << i;
+            EXPECT_EQ(a.width, b.width) << text << " " << i;
+            EXPECT_EQ(a.yMax(), b.yMax()) << text << " " << i;
+        }
+    }
+    // A line exactly as wide as its text keeps it; a pixel narrower moves the last word down.
+    const float width = Label("hello world", 1000, 200).CharacterRect(10).xMax();
+    EXPECT_EQ(LineOf(Label("hello world", width, 200), 10), 0);
+    Text& narrower = Label("hello world", width - 1, 200);
+    EXPECT_EQ(LineOf(narrower, 4), 0);
+    EXPECT_EQ(LineOf(narrower, 6), 1);
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRectangle) {
     Text& t = Label("你好 ok", 400, 200);
     t.SetAlignment(TextAnchor::LowerRight);
@@ -153,6 +179,46 @@ TEST_F(TextTest, GlyphEntriesStayPutAndDrawAsTheirLookUp) {
     }
     EXPECT_GT(entries[0]->width, 0);
     EXPECT_GT(entries[3]->width, 0);
+}
+
+// A glyph's texture coordinates are its place over the atlas's size: worked out again when the atlas grows
+// and when the glyph is drawn again after the atlas started afresh.
+TEST_F(TextTest, GlyphTextureCoordinatesFollowTheAtlas) {
+    ASSERT_NE(ui.fonts(), nullptr);
+    FontLibrary& fonts = *ui.fonts();
+    const GlyphAtlas& atlas = fonts.atlas();
+    FontLibrary::Glyph& a = fonts.Metrics('A', 24);
+    auto expectPlace = [&](const char* when) {
+        SCOPED_TRACE(when);
+        fonts.Rasterized(a);
+        const FontLibrary::AtlasUv& uv = fonts.Uv(a);
+        const float W = static_cast<float>(atlas.width()), H = static_cast<float>(atlas.height());
+        EXPECT_EQ(uv.u0, static_cast<float>(a.x) / W);
+        EXPECT_EQ(uv.u1, static_cast<float>(a.x + a.width) / W);
+        EXPECT_EQ(uv.v0, static_cast<float>(a.y + a.height) / H);
+        EXPECT_EQ(uv.v1, static_cast<float>(a.y) / H);
+        EXPECT_EQ(uv.s0, DrawList::Fraction(uv.u0));
+        EXPECT_EQ(uv.s1, DrawList::Fraction(uv.u1));
+        EXPECT_EQ(uv.t0, DrawList::Fraction(uv.v0));
+        EXPECT_EQ(uv.t1, DrawList::Fraction(uv.v1));
+    };
+    expectPlace("first drawn");
+    const int width = atlas.width(), height = atlas.height();
+    const int placeX = a.x, placeY = a.y;
+    char32_t cp = 0x4E00;
+    while (atlas.width() == width && atlas.height() == height && cp < 0x5000)
+        fonts.Rasterized(fonts.Metrics(cp++, 250));
+    ASSERT_TRUE(atlas.width() != width || atlas.height() != height) << "the atlas did not grow";
+    expectPlace("after the atlas grew");
+    const uint64_t resets = atlas.resets();
+    // Its coordinates asked for all along, so that they were last worked out at the size the atlas keeps.
+    while (atlas.resets() == resets && cp < 0x5400) {
+        fonts.Uv(a);
+        fonts.Rasterized(fonts.Metrics(cp++, 250));
+    }
+    ASSERT_NE(atlas.resets(), resets) << "the atlas did not start afresh";
+    expectPlace("drawn again after the atlas started afresh");
+    EXPECT_TRUE(a.x != placeX || a.y != placeY) << "the glyph was drawn again where it was";
 }
 
 // The glyph loop's rounding is std::round's for every float it can meet: halves away from zero, the sign

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/ui/FontLibrary.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UIGeometry.h"
 
@@ -56,14 +57,12 @@ public:
     }
     // An axis-aligned rectangle of one colour from (x0, y0) to (x1, y1), its texture coordinates (u0, v0)
     // at the first corner: the same vertices as the four corners given to Add, each product made once.
-    void AddRect(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
-                 const Color& color) {
+    void AddRect(float x0, float y0, float x1, float y1, const FontLibrary::AtlasUv& uv, const Color& color) {
         // The terms read once into locals: the stores below could alias them.
         const float z0 = at_.z0, m30 = at_.m30, z1 = at_.z1, m31 = at_.m31;
         const float ax0 = at_.m00 * x0, ax1 = at_.m00 * x1, by0 = at_.m10 * y0, by1 = at_.m10 * y1;
         const float cx0 = at_.m01 * x0, cx1 = at_.m01 * x1, dy0 = at_.m11 * y0, dy1 = at_.m11 * y1;
-        const uint16_t s0 = DrawList::Fraction(u0), s1 = DrawList::Fraction(u1);
-        const uint16_t t0 = DrawList::Fraction(v0), t1 = DrawList::Fraction(v1);
+        const uint16_t s0 = uv.s0, s1 = uv.s1, t0 = uv.t0, t1 = uv.t1;
         const uint32_t c = Pack(color);
         TexturedVertex* to = &out_[kept_];
         to[0] = {ax0 + by0 + z0 + m30, cx0 + dy0 + z1 + m31, s0, t0, c};
