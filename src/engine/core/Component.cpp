@@ -10,10 +10,6 @@ Component::~Component() {
     life_->alive = false;
 }
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-
 const std::string& Component::name() const {
     return gameObject_->name();
 }

@@ -115,6 +115,10 @@ namespace engine {
 template <typename T> T* Component::GetComponent() const {
     return gameObject_->GetComponent<T>();
 }
+// In line: components ask for their transform all through every frame's steps.
+inline Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 inline bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroying_ && gameObject_->activeInHierarchy_ && !gameObject_->dying_;
 }

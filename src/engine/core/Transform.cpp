@@ -10,12 +10,6 @@
 
 namespace engine {
 
-namespace {
-// Stamps of every transform of the process come from one counter, so a stamp taken from any of them is
-// newer than every stamp handed out before it.
-uint64_t g_lastStamp = 0;
-} // namespace
-
 Transform& Transform::root() {
     Transform* t = this;
     while (t->parent_)
@@ -121,22 +115,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     object.engine().AfterReparent(object);
 }
 
-void Transform::SetLocalPosition(Vector3 p) {
-    AssignLocalPosition(p);
-}
-void Transform::AssignLocalPosition(Vector3 p) {
-    localPosition_ = p;
-    Touch();
-}
-void Transform::SetLocalRotation(Quaternion q) {
-    localRotation_ = q;
-    Touch();
-}
-void Transform::SetLocalScale(Vector3 s) {
-    localScale_ = s;
-    Touch();
-}
-
 void Transform::SetPosition(Vector3 world) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
@@ -154,11 +132,6 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
             localScale_.z != 0 ? r.z / localScale_.z : 0};
 }
 
-void Transform::Touch() {
-    localStamp_ = ++g_lastStamp;
-    MarkDirty();
-}
-
 void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
     if (feed == changeFeed_) return;
     if (changeFeed_ && onFeed_) std::erase(*changeFeed_, this);
@@ -167,8 +140,7 @@ void Transform::SetChangeFeed(std::vector<Transform*>* feed) {
     if (feed) feed->push_back(this);
 }
 
-void Transform::MarkDirty() {
-    if (worldDirty_) return; // everything below is dirty already
+void Transform::MarkDirtyFromClean() {
     worldDirty_ = true;
     if (changeFeed_ && !onFeed_) {
         onFeed_ = true;

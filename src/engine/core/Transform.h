@@ -43,13 +43,19 @@ public:
     bool IsChildOf(const Transform& other) const;
 
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p);
+    void SetLocalPosition(Vector3 p) { AssignLocalPosition(p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q);
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s);
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Touch();
+    }
 
     Vector3 position() const { return World().matrix.position(); }
     void SetPosition(Vector3 world);
@@ -89,7 +95,10 @@ protected:
     // A rectangle transform lays itself out again when its parent changes or its parent's rectangle does.
     virtual void OnParentLayoutChanged() {}
     // Sets the local position without telling a rectangle transform to lay out (its own layout uses it).
-    void AssignLocalPosition(Vector3 p);
+    void AssignLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Touch();
+    }
 
 private:
     friend class GameObject;
@@ -107,9 +116,19 @@ private:
         return world_;
     }
     void RebuildWorld() const;
-    // A local change: a new stamp, and this transform and everything below it dirty.
-    void Touch();
-    void MarkDirty();
+    // A local change: a new stamp, and this transform and everything below it dirty. In line, with the test
+    // of an already dirty transform: tweens and components set local values all through every frame.
+    void Touch() {
+        localStamp_ = ++lastStamp_;
+        MarkDirty();
+    }
+    void MarkDirty() {
+        if (!worldDirty_) MarkDirtyFromClean(); // everything below a dirty transform is dirty already
+    }
+    void MarkDirtyFromClean();
+    // Stamps of every transform of the process come from one counter, so a stamp taken from any of them is
+    // newer than every stamp handed out before it.
+    static inline uint64_t lastStamp_ = 0;
     void DetachFromParent();
 
     Transform* parent_ = nullptr;

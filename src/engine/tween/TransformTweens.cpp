@@ -10,43 +10,46 @@ namespace engine {
 
 namespace {
 
-// Which vector of the transform a tween drives.
+// Which vector of the transform a tween drives. Each tween's getter and setter are made for their channel
+// and axis, so a step reads and writes the transform without choosing among them.
 enum class Channel { Position, LocalPosition, LocalScale };
 
-Vector3 Read(const Transform& t, Channel c) {
-    switch (c) {
-        case Channel::Position: return t.position();
-        case Channel::LocalPosition: return t.localPosition();
-        case Channel::LocalScale: return t.localScale();
-    }
-    return {};
+template <Channel C> Vector3 Read(const Transform& t) {
+    if constexpr (C == Channel::Position) return t.position();
+    else if constexpr (C == Channel::LocalPosition) return t.localPosition();
+    else return t.localScale();
 }
 
-void Write(Transform& t, Channel c, Vector3 v) {
-    switch (c) {
-        case Channel::Position: t.SetPosition(v); break;
-        case Channel::LocalPosition: t.SetLocalPosition(v); break;
-        case Channel::LocalScale: t.SetLocalScale(v); break;
-    }
+template <Channel C> void Write(Transform& t, Vector3 v) {
+    if constexpr (C == Channel::Position) t.SetPosition(v);
+    else if constexpr (C == Channel::LocalPosition) t.SetLocalPosition(v);
+    else t.SetLocalScale(v);
 }
 
-Tween Vector(Transform& transform, Channel c, Vector3 end, float duration) {
+// 0 x, 1 y, 2 z.
+template <int A> float& AxisOf(Vector3& v) {
+    if constexpr (A == 0) return v.x;
+    else if constexpr (A == 1) return v.y;
+    else return v.z;
+}
+
+template <Channel C> Tween Vector(Transform& transform, Vector3 end, float duration) {
     Transform* t = &transform;
-    return Tweens::To([t, c] { return Read(*t, c); }, [t, c](Vector3 v) { Write(*t, c, v); }, end, duration)
+    return Tweens::To([t] { return Read<C>(*t); }, [t](Vector3 v) { Write<C>(*t, v); }, end, duration)
         .SetTarget(transform);
 }
 
-// One axis (0 x, 1 y, 2 z); the other axes keep whatever they hold at each step.
-Tween Axis(Transform& transform, Channel c, int axis, float end, float duration) {
+// One axis; the other axes keep whatever they hold at each step.
+template <Channel C, int A> Tween Axis(Transform& transform, float end, float duration) {
     Transform* t = &transform;
-    auto get = [t, c, axis] {
-        Vector3 v = Read(*t, c);
-        return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    auto get = [t] {
+        Vector3 v = Read<C>(*t);
+        return AxisOf<A>(v);
     };
-    auto set = [t, c, axis](float value) {
-        Vector3 v = Read(*t, c);
-        (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = value;
-        Write(*t, c, v);
+    auto set = [t](float value) {
+        Vector3 v = Read<C>(*t);
+        AxisOf<A>(v) = value;
+        Write<C>(*t, v);
     };
     return Tweens::To(get, set, end, duration).SetTarget(transform);
 }
@@ -62,39 +65,39 @@ Tween Rotation(Transform& transform, bool local, Vector3 euler, float duration, 
     return tween_internal::CurrentStore().CreateTweener(std::move(core), duration).SetTarget(transform);
 }
 
-Tween ShakeOf(Transform& transform, Channel c, float duration, Vector3 strength, ShakeOptions options) {
+template <Channel C> Tween ShakeOf(Transform& transform, float duration, Vector3 strength, ShakeOptions options) {
     Transform* t = &transform;
-    return Tweens::Shake([t, c] { return Read(*t, c); }, [t, c](Vector3 v) { Write(*t, c, v); }, duration, strength,
+    return Tweens::Shake([t] { return Read<C>(*t); }, [t](Vector3 v) { Write<C>(*t, v); }, duration, strength,
                          options)
         .SetTarget(transform);
 }
 
 }  // namespace
 
-Tween TransformTweens::DOMove(Transform& t, Vector3 end, float d) { return Vector(t, Channel::Position, end, d); }
-Tween TransformTweens::DOMoveX(Transform& t, float end, float d) { return Axis(t, Channel::Position, 0, end, d); }
-Tween TransformTweens::DOMoveY(Transform& t, float end, float d) { return Axis(t, Channel::Position, 1, end, d); }
-Tween TransformTweens::DOMoveZ(Transform& t, float end, float d) { return Axis(t, Channel::Position, 2, end, d); }
+Tween TransformTweens::DOMove(Transform& t, Vector3 end, float d) { return Vector<Channel::Position>(t, end, d); }
+Tween TransformTweens::DOMoveX(Transform& t, float end, float d) { return Axis<Channel::Position, 0>(t, end, d); }
+Tween TransformTweens::DOMoveY(Transform& t, float end, float d) { return Axis<Channel::Position, 1>(t, end, d); }
+Tween TransformTweens::DOMoveZ(Transform& t, float end, float d) { return Axis<Channel::Position, 2>(t, end, d); }
 
 Tween TransformTweens::DOLocalMove(Transform& t, Vector3 end, float d) {
-    return Vector(t, Channel::LocalPosition, end, d);
+    return Vector<Channel::LocalPosition>(t, end, d);
 }
 Tween TransformTweens::DOLocalMoveX(Transform& t, float end, float d) {
-    return Axis(t, Channel::LocalPosition, 0, end, d);
+    return Axis<Channel::LocalPosition, 0>(t, end, d);
 }
 Tween TransformTweens::DOLocalMoveY(Transform& t, float end, float d) {
-    return Axis(t, Channel::LocalPosition, 1, end, d);
+    return Axis<Channel::LocalPosition, 1>(t, end, d);
 }
 Tween TransformTweens::DOLocalMoveZ(Transform& t, float end, float d) {
-    return Axis(t, Channel::LocalPosition, 2, end, d);
+    return Axis<Channel::LocalPosition, 2>(t, end, d);
 }
 
-Tween TransformTweens::DOScale(Transform& t, Vector3 end, float d) { return Vector(t, Channel::LocalScale, end, d); }
+Tween TransformTweens::DOScale(Transform& t, Vector3 end, float d) { return Vector<Channel::LocalScale>(t, end, d); }
 Tween TransformTweens::DOScale(Transform& t, float end, float d) {
-    return Vector(t, Channel::LocalScale, {end, end, end}, d);
+    return Vector<Channel::LocalScale>(t, {end, end, end}, d);
 }
-Tween TransformTweens::DOScaleX(Transform& t, float end, float d) { return Axis(t, Channel::LocalScale, 0, end, d); }
-Tween TransformTweens::DOScaleY(Transform& t, float end, float d) { return Axis(t, Channel::LocalScale, 1, end, d); }
+Tween TransformTweens::DOScaleX(Transform& t, float end, float d) { return Axis<Channel::LocalScale, 0>(t, end, d); }
+Tween TransformTweens::DOScaleY(Transform& t, float end, float d) { return Axis<Channel::LocalScale, 1>(t, end, d); }
 
 Tween TransformTweens::DORotate(Transform& t, Vector3 euler, float d, RotateMode mode) {
     return Rotation(t, false, euler, d, mode);
@@ -105,17 +108,17 @@ Tween TransformTweens::DOLocalRotate(Transform& t, Vector3 euler, float d, Rotat
 
 Tween TransformTweens::DOShakePosition(Transform& t, float d, float strength, int vibrato, float randomness,
                                        bool fadeOut) {
-    return ShakeOf(t, Channel::LocalPosition, d, {strength, strength, 0.0f}, {vibrato, randomness, fadeOut});
+    return ShakeOf<Channel::LocalPosition>(t, d, {strength, strength, 0.0f}, {vibrato, randomness, fadeOut});
 }
 Tween TransformTweens::DOShakePosition(Transform& t, float d, Vector3 strength, ShakeOptions options) {
-    return ShakeOf(t, Channel::LocalPosition, d, strength, options);
+    return ShakeOf<Channel::LocalPosition>(t, d, strength, options);
 }
 Tween TransformTweens::DOShakeScale(Transform& t, float d, float strength, int vibrato, float randomness,
                                     bool fadeOut) {
-    return ShakeOf(t, Channel::LocalScale, d, {strength, strength, 0.0f}, {vibrato, randomness, fadeOut});
+    return ShakeOf<Channel::LocalScale>(t, d, {strength, strength, 0.0f}, {vibrato, randomness, fadeOut});
 }
 Tween TransformTweens::DOShakeScale(Transform& t, float d, Vector3 strength, ShakeOptions options) {
-    return ShakeOf(t, Channel::LocalScale, d, strength, options);
+    return ShakeOf<Channel::LocalScale>(t, d, strength, options);
 }
 
 }  // namespace engine

@@ -34,6 +34,62 @@ TEST(TransformTweens, MovesOneAxisAndKeepsTheOthers) {
     ExpectNear(t.localPosition(), {7, -14.5f, 3});
 }
 
+// Every one-axis tween drives its own axis of its own vector, and leaves the other axes and the other vectors
+// of the transform as they were.
+TEST(TransformTweens, EachOneAxisTweenMovesOnlyItsAxisOfItsVector) {
+    enum Vec { World, Local, Scale };
+    struct Case {
+        const char* name;
+        Tween (*make)(Transform&, float, float);
+        Vec vec;
+        int axis;
+    };
+    const std::vector<Case> cases = {
+        {"DOMoveX", &TransformTweens::DOMoveX, World, 0},
+        {"DOMoveY", &TransformTweens::DOMoveY, World, 1},
+        {"DOMoveZ", &TransformTweens::DOMoveZ, World, 2},
+        {"DOLocalMoveX", &TransformTweens::DOLocalMoveX, Local, 0},
+        {"DOLocalMoveY", &TransformTweens::DOLocalMoveY, Local, 1},
+        {"DOLocalMoveZ", &TransformTweens::DOLocalMoveZ, Local, 2},
+        {"DOScaleX", &TransformTweens::DOScaleX, Scale, 0},
+        {"DOScaleY", &TransformTweens::DOScaleY, Scale, 1},
+    };
+    auto read = [](const Transform& t, Vec v) {
+        return v == World ? t.position() : v == Local ? t.localPosition() : t.localScale();
+    };
+    auto axisOf = [](Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        engine.AddSystem<TweenManager>();
+        Transform& parent = GameObject::Create("parent").transform();
+        parent.SetLocalPosition({10, 20, 30});
+        parent.SetLocalScale({2, 2, 2});
+        Transform& t = GameObject::Create("block").transform();
+        t.SetParent(&parent, false);
+        t.SetLocalPosition({1, 2, 3});
+        t.SetLocalScale({0.5f, 0.75f, 1.25f});
+        const Vector3 world = t.position(), local = t.localPosition(), scale = t.localScale();
+        const Vector3 before = read(t, c.vec);
+        const float start = axisOf(before, c.axis);
+        c.make(t, start + 8.0f, 1.0f).SetEase(Ease::Linear);
+        Advance(0.25f);
+        const Vector3 after = read(t, c.vec);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(axisOf(after, axis), axisOf(before, axis) + (axis == c.axis ? 2.0f : 0.0f), 1e-4f)
+                << "axis " << axis;
+        // The vectors it does not drive.
+        if (c.vec == Scale) {
+            EXPECT_EQ(t.localPosition(), local);
+        } else {
+            EXPECT_EQ(t.localScale(), scale);
+        }
+        // A move of either kind shows in the other through the parent, scaled by 2.
+        if (c.vec == Local) ExpectNear(t.position(), world + (t.localPosition() - local) * 2.0f);
+        if (c.vec == World) ExpectNear(t.localPosition(), local + (t.position() - world) * 0.5f);
+    }
+}
+
 TEST(TransformTweens, WorldMoveUnderAParent) {
     Engine engine;
     engine.AddSystem<TweenManager>();

@@ -30,8 +30,9 @@ inline bool IsPowerEase(Ease ease) {
     return ease == Ease::Unset || ease == Ease::Linear || (ease >= Ease::InQuad && ease <= Ease::InOutQuint);
 }
 
-// Progress at t in [0, 1] for an ease that IsPowerEase; Unset counts as OutQuad.
-inline float PowerEase(Ease ease, float t) {
+// Progress at t in [0, 1] for an ease that IsPowerEase; Unset counts as OutQuad. Always in line: it is most
+// of a playing tween's ease, and a call costs as much as the usual OutQuad itself.
+[[gnu::always_inline]] inline float PowerEase(Ease ease, float t) {
     switch (ease) {
         case Ease::InQuad:
             return InPow(t, 2);

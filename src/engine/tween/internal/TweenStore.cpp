@@ -191,7 +191,8 @@ template <typename F> void TweenStore::CallUser(const char* context, F&& call) {
     EndCall();
 }
 
-float TweenStore::Progress(const TweenRecord& r, float t) {
+// In line in the steps below: with the usual presets it is a few multiplications.
+[[gnu::always_inline]] inline float TweenStore::Progress(const TweenRecord& r, float t) {
     if (r.customEase) return CustomProgress(r, t);
     const Ease ease = r.ease == Ease::Unset ? defaults.ease : r.ease;
     if (IsPowerEase(ease)) return PowerEase(ease, std::min(std::max(t, 0.0f), 1.0f));
@@ -289,7 +290,7 @@ bool TweenStore::ApplyLoop(uint32_t index, int loop, float position, bool callba
     return !r.core || ApplyValue(r, loop, position);
 }
 
-bool TweenStore::ApplyValue(TweenRecord& r, int loop, float position) {
+[[gnu::always_inline]] inline bool TweenStore::ApplyValue(TweenRecord& r, int loop, float position) {
     float t = position >= r.duration ? 1.0f : position * r.invDuration;
     if (r.loopType == LoopType::Yoyo && loop % 2 == 1) t = 1.0f - t;
     const uint32_t generation = r.generation;
@@ -308,7 +309,7 @@ bool TweenStore::WithinLoop(const TweenRecord& r, float target) {
     return r.core && r.started && target >= r.elapsed && target < static_cast<float>(r.loop + 1) * r.duration;
 }
 
-bool TweenStore::StepWithinLoop(TweenRecord& r, float target) {
+[[gnu::always_inline]] inline bool TweenStore::StepWithinLoop(TweenRecord& r, float target) {
     if (!ApplyValue(r, r.loop, target - static_cast<float>(r.loop) * r.duration)) return false;
     r.elapsed = target;
     if (!r.onUpdate) return true;
