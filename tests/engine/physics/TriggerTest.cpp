@@ -402,16 +402,21 @@ TEST(TriggerTest, AHandlerThatThrowsAnythingLeavesTheWorldSteppable) {
 
 namespace {
 
+// A kinematic trigger sphere standing at the origin, logging what meets it.
+TriggerLog& StillFollower() {
+    GameObject& follower = GameObject::Create("Follower");
+    follower.transform().SetPosition({0, 0, 6});
+    follower.AddComponent<SphereCollider>().SetIsTrigger(true);
+    follower.AddComponent<Rigidbody>().SetIsKinematic(true);
+    return follower.AddComponent<TriggerLog>();
+}
+
 // Fixed walls changed from inside OnTriggerEnter in every way the sync has to notice, then each brought onto
 // the still follower one at a time: each must be reported where its transform put it.
 TEST(TriggerTest, FixedCollidersChangedFromAHandlerFollowTheirTransforms) {
     Engine engine({.clock = ClockMode::Fixed});
     engine.AddSystem<PhysicsWorld>();
-    GameObject& follower = GameObject::Create("Follower");
-    follower.transform().SetPosition({0, 0, 6});
-    follower.AddComponent<SphereCollider>().SetIsTrigger(true);
-    follower.AddComponent<Rigidbody>().SetIsKinematic(true);
-    TriggerLog& log = follower.AddComponent<TriggerLog>();
+    TriggerLog& log = StillFollower();
     auto wall = [](const char* name, float x) -> GameObject& {
         GameObject& o = GameObject::Create(name);
         o.transform().SetPosition({x, 10, 6});
@@ -447,13 +452,13 @@ TEST(TriggerTest, FixedCollidersChangedFromAHandlerFollowTheirTransforms) {
         Destroy(&doomed);
         late = &wall("Late", 20);
     };
-    follower.transform().SetPosition({2, 0, 6});
+    log.transform().SetPosition({2, 0, 6});
     RunSteps(engine, 3);
     ASSERT_TRUE(handled);
     ASSERT_NE(late, nullptr);
     RunSteps(engine, 2);
 
-    Vector3 onFollower = follower.transform().position();
+    Vector3 onFollower = log.transform().position();
     struct Case {
         const char* name;
         Transform* moved;
@@ -498,11 +503,7 @@ TEST(TriggerTest, TheCollidersLeftOnAnObjectFollowItWhicheverOthersGo) {
     for (const Case& c : cases) {
         Engine engine({.clock = ClockMode::Fixed});
         engine.AddSystem<PhysicsWorld>();
-        GameObject& follower = GameObject::Create("Follower");
-        follower.transform().SetPosition({0, 0, 6});
-        follower.AddComponent<SphereCollider>().SetIsTrigger(true);
-        follower.AddComponent<Rigidbody>().SetIsKinematic(true);
-        TriggerLog& log = follower.AddComponent<TriggerLog>();
+        TriggerLog& log = StillFollower();
         GameObject& wall = GameObject::Create("Wall");
         wall.transform().SetPosition({0, 10, 6});
         Collider* colliders[] = {&wall.AddComponent<BoxCollider>(), &wall.AddComponent<SphereCollider>(),
@@ -538,11 +539,7 @@ TEST(TriggerTest, AColliderWhoseDestructionWasAskedForIsNotPlacedByALaterStepOfT
     for (bool destroy : {false, true}) {
         Engine engine({.clock = ClockMode::Manual});
         engine.AddSystem<PhysicsWorld>();
-        GameObject& follower = GameObject::Create("Follower");
-        follower.transform().SetPosition({0, 0, 6});
-        follower.AddComponent<SphereCollider>().SetIsTrigger(true);
-        follower.AddComponent<Rigidbody>().SetIsKinematic(true);
-        TriggerLog& log = follower.AddComponent<TriggerLog>();
+        TriggerLog& log = StillFollower();
         GameObject& wall = GameObject::Create("Wall");
         wall.transform().SetPosition({0, 10, 6});
         BoxCollider& box = wall.AddComponent<BoxCollider>();
