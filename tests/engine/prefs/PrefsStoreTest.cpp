@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "../bench/AllocationCounter.h" // counts this program's allocations
 #include "PrefsTestSupport.h"
@@ -403,6 +405,34 @@ TEST_F(PrefsStoreTest, DestroyingTheStoreCommitsWhatIsLeft) {
         store.SetFloat("CURGRADEEXP", 12.5f);
     }
     EXPECT_EQ(PrefsStore(folder_.Path()).GetFloat("CURGRADEEXP"), 12.5f);
+}
+
+// Instances of the game started at once on a fresh data folder each find the file empty: whichever makes
+// the tables first, the others must find them made and keep a file, not fall back to memory only.
+TEST(PrefsStoreOpenTest, InstancesOpeningAFreshFolderAtOnceAllKeepTheFile) {
+    constexpr int kRounds = 20;
+    constexpr int kInstances = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        TempFolder folder;
+        std::atomic<int> waiting{kInstances};
+        std::atomic<int> memoryOnly{0};
+        std::vector<std::thread> instances;
+        for (int i = 0; i < kInstances; ++i) {
+            instances.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) std::this_thread::yield();
+                PrefsStore store(folder.Path());
+                if (store.IsMemoryOnly()) memoryOnly.fetch_add(1);
+                store.SetInt("instance" + std::to_string(i), i);
+                while (!store.IsMemoryOnly() && !store.Commit()) std::this_thread::yield(); // as the next frame would
+            });
+        }
+        for (std::thread& instance : instances) instance.join();
+        ASSERT_EQ(memoryOnly.load(), 0) << "round " << round;
+        PrefsStore after(folder.Path());
+        for (int i = 0; i < kInstances; ++i)
+            EXPECT_EQ(after.GetInt("instance" + std::to_string(i), -1), i) << "round " << round;
+    }
 }
 
 }  // namespace

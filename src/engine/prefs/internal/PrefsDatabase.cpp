@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "engine/core/Debug.h"
 
@@ -26,13 +28,13 @@ Kind KindOf(const PrefsStore::Value& value) {
 constexpr int kSchemaVersion = 1;
 // Short: a commit that finds the file locked (a second instance) fails and is retried next frame.
 constexpr int kBusyTimeoutMs = 20;
+// Opening happens once: it waits longer for an instance that is opening or making the same file.
+constexpr int kOpenBusyTimeoutMs = 2000;
 
 constexpr const char* kCreateSchema =
-    "BEGIN;"
     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL CHECK (kind IN (0, 1, 2)), value) WITHOUT ROWID;"
-    "PRAGMA user_version = 1;"
-    "COMMIT;";
+    "PRAGMA user_version = 1;";
 
 using OpenStatus = PrefsDatabase::OpenStatus;
 using OpenResult = PrefsDatabase::OpenResult;
@@ -51,8 +53,10 @@ std::string ErrorText(sqlite3* db, int rc) {
 
 // Only a file that SQLite says is not a database, or is damaged, is unreadable; every other failure (no
 // permission, no such folder, disk full, locked) is about writing and must not cost the player the file.
-OpenStatus Classify(int rc) {
+// `locked` is set when another connection held the file: worth trying again.
+OpenStatus Classify(int rc, bool& locked) {
     int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) locked = true;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? OpenStatus::Unreadable
                                                                  : OpenStatus::Unwritable;
 }
@@ -86,13 +90,20 @@ std::string QueryText(sqlite3* db, std::string_view sql, int& rc) {
     return text != nullptr ? reinterpret_cast<const char*>(text) : std::string();
 }
 
-int64_t QueryInteger(sqlite3* db, std::string_view sql, int& rc) {
-    SqliteStatement statement = PrepareStatement(db, sql, rc);
-    if (rc != SQLITE_OK) return 0;
+// The schema's version and its number of objects, read by one statement and so from one snapshot: another
+// instance may make the tables between two statements.
+struct Layout {
+    int64_t version = 0;
+    int64_t objects = 0;
+};
+Layout QueryLayout(sqlite3* db, int& rc) {
+    SqliteStatement statement = PrepareStatement(
+        db, "SELECT (SELECT user_version FROM pragma_user_version), (SELECT count(*) FROM sqlite_schema)", rc);
+    if (rc != SQLITE_OK) return {};
     rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_ROW) return 0;
+    if (rc != SQLITE_ROW) return {};
     rc = SQLITE_OK;
-    return sqlite3_column_int64(statement.get(), 0);
+    return {sqlite3_column_int64(statement.get(), 0), sqlite3_column_int64(statement.get(), 1)};
 }
 
 // The integrity report can run to many lines under a "*** in database main ***" banner; its first
@@ -165,55 +176,78 @@ int ReadRows(sqlite3* db, PrefsStore::ValueMap& values, std::string& error) {
 PrefsDatabase::PrefsDatabase(SqliteConnection connection) : db_(std::move(connection)) {}
 
 OpenResult PrefsDatabase::Open(const std::filesystem::path& file, PrefsStore::ValueMap& values) {
+    // SQLite answers "locked" at once, without waiting, where waiting could deadlock two connections (both
+    // switching a fresh file to WAL, say): the whole open is tried again.
+    constexpr auto kPause = std::chrono::milliseconds(10);
+    constexpr int kAttempts = 200;
+    for (int attempt = 1;; ++attempt) {
+        bool locked = false;
+        OpenResult result = OpenOnce(file, values, locked);
+        if (!locked || attempt == kAttempts) return result;
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+OpenResult PrefsDatabase::OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, bool& locked) {
     values.clear();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     SqliteConnection db(raw);
-    if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
+    if (rc != SQLITE_OK) return Failure(Classify(rc, locked), ErrorText(db.get(), rc));
     sqlite3_extended_result_codes(db.get(), 1);
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return Failure(OpenStatus::Unwritable, "the file is read-only");
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
 
     // The first statement is the first read of the file: a file that is no database fails here.
     std::string mode = QueryText(db.get(), "PRAGMA journal_mode = WAL", rc);
-    if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
+    if (rc != SQLITE_OK) return Failure(Classify(rc, locked), ErrorText(db.get(), rc));
     if (mode != "wal")
         return Failure(OpenStatus::Unwritable, "cannot switch to WAL journal (got " + mode + ")");
     // Statement journals of the upserts live in memory: as temporary files they cost more than the write.
     if ((rc = sqlite3_exec(db.get(), "PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY", nullptr,
                            nullptr, nullptr)) != SQLITE_OK) {
-        return Failure(Classify(rc), ErrorText(db.get(), rc));
+        return Failure(Classify(rc, locked), ErrorText(db.get(), rc));
     }
 
     std::string check = QueryText(db.get(), "PRAGMA quick_check", rc);
-    if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
+    if (rc != SQLITE_OK) return Failure(Classify(rc, locked), ErrorText(db.get(), rc));
     if (check != "ok") {
         return Failure(OpenStatus::Unreadable, "integrity check failed: " + FirstProblem(check));
     }
 
-    int64_t version = QueryInteger(db.get(), "PRAGMA user_version", rc);
-    if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
-    int64_t objects = QueryInteger(db.get(), "SELECT count(*) FROM sqlite_schema", rc);
-    if (rc != SQLITE_OK) return Failure(Classify(rc), ErrorText(db.get(), rc));
-    if (version == 0 && objects == 0) {
-        if ((rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
+    Layout layout = QueryLayout(db.get(), rc);
+    if (rc != SQLITE_OK) return Failure(Classify(rc, locked), ErrorText(db.get(), rc));
+    if (layout.version == 0 && layout.objects == 0) {
+        // Another instance may make the tables between that look and this one: the look is made again under
+        // the write lock, and only an empty file gets them.
+        if ((rc = sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)) == SQLITE_OK) {
+            layout = QueryLayout(db.get(), rc);
+            if (rc == SQLITE_OK && layout.version == 0 && layout.objects == 0) {
+                rc = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr);
+                layout.version = kSchemaVersion;
+            }
+            if (rc == SQLITE_OK) rc = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
             std::string error = ErrorText(db.get(), rc);
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            return Failure(Classify(rc), error);
+            return Failure(Classify(rc, locked), error);
         }
-    } else if (version != kSchemaVersion) {
+    }
+    if (layout.version != kSchemaVersion) {
         return Failure(OpenStatus::Unreadable,
-                       "unknown schema (user_version " + std::to_string(version) + ")");
+                       "unknown schema (user_version " + std::to_string(layout.version) + ")");
     }
 
     std::string error;
     rc = ReadRows(db.get(), values, error);
     if (rc != SQLITE_OK) {
         // A query that cannot even be prepared means the tables are not ours.
-        return Failure((rc & 0xff) == SQLITE_ERROR ? OpenStatus::Unreadable : Classify(rc), error);
+        return Failure((rc & 0xff) == SQLITE_ERROR ? OpenStatus::Unreadable : Classify(rc, locked), error);
     }
 
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
     std::unique_ptr<PrefsDatabase> database(new PrefsDatabase(std::move(db)));
     if (!database->Prepare(error)) {
         values.clear();

@@ -39,7 +39,8 @@ public:
         std::string error;                        // why, when not Ok
     };
 
-    // Opens (creates) the store and reads every row into values.
+    // Opens (creates) the store and reads every row into values. A file that another instance holds locked
+    // while it opens or makes it is tried again for up to two seconds before it counts as unwritable.
     static OpenResult Open(const std::filesystem::path& file, PrefsStore::ValueMap& values);
     // Reads what a store holds without writing to it (for a store that cannot be written). False when the
     // file cannot be read either; values is then left empty.
@@ -51,6 +52,7 @@ public:
                const PrefsStore::ValueMap& values, std::string& error);
 
 private:
+    static OpenResult OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, bool& locked);
     explicit PrefsDatabase(SqliteConnection connection);
     bool Prepare(std::string& error);
 
