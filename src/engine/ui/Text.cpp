@@ -198,10 +198,11 @@ void Text::EnsureLayout() {
     }
     const Rect r = rectTransform().rect();
     const float s = CanvasScale();
-    if (!layoutDirty_ && r == layoutRect_ && s == layoutScale_ && color() == layoutColor_ &&
-        fonts_ == layoutFonts_)
+    if (!layoutDirty_ && !placedPending_ && r == layoutRect_ && s == layoutScale_ &&
+        color() == layoutColor_ && fonts_ == layoutFonts_)
         return;
     layoutDirty_ = false;
+    placedPending_ = false;
     layoutFonts_ = fonts_;
     layoutRect_ = r;
     layoutScale_ = s;
@@ -297,7 +298,85 @@ Vector2 Text::PreferredSize() {
     return preferred_;
 }
 
+namespace {
+
+// One glyph's quad, its pen position `penX` on a line whose top is `lineTop` (raster pixels in the
+// object's own space), moved by `offset` and scaled back to the label's units by `s`.
+template <typename Sink>
+[[gnu::always_inline]] inline void AddGlyphQuad(Sink& sink, const FontLibrary::Glyph& g,
+                                                const FontLibrary::AtlasUv& uv, float penX, float lineTop,
+                                                Vector2 offset, float s, const Color& c) {
+    const float left = ui_internal::Round(penX) + static_cast<float>(g.offsetX);
+    const float top = lineTop - static_cast<float>(g.offsetY);
+    const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
+                 static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
+    // As Graphic::AddRect lays out a quad (the atlas may have grown for this glyph).
+    sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), uv, c);
+}
+
+} // namespace
+
+template <typename Sink> bool Text::WriteOneLineQuads(Sink& sink) {
+    UISystem* ui = UISystem::Find();
+    FontLibrary* fonts = ui ? ui->fonts() : nullptr;
+    if (!fonts || bestFit_ || outlineWidth_ > 0 || AnchorX(alignment_) != 0.0f || text_.empty()) return false;
+    const Rect r = rectTransform().rect();
+    const float s = CanvasScale();
+    const bool relayout = layoutDirty_ || placedPending_ || r != layoutRect_ || s != layoutScale_ ||
+                          color() != layoutColor_ || fonts != layoutFonts_;
+    if (!relayout) return false;
+    if (richText_ && text_.find_first_of("<&") != std::string::npos) return false;
+    const int size = std::max(1, static_cast<int>(std::lround(fontSize_ * s)));
+    const FontLibrary::LineMetrics lm = fonts->Line(size);
+    const float lh = std::round(lm.lineSkip * lineSpacing_);
+    const float maxWidth = r.width * s;
+    const float originX = r.xMin() * s;
+    const float originY = std::round(r.yMax() * s - (r.height * s - lh) * (1.0f - AnchorY(alignment_)));
+    const float lineTop = originY + -0.0f * lh; // the first line's, as the stored layout writes it
+    const uint64_t resets = fonts->atlas().resets();
+    const Color c = color();
+    sink.Begin(text_.size());
+    float pen = 0;
+    bool any = false;
+    for (size_t pos = 0; pos < text_.size();) {
+        const auto byte = static_cast<unsigned char>(text_[pos]);
+        const char32_t cp = byte < 0x80 ? (++pos, byte) : ui_internal::DecodeUtf8(text_, pos);
+        if (cp == '\r') continue;
+        if (cp == '\n') return false;
+        FontLibrary::Glyph& g = fonts->Metrics(cp, size, bold_);
+        const float advance = g.advance;
+        if (wrap_ && any && cp != ' ' && pen + advance > maxWidth + 0.5f) return false;
+        any = true;
+        if (cp != ' ') {
+            // Only glyphs already in the atlas: drawing one could start the atlas afresh, which the
+            // general path handles by building again.
+            if (!g.rasterized || g.atlasResets != resets) return false;
+            // originX + 0: LineX of a left-aligned line.
+            if (g.width != 0) AddGlyphQuad(sink, g, fonts->Uv(g), (originX + 0.0f) + pen, lineTop, {}, s, c);
+        }
+        pen += advance;
+    }
+    if (!any) return false;
+    sink.Finish();
+    // The layout as the general path leaves it; the glyphs' placings are worked out when asked for.
+    fonts_ = fonts;
+    layoutDirty_ = false;
+    placedPending_ = true;
+    layoutFonts_ = fonts;
+    layoutRect_ = r;
+    layoutScale_ = s;
+    layoutColor_ = c;
+    layoutSize_ = size;
+    layoutLineHeight_ = lh;
+    layoutAscent_ = lm.ascent;
+    layoutOrigin_ = {originX, originY};
+    atlasGeneration_ = fonts->atlas().generation();
+    return true;
+}
+
 template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
+    // Most changing labels are one line of plain text: laid out and drawn in one pass.
+    if (WriteOneLineQuads(sink)) return;
     // Drawing a glyph may make the atlas start afresh, which moves the glyphs placed before it in this
     // mesh: build again then (once is enough, the label's glyphs now fit the empty atlas).
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -323,14 +402,10 @@ template <typename Sink> void Text::WriteGlyphQuads(Sink& sink) {
                     line = static_cast<size_t>(p.line);
                     lineX = LineX(line);
                 }
-                const float left = ui_internal::Round(lineX + p.x) + static_cast<float>(g.offsetX);
-                const float top = layoutOrigin_.y + p.lineTop - static_cast<float>(g.offsetY);
-                const Rect r{(left + offset.x) / s, (top - static_cast<float>(g.height) + offset.y) / s,
-                             static_cast<float>(g.width) / s, static_cast<float>(g.height) / s};
                 Color c = only ? *only : p.color;
                 if (only) c.a *= p.color.a;
-                // As Graphic::AddRect lays out a quad (the atlas may have grown for this glyph).
-                sink.AddRect(r.xMin(), r.yMin(), r.xMax(), r.yMax(), fonts_->Uv(*p.glyph), c);
+                AddGlyphQuad(sink, g, fonts_->Uv(*p.glyph), lineX + p.x, layoutOrigin_.y + p.lineTop, offset,
+                             s, c);
             }
         };
         if (outlineWidth_ > 0)

@@ -84,6 +84,10 @@ private:
     // Hands the glyphs' quads, in the object's own space, to `sink` (Begin with room for the most there
     // can be, AddRect for each quad, Finish), the outline's copies first.
     template <typename Sink> void WriteGlyphQuads(Sink& sink);
+    // The same quads for a label of one line of plain text, laid out left aligned as they are written,
+    // without storing the placings; false (having written nothing kept) when the label is not such a
+    // label, needs a glyph not yet in the atlas, or has a layout that is still good.
+    template <typename Sink> bool WriteOneLineQuads(Sink& sink);
     void Changed();
     float LineX(size_t line) const;
     float CanvasScale() const;
@@ -105,6 +109,7 @@ private:
     std::vector<Placed> placed_;
     std::vector<Line> lines_;
     bool layoutDirty_ = true;
+    bool placedPending_ = false; // the layout's values are good, its placings not yet worked out
     Rect layoutRect_{};
     float layoutScale_ = 0.0f;
     int layoutSize_ = 0; // raster pixels

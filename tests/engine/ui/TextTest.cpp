@@ -76,6 +76,59 @@ TEST_F(TextTest, OneLineLabelsAreLaidOutAsFirstLines) {
     EXPECT_EQ(LineOf(narrower, 6), 1);
 }
 
+// A changing label of one line of plain text is laid out as its quads are written: every vertex is the
+// one the stored layout draws, bit for bit, and its characters' rectangles are the stored layout's.
+TEST_F(TextTest, OneLinePlainLabelsDrawAsTheStoredLayoutDoes) {
+    ASSERT_NE(ui.fonts(), nullptr) << "the font of fonts-wqy-microhei is needed";
+    struct Case {
+        const char* text;
+        TextAnchor alignment;
+        float width, height;
+    };
+    const Case cases[] = {
+        {"0123456789", TextAnchor::UpperLeft, 400, 60},
+        {"Orb07-123456", TextAnchor::UpperLeft, 401.3f, 60.5f},
+        {" 12 345  pts ", TextAnchor::MiddleLeft, 399.5f, 61.7f},
+        {"AV To Wa", TextAnchor::LowerLeft, 400.9f, 59.3f},
+        {"a\xF0\x9F\x98\x80"
+         "b\xEE\x80\x80",
+         TextAnchor::UpperLeft, 400.5f, 60}, // no glyphs in the font
+        {"你好 ok", TextAnchor::UpperLeft, 400.25f, 60.25f},
+        {"x\ry", TextAnchor::UpperLeft, 400.7f, 60},
+        {"hello wonderful world", TextAnchor::UpperLeft, 120.5f, 60}, // breaks: the stored layout draws it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto label = [&](std::string_view s) -> Text& {
+            RectTransform& rt = Place(canvas->transform(), "Label", 0, 0, c.width, c.height);
+            rt.SetPivot({0.5f, 0.5f}); // the rectangle's corners at fractions of a pixel
+            Text& t = rt.gameObject().AddComponent<Text>();
+            t.SetText(s);
+            t.SetAlignment(c.alignment);
+            return t;
+        };
+        ASSERT_FALSE(label(c.text).mesh().empty()); // its glyphs into the atlas
+        Text& drawn = label("-");
+        Text& stored = label("-");
+        drawn.mesh();
+        stored.mesh();
+        drawn.SetText(c.text);
+        stored.SetText(c.text);
+        ASSERT_GT(stored.characterCount(), 0); // laid out and stored before its quads are written
+        Frames();
+        const auto &a = drawn.mesh(), &b = stored.mesh();
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(std::memcmp(&a[i].position, &b[i].position, sizeof a[i].position), 0) << "vertex " << i;
+            EXPECT_EQ(std::memcmp(&a[i].uv, &b[i].uv, sizeof a[i].uv), 0) << "vertex " << i;
+            EXPECT_EQ(a[i].color, b[i].color) << "vertex " << i;
+        }
+        ASSERT_EQ(drawn.characterCount(), stored.characterCount());
+        for (int i = 0; i <= stored.characterCount(); ++i)
+            EXPECT_EQ(drawn.CharacterRect(i), stored.CharacterRect(i)) << "character " << i;
+    }
+}
+
 TEST_F(TextTest, AlignmentPlacesTheBlockInTheRectangle) {
     Text& t = Label("你好 ok", 400, 200);
     t.SetAlignment(TextAnchor::LowerRight);

@@ -57,7 +57,8 @@ public:
     }
     // An axis-aligned rectangle of one colour from (x0, y0) to (x1, y1), its texture coordinates (u0, v0)
     // at the first corner: the same vertices as the four corners given to Add, each product made once.
-    void AddRect(float x0, float y0, float x1, float y1, const FontLibrary::AtlasUv& uv, const Color& color) {
+    [[gnu::always_inline]] void AddRect(float x0, float y0, float x1, float y1, const FontLibrary::AtlasUv& uv,
+                                        const Color& color) {
         // The terms read once into locals: the stores below could alias them.
         const float z0 = at_.z0, m30 = at_.m30, z1 = at_.z1, m31 = at_.m31;
         const float ax0 = at_.m00 * x0, ax1 = at_.m00 * x1, by0 = at_.m10 * y0, by1 = at_.m10 * y1;
