@@ -160,6 +160,7 @@ TEST_P(ServiceHttpTest, EachRefusalIsOneLogLineAndAClearStatus) {
 TEST_P(ServiceHttpTest, StoppingAnswersWhatWasReadAndLosesNoAnsweredWrite) {
     std::vector<std::thread> senders;
     std::atomic<int> answered{0};
+    std::atomic<int> finished{0};
     for (int t = 0; t < 4; ++t)
         senders.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", server_->port());
@@ -177,8 +178,11 @@ TEST_P(ServiceHttpTest, StoppingAnswersWhatWasReadAndLosesNoAnsweredWrite) {
                 else
                     break;
             }
+            ++finished;
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The stop comes while the senders are at work, however slowly the machine lets them start.
+    while (answered.load() < 8 && finished.load() < 4)
+        std::this_thread::yield();
     server_->Stop();
     for (auto& t : senders)
         t.join();
