@@ -22,14 +22,6 @@ void DrawList::MoveState(const Material* material, const Texture* texture, std::
     stateMoved_ = true;
 }
 
-void DrawList::Reserve(size_t vertices) {
-    vertices_.resize(std::max(vertices, vertices_.size() * 2));
-}
-
-void DrawList::ReserveTextured(size_t vertices) {
-    textured_.resize(std::max(vertices, textured_.size() * 2));
-}
-
 void DrawList::StartBatch() {
     stateMoved_ = false;
     if (!batches_.empty() && batches_.back().material == material_ && batches_.back().texture == texture_ &&
@@ -43,7 +35,7 @@ void DrawList::MakeFull(Batch& batch) {
     batch.full = true;
     const size_t count = static_cast<size_t>(batch.quadCount) * 4;
     const size_t first = static_cast<size_t>(batch.firstQuad) * 4; // the last of the textured vertices
-    DrawVertex* to = Grow(batch.quadCount);
+    DrawVertex* to = Grow(vertices_, used_, batch.quadCount);
     for (size_t i = 0; i < count; ++i)
         to[i] = Unpacked(textured_[first + i]);
     texturedUsed_ = first;
@@ -56,7 +48,7 @@ DrawVertex* DrawList::AddQuads(size_t count, bool shapes) {
     if (!batch.full) MakeFull(batch);
     batch.quadCount += static_cast<uint32_t>(count);
     batch.shapes |= shapes;
-    return Grow(count);
+    return Grow(vertices_, used_, count);
 }
 
 DrawVertex DrawList::Corner(const Batch& batch, size_t quad, size_t corner) const {
@@ -78,7 +70,7 @@ void DrawList::AddTexturedQuad(const Vector2 corners[4], float u0, float v0, flo
                         v1 >= 0.0f && v1 <= 1.0f;
     if (!batch.full && inside) {
         ++batch.quadCount;
-        TexturedVertex* q = GrowTextured(1);
+        TexturedVertex* q = Grow(textured_, texturedUsed_, 1);
         const uint16_t s0 = Fraction(u0), s1 = Fraction(u1), t0 = Fraction(v0), t1 = Fraction(v1);
         q[0] = {corners[0].x, corners[0].y, s0, t1, color};
         q[1] = {corners[1].x, corners[1].y, s1, t1, color};

@@ -10,6 +10,7 @@
 // steady frame allocates nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -77,7 +78,7 @@ public:
         if (stateMoved_) StartBatch();
         Batch& batch = batches_.back();
         if (batch.full) return false;
-        TexturedVertex* at = GrowTextured(count);
+        TexturedVertex* at = Grow(textured_, texturedUsed_, count);
         if (!fill(at)) {
             texturedUsed_ -= count * 4;
             return false;
@@ -142,23 +143,21 @@ private:
     // Turns the last batch's textured quads into full vertices, before a quad that needs them joins it.
     void MakeFull(Batch& batch);
 
-    // Room for `count` more quads; the vectors only grow, so a steady frame neither allocates nor clears.
-    DrawVertex* Grow(size_t count) {
-        const size_t need = used_ + count * 4;
-        if (need > vertices_.size()) Reserve(need);
-        DrawVertex* at = &vertices_[used_];
-        used_ = need;
+    // Room for `count` more quads in `vertices`, whose first `used` are this pass's; the vectors only grow, so
+    // a steady frame neither allocates nor clears.
+    template <class Vertex>
+    static Vertex* Grow(std::vector<Vertex>& vertices, size_t& used, size_t count) {
+        const size_t need = used + count * 4;
+        if (need > vertices.size()) [[unlikely]]
+            GrowTo(vertices, need);
+        Vertex* at = &vertices[used];
+        used = need;
         return at;
     }
-    TexturedVertex* GrowTextured(size_t count) {
-        const size_t need = texturedUsed_ + count * 4;
-        if (need > textured_.size()) ReserveTextured(need);
-        TexturedVertex* at = &textured_[texturedUsed_];
-        texturedUsed_ = need;
-        return at;
+    template <class Vertex>
+    [[gnu::noinline]] static void GrowTo(std::vector<Vertex>& vertices, size_t need) {
+        vertices.resize(std::max(need, vertices.size() * 2));
     }
-    void Reserve(size_t vertices);
-    void ReserveTextured(size_t vertices);
 
     std::vector<DrawVertex> vertices_; // the first used_ are this pass's
     size_t used_ = 0;
