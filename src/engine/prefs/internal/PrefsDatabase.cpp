@@ -177,18 +177,20 @@ PrefsDatabase::PrefsDatabase(SqliteConnection connection) : db_(std::move(connec
 
 OpenResult PrefsDatabase::Open(const std::filesystem::path& file, PrefsStore::ValueMap& values) {
     // SQLite answers "locked" at once, without waiting, where waiting could deadlock two connections (both
-    // switching a fresh file to WAL, say): the whole open is tried again.
-    constexpr auto kPause = std::chrono::milliseconds(10);
-    constexpr int kAttempts = 200;
-    for (int attempt = 1;; ++attempt) {
+    // switching a fresh file to WAL, say): the whole open is tried again, all attempts within one wait.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kOpenBusyTimeoutMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         bool locked = false;
-        OpenResult result = OpenOnce(file, values, locked);
-        if (!locked || attempt == kAttempts) return result;
-        std::this_thread::sleep_for(kPause);
+        OpenResult result = OpenOnce(file, values, static_cast<int>(std::max<int64_t>(left.count(), 1)), locked);
+        if (!locked || Clock::now() >= deadline) return result;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
-OpenResult PrefsDatabase::OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, bool& locked) {
+OpenResult PrefsDatabase::OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, int busyMs,
+                                   bool& locked) {
     values.clear();
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -197,7 +199,7 @@ OpenResult PrefsDatabase::OpenOnce(const std::filesystem::path& file, PrefsStore
     sqlite3_extended_result_codes(db.get(), 1);
     if (sqlite3_db_readonly(db.get(), "main") == 1)
         return Failure(OpenStatus::Unwritable, "the file is read-only");
-    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
+    sqlite3_busy_timeout(db.get(), busyMs);
 
     // The first statement is the first read of the file: a file that is no database fails here.
     std::string mode = QueryText(db.get(), "PRAGMA journal_mode = WAL", rc);

@@ -52,7 +52,9 @@ public:
                const PrefsStore::ValueMap& values, std::string& error);
 
 private:
-    static OpenResult OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, bool& locked);
+    // One attempt, waiting at most busyMs for a lock; `locked` tells that another connection held the file.
+    static OpenResult OpenOnce(const std::filesystem::path& file, PrefsStore::ValueMap& values, int busyMs,
+                               bool& locked);
     explicit PrefsDatabase(SqliteConnection connection);
     bool Prepare(std::string& error);
 
