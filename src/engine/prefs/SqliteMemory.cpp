@@ -134,13 +134,11 @@ void Shutdown(void*) {}
 } // namespace
 
 bool UseRecycledSqliteMemory() {
-    static std::mutex installing;
-    std::lock_guard lock(installing);
     Pool& pool = ThePool();
+    std::lock_guard lock(pool.mutex); // sqlite3_config allocates nothing: the pool is not asked meanwhile
     if (pool.stats.installed) return true;
     static const sqlite3_mem_methods methods{Malloc, Free, Realloc, Size, Roundup, Init, Shutdown, nullptr};
     if (sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) != SQLITE_OK) return false;
-    std::lock_guard statsLock(pool.mutex);
     pool.stats.installed = true;
     return true;
 }
