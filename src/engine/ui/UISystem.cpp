@@ -109,11 +109,13 @@ void UISystem::RunLayout(Canvas& canvas) {
     groups_.assign(canvas.layoutGroups_.begin(), canvas.layoutGroups_.end());
     fitters_.assign(canvas.layoutFitters_.begin(), canvas.layoutFitters_.end());
     if (groups_.empty() && fitters_.empty()) return;
-    // An object being destroyed leaves at the end of the frame; until then it is out of the layout.
+    // A component or object being destroyed leaves at the end of the frame; until then it is out of the layout.
     for (size_t i = fitters_.size(); i-- > 0;)
-        if (ContentSizeFitter* f = fitters_[i].Get(); f && !f->gameObject().IsDestroyed()) f->SetLayout();
+        if (ContentSizeFitter* f = fitters_[i].Get(); f && !f->IsDestroyed() && !f->gameObject().IsDestroyed())
+            f->SetLayout();
     for (size_t i = 0; i < groups_.size(); ++i)
-        if (LayoutGroup* g = groups_[i].Get(); g && !g->gameObject().IsDestroyed()) g->SetLayout();
+        if (LayoutGroup* g = groups_[i].Get(); g && !g->IsDestroyed() && !g->gameObject().IsDestroyed())
+            g->SetLayout();
 }
 
 void UISystem::PrepareCanvases() {

@@ -147,6 +147,27 @@ TEST_F(LayoutGroupTest, GroupsAndFittersThatComeGoOrMoveAreFoundAgain) {
     EXPECT_NE(b.anchoredPosition(), away);
 }
 
+// A group and a fitter whose destruction was asked for are out of the layout from that moment, as their
+// object's destruction would put them, though they leave only at the end of the frame.
+TEST_F(LayoutGroupTest, AGroupAndAFitterAskedToGoLayNothingOutInTheirLastFrame) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& content = Place(canvas.transform(), "Content", 100, 1000, 300, 10);
+    auto& list = content.gameObject().AddComponent<VerticalLayoutGroup>();
+    auto& fitter = content.gameObject().AddComponent<ContentSizeFitter>();
+    fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    RectTransform& a = Place(content, "A", 0, 0, 50, 40);
+    Frames();
+    const Vector2 away{-500, -500};
+    ASSERT_NE(a.anchoredPosition(), away);
+    a.SetAnchoredPosition(away);
+    content.SetSizeDelta({300, 10});
+    Destroy(&list);
+    Destroy(&fitter);
+    Frames();
+    EXPECT_EQ(a.anchoredPosition(), away);
+    EXPECT_FLOAT_EQ(content.size().y, 10);
+}
+
 TEST_F(LayoutGroupTest, HorizontalRowCentresItsChildren) {
     Canvas& canvas = MakeCanvas();
     RectTransform& row = Place(canvas.transform(), "Row", 0, 0, 400, 100);
