@@ -31,7 +31,6 @@ void OrbitraGameMgr::Awake() {
     recordDigits_.reserve(3); // the map record's three digits, read at every death
     // The keys written at a death and as the grade bar fills: their first write in play allocates nothing.
     PlayerPrefs::Reserve({BASTSCORE, MAPDIFFCREATECIG, CURGRADEEXP, PLAYERGRADE});
-    roleLevelEvent_ = {{"level", ""}};
     Halvard::Main::HVMain* root = Halvard::Main::HVMain::Instance();
     if (root) {
         try {

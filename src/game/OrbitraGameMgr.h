@@ -238,5 +238,5 @@ private:
     int fadeToSky_ = 0;                         // the sky FadePanel shows once the world is black
     engine::Tween::SharedCallback skyFadedOut_; // FadePanel's completion
     std::vector<int> recordDigits_;             // ChangeMapDif's, kept for its capacity
-    std::map<std::string, std::string> roleLevelEvent_; // UpGrade's event parameters, kept for their room
+    std::map<std::string, std::string> roleLevelEvent_{{"level", ""}}; // UpGrade's event parameters, kept for their room
 };

@@ -158,7 +158,6 @@ void OrbitraGameMgr::UpGrade() {
     if (leveltext) leveltext->SetText("LV" + std::to_string(grade));
     if (gradeSlider) gradeSlider->SetValue(0);
     // Into the parameters made at the start: a level-up in play allocates nothing for its event.
-    if (roleLevelEvent_.empty()) roleLevelEvent_ = {{"level", ""}};
     roleLevelEvent_.begin()->second = std::to_string(grade);
     SendEvent("RoleLevel", roleLevelEvent_, InformationCollection::IcSdkEnum::WGR);
 }

@@ -19,21 +19,23 @@ void Component::SetEnabled(bool enabled) {
     gameObject_->engine().SetComponentEnabled(*this, enabled);
 }
 
-void Component::FixedUpdate() {
-    LeaveStep(kFixedUpdate);
+// The base step does nothing: the component leaves that step's list, which is compacted before the next walk.
+void Component::LeaveBaseStep(Step step) {
+    LeaveStep(step);
     gameObject_->engine().stepListsDirty_ = true;
+}
+
+void Component::FixedUpdate() {
+    LeaveBaseStep(kFixedUpdate);
 }
 void Component::Update() {
-    LeaveStep(kUpdate);
-    gameObject_->engine().stepListsDirty_ = true;
+    LeaveBaseStep(kUpdate);
 }
 void Component::LateUpdate() {
-    LeaveStep(kLateUpdate);
-    gameObject_->engine().stepListsDirty_ = true;
+    LeaveBaseStep(kLateUpdate);
 }
 void Component::OnGUI() {
-    LeaveStep(kOnGUI);
-    gameObject_->engine().stepListsDirty_ = true;
+    LeaveBaseStep(kOnGUI);
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {

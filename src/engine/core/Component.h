@@ -89,6 +89,7 @@ private:
     // The per-frame steps, each with its own list of the components that take part in it.
     enum Step : uint8_t { kFixedUpdate, kUpdate, kLateUpdate, kOnGUI, kStepCount };
     void LeaveStep(Step step) { steps_ &= static_cast<uint8_t>(~(1u << step)); }
+    void LeaveBaseStep(Step step);
     bool InStep(Step step) const { return (steps_ >> step) & 1u; }
 
     // The frame's steps read none of these: the engine keeps what they need in its own dense tables.
