@@ -299,7 +299,7 @@ int Cpu() {
 // (0: every call on the I/O threads, as before there were any).
 int StorageThreads() {
     if (const char* threads = std::getenv("TETHERORB_BENCH_STORAGE_THREADS")) return std::max(0, std::atoi(threads));
-    return 2;
+    return DefaultStorageThreads(/*postgres=*/false);
 }
 
 struct Served {
@@ -310,8 +310,8 @@ struct Served {
         options.port = 0;
         options.cpu = threads == 0 ? Cpu() : -1;
         options.threads = std::max(threads, 1);
-        // As tetherorb-services chooses: SQLite on the I/O thread, PostgreSQL on 32 storage threads.
-        options.storageThreads = storage.name() == "postgresql" ? 32 : StorageThreads();
+        // As tetherorb-services chooses.
+        options.storageThreads = storage.name() == "postgresql" ? DefaultStorageThreads(true) : StorageThreads();
         server = std::make_unique<HttpServer>(handler, options);
         server->Start();
     }

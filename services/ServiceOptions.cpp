@@ -15,6 +15,10 @@ int DefaultIoThreads(bool postgres) {
     return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, postgres ? 2 : 8);
 }
 
+int DefaultStorageThreads(bool postgres) {
+    return postgres ? 32 : 2;
+}
+
 std::optional<int> ParseServiceOptions(int argc, const char* const* argv, ServiceOptions& options,
                                        std::ostream& out, std::ostream& err) {
     CLI::App cli{

@@ -27,6 +27,9 @@ inline constexpr int kUsageError = 2;
 // storage threads) the I/O threads only read and write HTTP, which 2 keep up with; more would only cost
 // processor time in hand-offs between them, time that the processes sharing a machine need.
 int DefaultIoThreads(bool postgres = false);
+// The storage threads when --storage-threads is not given: SQLite's writes (one at a time in any case) on 2,
+// so that a rank list read on an I/O thread never waits behind a write; PostgreSQL's calls on 32.
+int DefaultStorageThreads(bool postgres);
 
 // Fills `options` from the command line. None: go on and serve; a status: exit with it (after --help, or
 // a command line that cannot be used, whose message went to `err`).

@@ -60,9 +60,8 @@ int main(int argc, char** argv) {
     }
     try {
         bool postgresUri = IsPostgresUri(db);
-        // SQLite's rank lists read on the I/O threads, each on a connection of its own, and its writes (one at a
-        // time in any case) on storage threads, so that a read never waits behind a write.
-        server.storageThreads = options.storageThreads >= 0 ? options.storageThreads : postgresUri ? 32 : 2;
+        server.storageThreads =
+            options.storageThreads >= 0 ? options.storageThreads : DefaultStorageThreads(postgresUri);
         // Waiting storage threads cost little; connections cost the database, so at most 8 per process.
         // SQLite reads on the thread that makes the call: a reading connection for each.
         int connections =
