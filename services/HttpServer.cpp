@@ -94,15 +94,15 @@ private:
         auto& request = parser_->get();
         std::string_view method(request.method_string().data(), request.method_string().size());
         std::string_view target(request.target().data(), request.target().size());
-        if (options_.storageThreads <= 0) {
+        // A rank list read on this thread's own connection is answered from here.
+        if (options_.storageThreads <= 0 || handler_.ReadsInPlace(target)) {
             ServiceResponse r = handler_.Handle(method, target, request.body());
             return Respond(r);
         }
-        // What the storage answers without waiting is asked from here: a rank list read on this thread's own
-        // connection, or a new best handed to a storage that commits in the background and answered from its
-        // committing thread (no thread waits for it). The work guard keeps this connection's I/O loop alive
-        // until the answer is back on its strand.
-        if (handler_.AnswersWithoutWaiting(target))
+        // A new best handed to a storage that commits in the background is answered from its committing thread
+        // (no thread waits for it). The work guard keeps this connection's I/O loop alive until the answer is
+        // back on its strand.
+        if (handler_.SubmitsInTheBackground(target))
             return handler_.HandleThen(method, target, request.body(),
                                        [self = shared_from_this(), guard = asio::make_work_guard(io_)](
                                            ServiceResponse r) mutable {

@@ -2,7 +2,7 @@
 // (one per processor by default on the command line), each with the connections dealt to it in turn, one
 // request at a time per connection, keep-alive, a body size limit and an idle time-out. Requests are answered
 // by the ServiceHandler: on the I/O thread when the storage answers them without waiting (see
-// ServiceHandler::AnswersWithoutWaiting), otherwise on a pool of storage threads; the answer is written back
+// ServiceHandler::SubmitsInTheBackground and ReadsInPlace), otherwise on a pool of storage threads; the answer is written back
 // by the connection's I/O thread.
 //
 // Stop() is graceful: the listening socket closes, every connection stops reading, and a request that was

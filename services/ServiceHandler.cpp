@@ -44,7 +44,8 @@ std::string ServiceHandler::Answer(uint32_t key, const std::string& payload) {
 ServiceResponse ServiceHandler::Handle(std::string_view method, std::string_view target,
                                        std::string_view body) {
     if (PictureRoute::Matches(target)) return PictureRoute::Serve(options_.picturesFolder, method, target);
-    if (Routed(target)) return SiteRoute::Serve(options_.webFolder, method, target);
+    if (!options_.webFolder.empty() && SiteRoute::Matches(target))
+        return SiteRoute::Serve(options_.webFolder, method, target);
     return Decoded(DecodeRequest(method, target, body, options_.limits), method, target);
 }
 
@@ -58,17 +59,12 @@ bool IsLeaderboard(std::string_view target, std::string_view key) {
 
 } // namespace
 
-bool ServiceHandler::Routed(std::string_view target) const {
-    return PictureRoute::Matches(target) || (!options_.webFolder.empty() && SiteRoute::Matches(target));
-}
-
 bool ServiceHandler::SubmitsInTheBackground(std::string_view target) const {
-    return !Routed(target) && storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005");
+    return storage_.CommitsInTheBackground() && IsLeaderboard(target, "20005");
 }
 
-bool ServiceHandler::AnswersWithoutWaiting(std::string_view target) const {
-    return SubmitsInTheBackground(target) ||
-           (!Routed(target) && storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006"));
+bool ServiceHandler::ReadsInPlace(std::string_view target) const {
+    return storage_.ReadsWithoutWaiting() && IsLeaderboard(target, "20006");
 }
 
 ServiceResponse ServiceHandler::StorageFailed(const std::string& printableTarget, const std::string& error) {
@@ -80,8 +76,7 @@ void ServiceHandler::HandleThen(std::string_view method, std::string_view target
                                 Reply reply) {
     if (!SubmitsInTheBackground(target)) return reply(Handle(method, target, body));
     DecodedRequest r = DecodeRequest(method, target, body, options_.limits);
-    if (!r.ok || r.endpoint != Endpoint::Leaderboard || r.key != kSubmitKey)
-        return reply(Decoded(r, method, target));
+    if (!r.ok) return reply(Decoded(r, method, target));
     storage_.SubmitScoreThen(r.machine, r.cents,
                              [this, reply = std::move(reply)](bool, const std::string& error) {
                                  if (error.empty())

@@ -44,10 +44,11 @@ public:
     // before the call returns.
     using Reply = std::function<void(ServiceResponse)>;
     void HandleThen(std::string_view method, std::string_view target, std::string_view body, Reply reply);
-    // Whether HandleThen answers a request to this target without waiting for the storage (a new best on a
-    // storage that commits in the background, a rank list on one that reads without waiting), so that a
-    // thread that must not block (an I/O thread) may make the call.
-    bool AnswersWithoutWaiting(std::string_view target) const;
+    // What a thread that must not block (an I/O thread) may ask without waiting for the storage: a new best
+    // on a storage that commits in the background, through HandleThen; a rank list on a storage that reads
+    // without waiting, through Handle.
+    bool SubmitsInTheBackground(std::string_view target) const;
+    bool ReadsInPlace(std::string_view target) const;
     // One line (rate-limited with the other refusals) for a request refused before it reached Handle: too
     // large, or not HTTP that can be read.
     void LogRefusal(const std::string& line) { refusals_.Refused(line); }
@@ -56,8 +57,6 @@ public:
     static std::string Answer(uint32_t key, const std::string& payload);
 
 private:
-    bool Routed(std::string_view target) const; // a picture or a file of the browser build
-    bool SubmitsInTheBackground(std::string_view target) const; // a new best, committed in the background
     ServiceResponse StorageFailed(const std::string& printableTarget, const std::string& error); // logged, 503
     ServiceResponse Decoded(const DecodedRequest& r, std::string_view method, std::string_view target);
     ServiceResponse Leaderboard(const DecodedRequest& r);

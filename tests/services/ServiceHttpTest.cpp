@@ -307,7 +307,7 @@ TEST(ServiceHttpPostgres, AScoreTheDatabaseFailsToCommitIsAnswered503WithALogLin
         std::lock_guard lock(mutex);
         lines.push_back(line);
     });
-    ASSERT_TRUE(handler.AnswersWithoutWaiting("/gamestatic.asmx/GameStaticData20005"));
+    ASSERT_TRUE(handler.SubmitsInTheBackground("/gamestatic.asmx/GameStaticData20005"));
     ServerOptions options;
     options.port = 0;
     options.threads = 2;
